@@ -1,0 +1,43 @@
+// The emulated PC as a whole: start-up from the environment (PC_VIDEO,
+// PC_INPUT, PC_SNAPSHOTS, PC_SCALE, PC_VESA, PC_CDROM, PC_MOUSE), the text
+// phase of a program (standard output and line input), and the way out.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace pc {
+
+// Call once at the top of main, before any other pc call.
+void startup(int argc, char** argv);
+
+// Ends the program: closes the window, restores nothing else. Never returns.
+[[noreturn]] void exitProgram(int code);
+
+// True when the machine runs without a window (PC_VIDEO=headless or no
+// display, or PC_INPUT set).
+bool headless();
+
+// The hook run when the user closes the window. The default ends the program
+// with exit code 0. A program may install its own way out (it must not
+// return into a blocking read expecting input; the layer delivers Esc after
+// the hook returns).
+void setCloseHandler(std::function<void()> handler);
+
+// Text phase (before a program enters a full screen): output goes to
+// standard output; input comes from the PC_INPUT script when set, else from
+// standard input a line at a time.
+namespace console {
+void print(std::string_view text);
+void printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Waits for any key (the script's next key line, or one line of stdin).
+// Returns the BIOS key code (0 at end of standard input).
+uint16_t waitKey();
+// Reads one typed line (script: `type TEXT` then `key Enter`). False at end
+// of input.
+bool readLine(std::string& out);
+}  // namespace console
+
+}  // namespace pc
