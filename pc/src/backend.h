@@ -1,0 +1,31 @@
+// Internal seam between the two halves of the layer: the input side
+// (script, keyboard queue, mouse state, clock) and the display side (video
+// memory, window, snapshots). Nothing outside pc/src includes this.
+#pragma once
+
+#include <string>
+
+namespace pc::backend {
+
+// ---- provided by the display side ----
+// Opens the window (unless headless) and prepares video memory.
+void initDisplay(bool headless, int scale);
+void shutdownDisplay();
+// Window: drains pending window events into the keyboard queue and the
+// mouse state (setMouseFromWindow, requestClose). Headless: nothing.
+void pumpEvents();
+// Window: shows the current screen with the mouse cursor on top.
+void present();
+// Writes PATH.png (and PATH.txt, PATH.attr in text mode) of the screen as
+// the user sees it, without the mouse cursor. False on failure.
+bool writeSnapshot(const std::string& pathWithoutExtension);
+
+// ---- provided by the input side ----
+void setMouseFromWindow(int x, int y, int buttons);
+// The user closed the window: runs the program's close handler.
+void requestClose();
+// Size of the screen now shown, for mouse limits (set by the display side
+// on every mode change).
+void setScreenSize(int width, int height);
+
+}  // namespace pc::backend
