@@ -11,8 +11,6 @@
 
 #include "inifile.h"
 
-namespace braxel {
-
 constexpr int maxKnownArchives = 10;
 constexpr int maxPalettes = 20;
 constexpr int maxTemplates = 216;
@@ -82,4 +80,3 @@ bool parseTemplateTable(std::string_view text, std::vector<ElDataRecord>& table)
 // Splits text into lines ended by CR, LF, CR LF or LF CR.
 std::vector<std::string_view> splitLines(std::string_view text);
 
-}  // namespace braxel

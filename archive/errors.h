@@ -4,8 +4,6 @@
 
 #include <string>
 
-namespace braxel {
-
 // Archive codes beside the DOS and run-time ones.
 enum ArchiveError : int {
     notMixFile = 1000,     // header body size does not match the file
@@ -17,4 +15,3 @@ enum Operation : int { opOpen = 0, opRead = 1, opWrite = 2, opSeek = 3 };
 
 std::string errorText(int code, int operation);
 
-}  // namespace braxel

@@ -9,16 +9,14 @@
 
 #include "mix.h"
 
-namespace braxel {
-
 // Bytes read from the start of a file or entry to identify it.
-constexpr size_t sampleSize = 6144;
+constexpr size_t identifySampleSize = 6144;
 
 // Whether Add is offered in the archive browser; set by identifyEntries.
 extern bool addAllowed;
 
 // Type of data of size bytes whose first bytes are sample (normally
-// min(size, sampleSize) of them). Tests that would need bytes beyond the
+// min(size, identifySampleSize) of them). Tests that would need bytes beyond the
 // sample do not hold.
 std::string identifyBuffer(std::span<const uint8_t> sample, uint32_t size);
 // Type of a file; "???" when it cannot be opened or read, or is empty.
@@ -34,4 +32,3 @@ void identifyEntries(MixArchive& archive);
 bool isTextSample(std::span<const uint8_t> sample, uint32_t size);
 bool isIniSample(std::span<const uint8_t> sample, uint32_t size);
 
-}  // namespace braxel

@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-namespace braxel {
-
 struct IniItem {
     std::string key;    // never empty
     std::string value;  // may be empty
@@ -37,4 +35,3 @@ std::string iniValue(const IniFile& ini, std::string_view section, std::string_v
 // Byte-wise comparison of the upper-cased texts: <0, 0, >0.
 int compareNoCase(std::string_view a, std::string_view b);
 
-}  // namespace braxel

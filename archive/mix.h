@@ -10,11 +10,9 @@
 
 #include "pc/dos.h"
 
-namespace braxel {
-
 constexpr int maxEntries = 500;
-constexpr uint32_t headerSize = 6;
-constexpr uint32_t indexRecordSize = 12;
+constexpr uint32_t mixHeaderSize = 6;
+constexpr uint32_t mixRecordSize = 12;
 
 struct MixIndexRecord {
     int32_t id = 0;
@@ -36,7 +34,7 @@ struct MixArchive {
     int knownArchive = 0;     // number of the known archive it matched, 0 for none
     std::string name;         // absolute path, kept whole (long names are opened by it)
     pc::dos::Handle file = pc::dos::noHandle;
-    uint32_t bodyStart = headerSize;
+    uint32_t bodyStart = mixHeaderSize;
     uint32_t bodySize = 0;
     int count = 0;
     bool readOnly = false;
@@ -79,4 +77,3 @@ bool idInUse(const MixArchive& archive, int32_t id);
 // signed offsets that swaps the smallest of the rest into each place.
 void orderByPosition(MixArchive& archive);
 
-}  // namespace braxel

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace braxel::mixwrite {
+namespace mixwrite {
 
 struct Entry {
     int32_t id = 0;
@@ -64,4 +64,4 @@ inline std::vector<uint8_t> buildMix(const std::vector<Entry>& entries) {
                   records, body);
 }
 
-}  // namespace braxel::mixwrite
+}  // namespace mixwrite

@@ -1,12 +1,11 @@
-// How the archive core shows progress and failures. The core never draws:
-// the start-up and the browsers wire these hooks to the screen kit; the
-// defaults print lines, which suits the command line and the tests.
+// How the archive core shows progress and failures. The core never draws
+// itself: it goes through these hooks, which default to the screen kit's
+// boxes (message and progress boxes), console lines and an exit with code 1.
+// The start-up may point fatal at its own exit routine; tests capture them.
 #pragma once
 
 #include <functional>
 #include <string>
-
-namespace braxel {
 
 struct ArchiveUi {
     // One line of the text phase (warnings at start-up, command-line failures).
@@ -22,7 +21,7 @@ struct ArchiveUi {
 
 // The hooks in force; assign members to rewire them.
 ArchiveUi& archiveUi();
-// Puts every hook back to its printing default.
+// Puts every hook back to its default.
 void resetArchiveUi();
 
 // Failures are shown in message boxes when set, printed as lines when clear.
@@ -38,4 +37,3 @@ void reportLine(const std::string& line);
 // Prints a configuration warning (heading, then text) and sets warningsShown.
 void printWarning(const std::string& heading, const std::string& text);
 
-}  // namespace braxel

@@ -8,10 +8,8 @@
 
 #include "mix.h"
 
-namespace braxel {
-
 // Name of the temporary file, made in the archive's directory.
-inline constexpr const char* temporaryName = "BRAXEL$$.tmp";
+inline constexpr const char* rewriteTemporaryName = "BRAXEL$$.tmp";
 // Name of the entry list written by writeMixInf, in the current directory.
 inline constexpr const char* mixInfName = "MIX.INF";
 
@@ -29,4 +27,3 @@ void writeMixInf(const MixArchive& archive);
 // Stores the in-memory body size in the header.
 void updateHeader(MixArchive& archive);
 
-}  // namespace braxel
