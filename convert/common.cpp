@@ -1,7 +1,9 @@
 #include "convert/common.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "formats/indexed_png.h"
-#include "pc/dos.h"
 #include "pc/machine.h"
 
 namespace convert {
@@ -18,6 +20,16 @@ size_t extensionStart(std::string_view name) {
     return dot;
 }
 
+std::vector<OutputFile*>& pendingOutputs() {
+    static std::vector<OutputFile*> files;
+    return files;
+}
+
+void abortPendingOutputs() {
+    std::vector<OutputFile*> files = pendingOutputs();
+    for (OutputFile* f : files) f->abort();
+}
+
 }  // namespace
 
 void Line(std::string_view text) {
@@ -26,7 +38,10 @@ void Line(std::string_view text) {
     pc::console::print(s);
 }
 
-void Finish(int code) { pc::exitProgram(code); }
+void Finish(int code) {
+    abortPendingOutputs();
+    pc::exitProgram(code);
+}
 
 void Fail(std::string_view message) {
     Line(message);
@@ -41,6 +56,12 @@ bool IsOption(std::string_view arg) {
     size_t last = arg.find_last_of("/\\");
     if (last == 0) return true;
     return !pc::dos::isDirectory(arg.substr(0, last));
+}
+
+std::string OptionValue(std::string_view arg, size_t letterEnd) {
+    std::string_view rest = arg.size() > letterEnd ? arg.substr(letterEnd) : std::string_view{};
+    if (!rest.empty() && rest[0] == ':') rest.remove_prefix(1);
+    return std::string(rest);
 }
 
 bool HasExtension(std::string_view name) { return extensionStart(name) < name.size(); }
@@ -62,26 +83,57 @@ std::string StemOf(std::string_view name) {
 
 std::string WithoutExtension(std::string_view name) { return std::string(name.substr(0, extensionStart(name))); }
 
+std::string FrameName(std::string_view base, int frame, std::string_view extension) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%03d", frame);
+    return std::string(base) + digits + std::string(extension);
+}
+
 char UpperLetter(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
-formats::Palette8 ToPicturePalette(const GamePalette& palette) {
-    formats::Palette8 out{};
-    for (size_t i = 0; i < out.size(); ++i) out[i] = uint8_t(palette[i] * 4);
-    return out;
+std::string Hex(uint32_t value, int digits) {
+    std::string s(size_t(digits), '0');
+    for (int i = digits - 1; i >= 0; --i, value >>= 4) s[size_t(i)] = "0123456789ABCDEF"[value & 15];
+    return s;
 }
 
-GamePalette ToGamePalette(const formats::Palette8& palette) {
-    GamePalette out{};
-    for (size_t i = 0; i < out.size(); ++i) out[i] = uint8_t(palette[i] >> 2);
-    return out;
-}
-
-PaletteLoad LoadGamePalette(std::string_view name, GamePalette& out) {
+PaletteLoad LoadGamePalette(std::string_view name, formats::Palette& out) {
     pc::dos::Handle h = pc::dos::noHandle;
     if (pc::dos::open(name, pc::dos::Access::read, h) != pc::dos::ok) return PaletteLoad::cannotOpen;
-    int rc = pc::dos::readExact(h, out.data(), out.size());
+    int rc = pc::dos::readExact(h, out.rgb.data(), out.rgb.size());
     pc::dos::close(h);
     return rc == pc::dos::ok ? PaletteLoad::ok : PaletteLoad::tooShort;
+}
+
+OutputFile::OutputFile() = default;
+
+OutputFile::~OutputFile() { abort(); }
+
+bool OutputFile::begin(std::string_view name) {
+    if (file_.begin(name) != pc::dos::ok) return false;
+    active_ = true;
+    pendingOutputs().push_back(this);
+    return true;
+}
+
+bool OutputFile::write(std::span<const uint8_t> bytes) {
+    return active_ && file_.write(bytes.data(), bytes.size()) == pc::dos::ok;
+}
+
+bool OutputFile::commit() {
+    if (!active_) return false;
+    bool ok = file_.commit() == pc::dos::ok;
+    if (!ok) file_.abort();
+    active_ = false;
+    std::erase(pendingOutputs(), this);
+    return ok;
+}
+
+void OutputFile::abort() {
+    if (!active_) return;
+    file_.abort();
+    active_ = false;
+    std::erase(pendingOutputs(), this);
 }
 
 bool ReadPicture(std::string_view name, const formats::PcxRules& rules, formats::IndexedPicture& out,
@@ -94,15 +146,35 @@ bool ReadPicture(std::string_view name, const formats::PcxRules& rules, formats:
     return false;
 }
 
+std::vector<uint8_t> EncodePicture(std::string_view name, int width, int height, std::span<const uint8_t> pixels,
+                                   const formats::Palette& palette, formats::PcxLineEncoder encoder) {
+    const formats::Palette8 colours = formats::PaletteToPcx(palette);
+    return formats::IsPngName(name) ? formats::EncodeIndexedPng(width, height, pixels, colours)
+                                    : formats::EncodePcx(width, height, pixels, colours, encoder);
+}
+
+std::string PictureCreateError(std::string_view name) {
+    return formats::IsPngName(name) ? "Could not write PNG file !" : "Could not write PCX file !";
+}
+
+std::string PictureWriteError(std::string_view name) {
+    return formats::IsPngName(name) ? "Error writing PNG file !" : "Error writing PCX file !";
+}
+
 bool WritePicture(std::string_view name, int width, int height, std::span<const uint8_t> pixels,
-                  const formats::Palette8& palette, formats::PcxLineEncoder encoder, std::string& message) {
-    const bool png = formats::IsPngName(name);
-    formats::PictureError e = png ? formats::WriteIndexedPngFile(name, width, height, pixels, palette)
-                                  : formats::WritePcxFile(name, width, height, pixels, palette, encoder);
-    if (e == formats::PictureError::none) return true;
-    const formats::PcxRules rules = formats::PcxRules::forShapes();
-    message = png ? formats::PngErrorText(e, rules, name) : formats::PcxErrorText(e, rules, name);
-    return false;
+                  const formats::Palette& palette, formats::PcxLineEncoder encoder, std::string& message) {
+    OutputFile file;
+    if (!file.begin(name)) {
+        message = PictureCreateError(name);
+        return false;
+    }
+    std::vector<uint8_t> bytes = EncodePicture(name, width, height, pixels, palette, encoder);
+    if (bytes.empty() || !file.write(bytes) || !file.commit()) {
+        file.abort();
+        message = PictureWriteError(name);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace convert
