@@ -8,7 +8,7 @@
 
 // Program-wide settings (the configuration keys and switches change them).
 struct Settings {
-    std::string iniPath, dataPath;
+    std::string iniPath;  // the data file's path is dataPath (datafile.h)
     bool hiResAvailable = false;
     bool lowResForced = false;
     bool singlePageForced = false;
