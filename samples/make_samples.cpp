@@ -118,9 +118,9 @@ Bytes makeValley(const formats::Palette& palette) {
             const double river = 160 + 25 * std::sin(x / 45.0);
             uint8_t c;
             if (y < mountain) c = shade(skyBase, 32, y / mountain);
-            else if (y < hill) c = shade(earthBase, 16, 0.3 + 0.5 * (y - mountain) / 40 + 0.2 * noise(x, y, 1));
-            else if (std::abs(y - river) < 6 + 2 * std::sin(x / 9.0)) c = shade(waterBase, 16, 0.5 + 0.4 * noise(x / 3, y, 2));
-            else c = shade(grassBase, 32, 0.2 + 0.6 * (y - hill) / 80 + 0.2 * noise(x, y, 3));
+            else if (y < hill) c = shade(earthBase, 16, 0.3 + 0.5 * (y - mountain) / 40 + 0.2 * noise(x / 6, y / 3, 1));
+            else if (std::abs(y - river) < 6 + 2 * std::sin(x / 9.0)) c = shade(waterBase, 16, 0.5 + 0.4 * noise(x / 8, y / 2, 2));
+            else c = shade(grassBase, 32, 0.2 + 0.6 * (y - hill) / 80 + 0.15 * noise(x / 5, y / 3, 3));
             at(x, y) = c;
         }
     for (int y = 0; y < 200; ++y)  // the sun
@@ -305,7 +305,7 @@ std::string readmeText() {
         "\r\n";
     for (int i = 1; i <= 40; ++i) {
         t += "Line " + std::to_string(i) + ": ";
-        for (int j = 0; j < i % 7 + 1; ++j) t += "the quick brown rover crosses the valley. ";
+        for (int j = 0; j < i % 3 + 1; ++j) t += "the rover crosses the valley. ";
         t += "\r\n";
     }
     t += "A very long last line follows, to be wrapped with W:";
