@@ -79,6 +79,7 @@ bool ShpDecoder::decodeChain(size_t index, std::span<uint8_t> frame) {
         const uint16_t word = table_[cur].formatWord();
         if (word == 0x8000) break;
         if (static_cast<long>(cur) == cachedIndex_) {
+            visited_[cur] = 0;
             chain_.pop_back();
             fromCache = true;
             break;
