@@ -29,11 +29,11 @@ void Warn(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void ParseOffsets(const IniText& in, long* offsets);
 
 void ParseVehicles(const IniText& in, VehStruct* vehdata, int& num_vehicles, long offset,
-                   TrigStruct* triggers, int num_triggers);
+                   const TrigStruct* triggers, int num_triggers);
 void ParseBuildings(const IniText& in, BldStruct* blddata, int& num_buildings, long offset,
-                    TrigStruct* triggers, int num_triggers);
+                    const TrigStruct* triggers, int num_triggers);
 void ParseInfantry(const IniText& in, InfStruct* infData, int& num_infantry, long offset,
-                   TrigStruct* triggers, int num_triggers);
+                   const TrigStruct* triggers, int num_triggers);
 void ParseBase(const IniText& in, unsigned char* base, long offset);
 
 // Shared by the readers of both files.
