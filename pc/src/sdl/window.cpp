@@ -143,12 +143,14 @@ void text(const char* utf8) {
     }
 }
 
+// The pointer in screen pixels; in text mode the mouse counts 640 x 200.
 void mouseAt(int windowX, int windowY) {
     int w, h;
     SDL_GetWindowSize(s.window, &w, &h);
     if (w <= 0 || h <= 0 || s.shownWidth <= 0) return;
+    const int height = currentPicture().pixels ? s.shownHeight : s.shownHeight / 2;
     s.mouseX = std::clamp(int(int64_t(windowX) * s.shownWidth / w), 0, s.shownWidth - 1);
-    s.mouseY = std::clamp(int(int64_t(windowY) * s.shownHeight / h), 0, s.shownHeight - 1);
+    s.mouseY = std::clamp(int(int64_t(windowY) * height / h), 0, height - 1);
 }
 
 int buttonsOf(Uint32 state) {
