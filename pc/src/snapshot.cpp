@@ -94,7 +94,7 @@ bool writeSnapshot(const std::string& base) {
     uint8_t rgb[256 * 3];
     if (!picture.pixels) {
         std::vector<uint8_t> indices(size_t(textPixelWidth) * textPixelHeight);
-        renderText(indices.data(), false);
+        renderText(indices.data(), false, false);
         for (int i = 0; i < 16 * 3; ++i) rgb[i] = expand6(standardColours()[i]);
         return writePng(base + ".png", textPixelWidth, textPixelHeight, indices.data(), textPixelWidth, rgb, 16) &&
                writeTextFiles(base);

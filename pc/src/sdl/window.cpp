@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ struct State {
     int shownWidth = 0, shownHeight = 0;  // screen pixels of the picture shown
     int mouseX = 0, mouseY = 0;           // in screen pixels
     int buttons = 0;
+    Uint32 lastShown = 0;
     std::vector<uint32_t> frame;
 };
 State s;
@@ -160,12 +162,16 @@ int buttonsOf(Uint32 state) {
 }  // namespace
 
 bool open(int scale) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+        return false;
+    }
     s = State{};
     s.requestedScale = scale;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     s.window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, SDL_WINDOW_HIDDEN);
     if (!s.window) {
+        std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
@@ -216,9 +222,13 @@ void pump() {
 void show() {
     if (!s.window) return;
     pump();
+    // Waiting programs present in a tight loop: about 60 frames a second do.
+    const Uint32 now = SDL_GetTicks();
+    if (s.lastShown && now - s.lastShown < 15) return;
+    s.lastShown = now;
     int width, height;
-    const bool cursorOn = (SDL_GetTicks() / 267) % 2 == 0;  // the text cursor blinks
-    renderFrame(s.frame, width, height, cursorOn);
+    const bool blinkOff = (now / 267) % 2 == 1;  // about 2 blinks a second
+    renderFrame(s.frame, width, height, blinkOff);
     fitWindow(width, height);
     if (input::mouseCursorVisible() && currentPicture().pixels) drawArrow(s.frame, width, height);
     if (!s.texture || s.textureWidth != width || s.textureHeight != height) {
