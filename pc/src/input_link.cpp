@@ -21,6 +21,13 @@ bool pushKeyNamed(const std::string& name) {
     return true;
 }
 
+bool pushKey(const std::string& name, int modifiers) {
+    const auto code = keyboard::codeForKey(name, modifiers);
+    if (!code) return false;
+    keyboard::push(*code);
+    return true;
+}
+
 void mouseFromWindow(int x, int y, int buttons) { backend::setMouseFromWindow(x, y, buttons); }
 
 void closeRequested() { backend::requestClose(); }

@@ -29,12 +29,13 @@ void mouseStatus(int& x, int& y, int& buttons) {
 
 void mouseRange(int x1, int y1, int x2, int y2) { mouse::setLimits(x1, y1, x2, y2); }
 
-// The driver counts left-button releases only; the position is the one of
-// the last status read.
 int mouseReleases(int button, int& x, int& y) {
-    x = lastStatus.x;
-    y = lastStatus.y;
-    return button == mouse::left ? mouse::takeReleases() : 0;
+    if (button != mouse::left && button != mouse::right) {
+        x = lastStatus.x;
+        y = lastStatus.y;
+        return 0;
+    }
+    return mouse::takeReleases(mouse::Button(button), x, y);
 }
 
 void retraces(int count) {

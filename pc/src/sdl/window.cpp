@@ -6,7 +6,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "../display_state.h"
 #include "../input_link.h"
+#include "pc/keyboard.h"
 
 namespace pc::display::window {
 namespace {
@@ -76,12 +76,9 @@ void drawArrow(std::vector<uint32_t>& frame, int width, int height) {
         }
 }
 
-std::string modifiers(Uint16 mod) {
-    std::string prefix;
-    if (mod & KMOD_CTRL) prefix += "Ctrl-";
-    if (mod & KMOD_ALT) prefix += "Alt-";
-    if (mod & KMOD_SHIFT) prefix += "Shift-";
-    return prefix;
+int modifiers(Uint16 mod) {
+    return ((mod & KMOD_CTRL) ? keyboard::ctrl : 0) | ((mod & KMOD_ALT) ? keyboard::alt : 0) |
+           ((mod & KMOD_SHIFT) ? keyboard::shift : 0);
 }
 
 const char* specialName(SDL_Keycode key) {
@@ -119,20 +116,16 @@ const char* specialName(SDL_Keycode key) {
 // Keys with Ctrl or Alt give no text: they are named from the key itself.
 void keyDown(const SDL_Keysym& keysym) {
     if (const char* name = specialName(keysym.sym)) {
-        input::pushKeyNamed(modifiers(keysym.mod) + name);
+        input::pushKey(name, modifiers(keysym.mod));
         return;
     }
     if (!(keysym.mod & (KMOD_CTRL | KMOD_ALT))) return;  // comes as text
     if (keysym.sym == SDLK_SPACE) {
-        input::pushKeyNamed(modifiers(keysym.mod) + "Space");
+        input::pushKey("Space", modifiers(keysym.mod));
         return;
     }
     if (keysym.sym < 0x21 || keysym.sym > 0x7E) return;
-    std::string prefix;
-    if (keysym.mod & KMOD_CTRL) prefix += "Ctrl-";
-    if (keysym.mod & KMOD_ALT) prefix += "Alt-";
-    const char c = char(keysym.sym);
-    if (!input::pushKeyNamed(prefix + char(std::toupper(c)))) input::pushKeyNamed(prefix + c);
+    input::pushKey(std::string(1, char(keysym.sym)), modifiers(keysym.mod));
 }
 
 void text(const char* utf8) {
