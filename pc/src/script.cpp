@@ -91,6 +91,7 @@ bool parseLine(std::string_view line, int lineNumber, std::vector<Event>& out, s
     }
     if (word == "key") {
         std::string_view name = trimRight(trimLeft(rest));
+        rest = {};  // the name is the whole rest of the line
         auto code = keyboard::codeForName(name);
         if (!code) {
             error = "unknown key '" + std::string(name) + "'";
