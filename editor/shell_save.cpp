@@ -225,6 +225,7 @@ void NextHeader(std::string& out, long offset) {
 
 std::string BuildIni() {
     std::string out;
+    if (!buffer || !vehdata) return out;  // nothing loaded
     int first = 0;
     while (first < NUMSECTIONS && ordered_ofs[first] == -1) ++first;
     if (first == NUMSECTIONS) {
