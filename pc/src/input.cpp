@@ -90,6 +90,7 @@ Outcome step(Reader reader, bool blocking) {
 }
 
 void afterPoll(Outcome outcome) {
+    if (!config().headless) idle();  // a window shown while a script runs
     if (outcome == Outcome::delivered) {
         engine.heldPolls = 0;
         engine.idle = false;
@@ -169,9 +170,14 @@ void idle() {
     }
 }
 
+std::function<void(const std::string&)> snapshotObserver;
+
+void setSnapshotObserver(std::function<void(const std::string&)> observer) { snapshotObserver = std::move(observer); }
+
 void snapshot(const std::string& name) {
     const std::string& dir = config().snapshotDir;
     std::string path = dir.empty() ? name : dos::joinPath(dir, name);
+    if (snapshotObserver) snapshotObserver(path);
     if (!backend::writeSnapshot(path)) std::fprintf(stderr, "cannot write snapshot %s\n", path.c_str());
 }
 
