@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pc::vesa {
@@ -57,6 +58,14 @@ uint16_t controllerInfo(ControllerInfo& out);  // function 00h
 uint16_t modeInfo(uint16_t mode, ModeInfo& out);  // function 01h
 uint16_t setMode(uint16_t mode);  // function 02h; clears video memory
 uint16_t setDisplayStart(int firstPixel, int firstLine);  // function 07h
+// Function 05h: the same as the mode information's window routine, with a
+// status (fails for a position outside video memory).
+uint16_t setWindow(int which, int position);
+
+// Reconfigures the BIOS as PC_VESA would ("off" or "GRAN,WIN,MEM"); clears
+// video memory. False (and nothing changed) for a malformed setting. The
+// layer reads PC_VESA itself on first use.
+bool configure(std::string_view setting);
 
 // The bytes seen through window 0 (A) or 1 (B) at its current position:
 // windowSize KB that may be read and written. Valid until the next window

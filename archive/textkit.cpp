@@ -1,0 +1,590 @@
+#include "textkit.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "pc/dos.h"
+#include "pc/keyboard.h"
+#include "pc/video.h"
+
+namespace {
+
+constexpr int columns = pc::video::textColumns;
+constexpr int rows = pc::video::textRows;
+
+uint8_t attribute = colour::normal;
+TextWindow window;
+bool direct = false;
+unsigned beeps = 0;
+
+uint8_t* cell(int column, int row) {  // 1-based screen coordinates
+    return pc::video::textMemory() + ((row - 1) * columns + (column - 1)) * 2;
+}
+
+bool onScreen(int column, int row) {
+    return column >= 1 && column <= columns && row >= 1 && row <= rows;
+}
+
+void writeCell(int column, int row, char c, uint8_t attr) {
+    if (!onScreen(column, row)) return;
+    uint8_t* p = cell(column, row);
+    p[0] = uint8_t(c);
+    p[1] = attr;
+}
+
+// Straight into memory from a screen position, running on into the next
+// rows like the memory does, but never past the last cell.
+void writeDirect(int column, int row, std::string_view text, uint8_t attr) {
+    int index = (row - 1) * columns + (column - 1);
+    for (char c : text) {
+        if (index >= 0 && index < columns * rows) {
+            uint8_t* p = pc::video::textMemory() + index * 2;
+            p[0] = uint8_t(c);
+            p[1] = attr;
+        }
+        ++index;
+    }
+}
+
+void scrollWindowUp() {
+    for (int row = window.y1; row < window.y2; ++row)
+        for (int column = window.x1; column <= window.x2; ++column) {
+            uint8_t* to = cell(column, row);
+            const uint8_t* from = cell(column, row + 1);
+            to[0] = from[0];
+            to[1] = from[1];
+        }
+    for (int column = window.x1; column <= window.x2; ++column)
+        writeCell(column, window.y2, ' ', attribute);
+}
+
+// Through the cursor: wraps at the window's right edge, scrolls at its
+// bottom.
+void writeThroughCursor(std::string_view text, uint8_t attr) {
+    int column = 0, row = 0;
+    pc::video::getCursor(column, row);
+    column += 1;
+    row += 1;
+    for (char c : text) {
+        if (column > window.x2) {
+            column = window.x1;
+            ++row;
+        }
+        if (row > window.y2) {
+            scrollWindowUp();
+            row = window.y2;
+        }
+        writeCell(column, row, c, attr);
+        ++column;
+    }
+    pc::video::setCursor(std::min(column, columns) - 1, std::min(row, rows) - 1);
+}
+
+int clampInt(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
+
+void drawCentredBoxLine(int x, int y, std::string_view text) { putText(x, y, text); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- marks
+
+std::string markAttribute(uint8_t attr) {
+    return std::string{markEscape, char(attr | 0x80)};
+}
+
+std::string markForeground(uint8_t c) { return std::string{markEscape, char(c & 0x0F)}; }
+
+size_t visibleLength(std::string_view marked) {
+    size_t n = 0;
+    for (size_t i = 0; i < marked.size(); ++i) {
+        if (marked[i] == markEscape) {
+            ++i;  // the code byte
+            continue;
+        }
+        ++n;
+    }
+    return n;
+}
+
+// ---------------------------------------------------------------- screen
+
+uint8_t textAttribute() { return attribute; }
+void setTextAttribute(uint8_t attr) { attribute = attr; }
+
+TextWindow currentWindow() { return window; }
+
+void setWindow(int x1, int y1, int x2, int y2) {
+    x1 = clampInt(x1, 1, columns);
+    x2 = clampInt(x2, x1, columns);
+    y1 = clampInt(y1, 1, rows);
+    y2 = clampInt(y2, y1, rows);
+    window = {x1, y1, x2, y2};
+    gotoXY(1, 1);
+}
+
+void fullWindow() { setWindow(1, 1, columns, rows); }
+
+bool directWrite() { return direct; }
+void setDirectWrite(bool on) { direct = on; }
+
+void gotoXY(int x, int y) {
+    int column = clampInt(window.x1 + x - 1, 1, columns);
+    int row = clampInt(window.y1 + y - 1, 1, rows);
+    pc::video::setCursor(column - 1, row - 1);
+}
+
+int whereX() {
+    int column = 0, row = 0;
+    pc::video::getCursor(column, row);
+    return column + 1 - window.x1 + 1;
+}
+
+int whereY() {
+    int column = 0, row = 0;
+    pc::video::getCursor(column, row);
+    return row + 1 - window.y1 + 1;
+}
+
+void clearScreen() {
+    for (int row = window.y1; row <= window.y2; ++row)
+        for (int column = window.x1; column <= window.x2; ++column)
+            writeCell(column, row, ' ', attribute);
+    gotoXY(1, 1);
+}
+
+void clearToEndOfLine() {
+    int column = 0, row = 0;
+    pc::video::getCursor(column, row);
+    for (int c = column + 1; c <= window.x2; ++c) writeCell(c, row + 1, ' ', attribute);
+}
+
+void putText(int x, int y, std::string_view text) {
+    if (direct) {
+        writeDirect(window.x1 + x - 1, window.y1 + y - 1, text, attribute);
+        return;
+    }
+    gotoXY(x, y);
+    writeThroughCursor(text, attribute);
+}
+
+void putMarkedText(int x, int y, std::string_view text) {
+    const uint8_t start = attribute;
+    size_t pieceStart = 0;
+    auto flush = [&](size_t end) {
+        if (end > pieceStart) {
+            putText(x, y, text.substr(pieceStart, end - pieceStart));
+            x += int(end - pieceStart);
+        }
+    };
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] != markEscape) {
+            ++i;
+            continue;
+        }
+        flush(i);
+        if (i + 1 < text.size()) {
+            const uint8_t code = uint8_t(text[i + 1]);
+            if (code >= 128)
+                attribute = uint8_t(code - 128);
+            else if (code & 0x40)
+                attribute = start;
+            else
+                attribute = uint8_t((attribute & 0xF0) | (code & 0x0F));
+        }
+        i += 2;
+        pieceStart = i;
+    }
+    flush(std::min(i, text.size()));
+    attribute = start;
+}
+
+void textMode() {
+    if (pc::video::currentMode() != pc::video::modeText) pc::video::setMode(pc::video::modeText);
+    attribute = colour::normal;
+    window = {};
+}
+
+void hideCursor() { pc::video::setCursorShape(17, 16); }
+void underlineCursor() { pc::video::setCursorShape(14, 15); }
+void blockCursor() { pc::video::setCursorShape(0, 15); }
+
+// ---------------------------------------------------------------- boxes
+
+SavedBox openBox(int x1, int y1, int x2, int y2) {
+    SavedBox box;
+    box.open = true;
+    box.window = window;
+    x1 = clampInt(x1, 1, columns);
+    y1 = clampInt(y1, 1, rows);
+    x2 = clampInt(x2, x1, columns);
+    y2 = clampInt(y2, y1, rows);
+    box.x = x1;
+    box.y = y1;
+    box.width = x2 - x1 + 1;
+    box.height = y2 - y1 + 1;
+    box.cells.reserve(size_t(box.width * box.height * 2));
+    for (int row = y1; row <= y2; ++row)
+        for (int column = x1; column <= x2; ++column) {
+            const uint8_t* p = cell(column, row);
+            box.cells.push_back(p[0]);
+            box.cells.push_back(p[1]);
+        }
+    fullWindow();
+    for (int row = y1; row <= y2; ++row)
+        for (int column = x1; column <= x2; ++column) {
+            char c = ' ';
+            const bool top = row == y1, bottom = row == y2;
+            const bool left = column == x1, right = column == x2;
+            if (top && left) c = char(218);
+            else if (top && right) c = char(191);
+            else if (bottom && left) c = char(192);
+            else if (bottom && right) c = char(217);
+            else if (top || bottom) c = char(196);
+            else if (left || right) c = char(179);
+            writeCell(column, row, c, attribute);
+        }
+    if (box.width > 2 && box.height > 2) setWindow(x1 + 1, y1 + 1, x2 - 1, y2 - 1);
+    return box;
+}
+
+void closeBox(SavedBox& box) {
+    if (!box.open) return;
+    size_t i = 0;
+    for (int row = box.y; row < box.y + box.height; ++row)
+        for (int column = box.x; column < box.x + box.width; ++column) {
+            uint8_t* p = cell(column, row);
+            p[0] = box.cells[i++];
+            p[1] = box.cells[i++];
+        }
+    window = box.window;
+    box.cells.clear();
+    box.open = false;
+}
+
+namespace {
+
+void messageBoxLines(const std::vector<std::string_view>& lines) {
+    size_t longest = 16;
+    for (auto line : lines) longest = std::max(longest, line.size());
+    const int width = int(longest) + 6;
+    const int x1 = (columns - width) / 2;
+    const int y2 = 9 + int(lines.size()) + 4;
+    int cursorColumn = 0, cursorRow = 0;
+    pc::video::getCursor(cursorColumn, cursorRow);
+    SavedBox box = openBox(x1, 9, x1 + width - 1, y2);
+    int y = 2;
+    for (auto line : lines) drawCentredBoxLine(3, y++, line);
+    putText(3, y, centre("Press any key...", size_t(width - 6)));
+    readKey();
+    closeBox(box);
+    pc::video::setCursor(cursorColumn, cursorRow);
+}
+
+}  // namespace
+
+void messageBox(std::string_view text) { messageBoxLines({text}); }
+
+void messageBox(std::string_view text1, std::string_view text2) {
+    messageBoxLines({text1, text2});
+}
+
+SavedBox progressBox(std::string_view text) {
+    const int width = int(text.size()) + 6;
+    const int x1 = std::max(1, (columns - width) / 2);
+    SavedBox box = openBox(x1, 9, x1 + width - 1, 13);
+    putText(3, 2, text);
+    pc::video::present();
+    return box;
+}
+
+// ---------------------------------------------------------------- editor
+
+bool editLine(std::string& text, int width) {
+    if (width < 0 || text.size() > size_t(width)) return false;
+    const std::string original = text;
+    const uint8_t savedAttribute = attribute;
+    const int fieldX = whereX(), fieldY = whereY();
+    bool untouched = !text.empty();
+    bool insert = true;
+    size_t cursor = text.size();
+
+    auto draw = [&](uint8_t textColour) {
+        attribute = colour::highlight;
+        putText(fieldX, fieldY, std::string(size_t(width), ' '));
+        attribute = textColour;
+        putText(fieldX, fieldY, text);
+        gotoXY(fieldX + int(cursor), fieldY);
+    };
+    auto touch = [&] {
+        if (!untouched) return;
+        untouched = false;
+        draw(colour::highlight);
+    };
+
+    draw(untouched ? colour::input : colour::highlight);
+    underlineCursor();
+    bool cancelled = false;
+    for (;;) {
+        const uint16_t key = readKey();
+        const uint8_t ch = pc::keyboard::character(key);
+        if (isExtendedKey(key)) {
+            touch();
+            switch (key) {
+            case pc::keyboard::key::Home: cursor = 0; break;
+            case pc::keyboard::key::End: cursor = text.size(); break;
+            case pc::keyboard::key::Left:
+                if (cursor > 0) --cursor;
+                break;
+            case pc::keyboard::key::Right:
+                if (cursor < text.size()) ++cursor;
+                break;
+            case pc::keyboard::key::Ins:
+                insert = !insert;
+                if (insert) underlineCursor();
+                else blockCursor();
+                break;
+            case pc::keyboard::key::Del:
+                if (cursor < text.size()) text.erase(cursor, 1);
+                break;
+            default: break;
+            }
+            draw(colour::highlight);
+            continue;
+        }
+        if (ch == 13) {
+            gotoXY(fieldX + width, fieldY);
+            break;
+        }
+        if (ch == 27) {
+            text = original;
+            cursor = text.size();
+            draw(text.empty() ? colour::highlight : colour::input);
+            cancelled = true;
+            break;
+        }
+        if (ch == 8) {
+            if (cursor > 0) {
+                untouched = false;
+                text.erase(cursor - 1, 1);
+                --cursor;
+                draw(colour::highlight);
+            }
+            continue;
+        }
+        if (ch >= 32 && ch <= 122) {
+            if (untouched) {
+                untouched = false;
+                text.assign(1, char(ch));
+                cursor = 1;
+            } else if (text.size() >= size_t(width)) {
+                beep();
+                continue;
+            } else if (insert || cursor == text.size()) {
+                text.insert(cursor, 1, char(ch));
+                ++cursor;
+            } else {
+                text[cursor] = char(ch);
+                ++cursor;
+            }
+            draw(colour::highlight);
+        }
+    }
+    (void)savedAttribute;
+    attribute = colour::normal;
+    hideCursor();
+    return cancelled;
+}
+
+// ---------------------------------------------------------------- keys
+
+uint16_t readKey() { return pc::keyboard::readKey(); }
+
+bool isExtendedKey(uint16_t key) {
+    const uint8_t ch = pc::keyboard::character(key);
+    return ch == 0 || (ch == 0xE0 && pc::keyboard::scanCode(key) != 0);
+}
+
+char keyLetter(uint16_t key) {
+    if (isExtendedKey(key)) return 0;
+    char c = char(pc::keyboard::character(key));
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return c;
+}
+
+void beep() { ++beeps; }
+unsigned beepCount() { return beeps; }
+
+// ---------------------------------------------------------------- text
+
+std::string repeatChar(char c, size_t n) { return std::string(n, c); }
+
+std::string padRight(std::string_view text, size_t width) {
+    std::string s(text);
+    if (s.size() < width) s.append(width - s.size(), ' ');
+    return s;
+}
+
+std::string padLeft(std::string_view text, size_t width) {
+    std::string s;
+    if (text.size() < width) s.assign(width - text.size(), ' ');
+    s.append(text);
+    return s;
+}
+
+std::string centre(std::string_view text, size_t width) {
+    std::string s;
+    if (text.size() >= width) return std::string(text);
+    const size_t side = (width - text.size()) / 2;
+    s.assign(side, ' ');
+    s.append(text);
+    s.append(side, ' ');
+    if (s.size() < width) s.push_back(' ');
+    return s;
+}
+
+std::string padMarked(std::string_view text, size_t width) {
+    std::string s(text);
+    const size_t visible = visibleLength(s);
+    if (visible < width) s.append(width - visible, ' ');
+    return s;
+}
+
+std::string cut(std::string_view text, size_t width) {
+    return std::string(text.substr(0, std::min(width, text.size())));
+}
+
+std::string decimal(int64_t n) { return std::to_string(n); }
+
+std::string decimalZeros(int64_t n, int digits) {
+    std::string s = std::to_string(n < 0 ? -n : n);
+    if (int(s.size()) < digits) s.insert(0, size_t(digits) - s.size(), '0');
+    if (n < 0) s.insert(0, 1, '-');
+    return s;
+}
+
+namespace {
+std::string hexDigits(uint32_t n, int digits) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string s(size_t(digits), '0');
+    for (int i = digits - 1; i >= 0; --i) {
+        s[size_t(i)] = hex[n & 15];
+        n >>= 4;
+    }
+    return s;
+}
+}  // namespace
+
+std::string hexByte(uint8_t n) { return hexDigits(n, 2); }
+std::string hexWord(uint16_t n) { return hexDigits(n, 4); }
+std::string hexLong(uint32_t n) { return hexDigits(n, 8); }
+
+int parseHex(std::string_view text, uint32_t& value) {
+    if (!text.empty() && (text.back() == 'H' || text.back() == 'h')) text.remove_suffix(1);
+    if (text.empty()) return 1;
+    uint64_t v = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        int digit;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else return int(i) + 1;
+        v = v * 16 + uint64_t(digit);
+        if (v > 0xFFFFFFFFull) return int(i) + 1;
+    }
+    value = uint32_t(v);
+    return 0;
+}
+
+bool parseDecimal(std::string_view text, int64_t& value) {
+    if (text.empty()) return false;
+    bool negative = false;
+    size_t i = 0;
+    if (text[0] == '-' || text[0] == '+') {
+        negative = text[0] == '-';
+        i = 1;
+    }
+    if (i >= text.size()) return false;
+    int64_t v = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+        if (v > 0xFFFFFFFFll) return false;
+    }
+    value = negative ? -v : v;
+    return true;
+}
+
+std::string upperCase(std::string_view text) {
+    std::string s(text);
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return s;
+}
+
+std::string trimRight(std::string_view text) {
+    size_t end = text.size();
+    while (end > 0 && text[end - 1] == ' ') --end;
+    return std::string(text.substr(0, end));
+}
+
+std::string trimLeft(std::string_view text) {
+    size_t start = 0;
+    while (start < text.size() && text[start] == ' ') ++start;
+    return std::string(text.substr(start));
+}
+
+std::string trim(std::string_view text) { return trimLeft(trimRight(text)); }
+
+std::string stripComment(std::string_view text) {
+    return std::string(text.substr(0, std::min(text.find(';'), text.size())));
+}
+
+std::string withBackslash(std::string_view dir) {
+    if (dir.empty()) return {};
+    const bool backslashes = dir.find('\\') != std::string_view::npos &&
+                             dir.find('/') == std::string_view::npos;
+    while (!dir.empty() && (dir.back() == '\\' || dir.back() == '/')) dir.remove_suffix(1);
+    std::string s(dir);
+    s.push_back(backslashes ? '\\' : '/');
+    return s;
+}
+
+bool sameText(std::string_view a, std::string_view b) { return upperCase(a) == upperCase(b); }
+
+bool fileExists(std::string_view path) {
+    if (path.empty()) return false;
+    pc::dos::Handle h = pc::dos::noHandle;
+    if (pc::dos::open(path, pc::dos::Access::read, h) != 0) return false;
+    pc::dos::close(h);
+    return true;
+}
+
+std::string letterLabel(char letter) {
+    switch (letter) {
+    case 'A': return "(A)scii";
+    case 'C': return "(C)PS";
+    case 'H': return "(H)ex";
+    case 'M': return "(M)ap";
+    case 'P': return "(P)alette";
+    case 'S': return "(S)HP";
+    case 'T': return "(T)MP";
+    case 'W': return "(W)SA";
+    default: return std::string("(") + letter + ")";
+    }
+}
+
+std::string markedLetterLabel(char letter) {
+    std::string label = letterLabel(letter);
+    std::string out;
+    for (char c : label) {
+        if (c == '(') out += markHotkey;
+        else if (c == ')') out += markBack;
+        else out.push_back(c);
+    }
+    return out;
+}
+
+std::string titleStart() { return padRight(programTitle + programVersion + programNotice, 35); }

@@ -1,0 +1,166 @@
+// The archive manager's text screen: colours, marked text, framed boxes,
+// message and progress boxes, the one-line editor, and the small text and
+// number helpers shared by the whole program.
+//
+// Coordinates are 1-based like the text screen's: column 1..80, row 1..25.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// ---------------------------------------------------------------- colours
+
+namespace colour {
+constexpr uint8_t normal = 0x07;     // light grey on black
+constexpr uint8_t highlight = 0x70;  // black on light grey
+constexpr uint8_t input = 0x17;      // light grey on blue
+constexpr uint8_t hotkey = 0x01;     // blue foreground, through a switch
+}  // namespace colour
+
+// Marked text: ESC followed by a code byte switches the colour.
+//   code >= 128: attribute = code - 128
+//   bit 6 set ('@'): back to the attribute in force when drawing began
+//   otherwise: foreground = low nibble, background kept
+constexpr char markEscape = 27;
+std::string markAttribute(uint8_t attribute);  // ESC, attribute + 128
+std::string markForeground(uint8_t colour);    // ESC, colour & 15
+inline const std::string markBack = "\x1b@";
+inline const std::string markHotkey = "\x1b\x01";
+
+// Length of a marked text without its colour switches.
+size_t visibleLength(std::string_view marked);
+
+// ---------------------------------------------------------------- screen
+
+// Attribute of the next text written.
+uint8_t textAttribute();
+void setTextAttribute(uint8_t attribute);
+
+// The text window, in screen coordinates (inclusive).
+struct TextWindow {
+    int x1 = 1, y1 = 1, x2 = 80, y2 = 25;
+};
+TextWindow currentWindow();
+void setWindow(int x1, int y1, int x2, int y2);
+void fullWindow();
+
+// When set, putText writes straight into text memory; when clear it goes
+// through the cursor and the output (wrapping and scrolling in the window).
+bool directWrite();
+void setDirectWrite(bool on);
+
+// Window-relative cursor, 1-based.
+void gotoXY(int x, int y);
+int whereX();
+int whereY();
+
+// Clears the window in the current attribute; cursor to its top-left.
+void clearScreen();
+// Clears from the cursor to the window's right edge.
+void clearToEndOfLine();
+
+// Writes text at window position (x, y) in the current attribute.
+void putText(int x, int y, std::string_view text);
+// Writes a marked text; the current attribute is the same afterwards.
+void putMarkedText(int x, int y, std::string_view text);
+
+// Sets 80x25 text mode, normal colour, full window.
+void textMode();
+
+// Cursor shapes.
+void hideCursor();       // start 17, end 16
+void underlineCursor();  // 14..15
+void blockCursor();      // 0..15
+
+// ---------------------------------------------------------------- boxes
+
+struct SavedBox {
+    bool open = false;
+    TextWindow window;       // the window in force before the box
+    int x = 0, y = 0;        // top-left corner (screen)
+    int width = 0, height = 0;
+    std::vector<uint8_t> cells;  // character, attribute pairs, row by row
+};
+
+// Saves the rectangle and the window, draws a single-line frame filled with
+// spaces in the current attribute, sets the window to the frame's inside.
+SavedBox openBox(int x1, int y1, int x2, int y2);
+// Restores the covered cells and the window. Safe on a closed box.
+void closeBox(SavedBox& box);
+
+// Waits for one key, then closes the box and puts the cursor back.
+void messageBox(std::string_view text);
+void messageBox(std::string_view text1, std::string_view text2);
+// Stays until the caller closes it.
+SavedBox progressBox(std::string_view text);
+
+// Edits text in place in a field of width characters starting at the
+// cursor. Returns true when Esc cancelled (text restored).
+bool editLine(std::string& text, int width);
+
+// ---------------------------------------------------------------- keys
+
+// Next key as scan code * 256 + character; character 0 marks an extended key.
+uint16_t readKey();
+bool isExtendedKey(uint16_t key);
+// Upper-cased character of a key, 0 for extended keys.
+char keyLetter(uint16_t key);
+// Scan codes of the Alt letters used as hidden commands.
+constexpr uint16_t altE = 0x1200;
+constexpr uint16_t altI = 0x1700;
+constexpr uint16_t altF = 0x2100;
+// The bell. There is no speaker, so it is counted (the sessions can see it).
+void beep();
+unsigned beepCount();
+
+// ---------------------------------------------------------------- text
+
+std::string repeatChar(char c, size_t n);
+std::string padRight(std::string_view text, size_t width);
+std::string padLeft(std::string_view text, size_t width);
+std::string centre(std::string_view text, size_t width);
+std::string padMarked(std::string_view text, size_t width);
+// Cuts text to at most width characters.
+std::string cut(std::string_view text, size_t width);
+
+std::string decimal(int64_t n);
+std::string decimalZeros(int64_t n, int digits);
+std::string hexByte(uint8_t n);
+std::string hexWord(uint16_t n);
+std::string hexLong(uint32_t n);
+
+// Reads a hexadecimal number; a final H or h is dropped. Returns 0 on
+// success, else the 1-based position of the first bad character (1 for the
+// empty text).
+int parseHex(std::string_view text, uint32_t& value);
+// Reads a decimal number (optional sign) that fits in 32 bits. False when
+// the text is empty or holds anything else.
+bool parseDecimal(std::string_view text, int64_t& value);
+
+std::string upperCase(std::string_view text);
+std::string trimRight(std::string_view text);
+std::string trimLeft(std::string_view text);
+std::string trim(std::string_view text);
+std::string stripComment(std::string_view text);
+// A non-empty directory loses its trailing separators and gets exactly one
+// (a backslash when it is written with backslashes only, else '/').
+std::string withBackslash(std::string_view dir);
+// Case-blind equality (ASCII letters).
+bool sameText(std::string_view a, std::string_view b);
+
+// The file can be opened for reading.
+bool fileExists(std::string_view path);
+
+// "(A)scii", "(H)ex", ... for the viewer letters.
+std::string letterLabel(char letter);
+std::string markedLetterLabel(char letter);
+
+// The program's name and version as the screens show them.
+inline const std::string programTitle = "BRAXEL ";
+inline const std::string programVersion = "V3.0";
+inline const std::string programNotice = " - MIX archive manager";
+// "BRAXEL V3.0" and the notice, padded to 35 columns: the start of every
+// title line.
+std::string titleStart();

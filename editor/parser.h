@@ -1,0 +1,93 @@
+// Reading the scenario INI: the section index, the shared line and field
+// rules, and the object sections (units, structures, infantry, base plan).
+// The readers work on the INI as bytes in memory; a warning about a bad
+// value goes through warnsink.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "defns.h"
+
+// The INI file as read, byte for byte.
+struct IniText {
+    const char* data;
+    long size;
+};
+
+// Receives each reader warning, one line with its line feed. The default,
+// ConsoleWarn, prints it on the text screen and waits for a key;
+// SilentWarn drops it (batch runs, fuzzing).
+using WarnSink = void (*)(const std::string& line);
+extern WarnSink warnsink;
+void ConsoleWarn(const std::string& line);
+void SilentWarn(const std::string& line);
+// Formats and passes one warning to warnsink.
+void Warn(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Records in offsets[slot] the body offset of each known section header.
+void ParseOffsets(const IniText& in, long* offsets);
+
+void ParseVehicles(const IniText& in, VehStruct* vehdata, int& num_vehicles, long offset,
+                   TrigStruct* triggers, int num_triggers);
+void ParseBuildings(const IniText& in, BldStruct* blddata, int& num_buildings, long offset,
+                    TrigStruct* triggers, int num_triggers);
+void ParseInfantry(const IniText& in, InfStruct* infData, int& num_infantry, long offset,
+                   TrigStruct* triggers, int num_triggers);
+void ParseBase(const IniText& in, unsigned char* base, long offset);
+
+// Shared by the readers of both files.
+namespace ini {
+
+// One line of a section: [start, end) without its line end.
+struct Line {
+    long start;
+    long end;
+};
+
+// The body lines of the section starting at offset: up to an empty line, a
+// header line or the end of the file (and a "Count" line when stopAtCount).
+std::vector<Line> SectionLines(const IniText& in, long offset, bool stopAtCount = false);
+
+// Walks the fields of one line.
+class Fields {
+public:
+    Fields(const IniText& in, Line line) : in_(in), pos_(line.start), end_(line.end) {}
+    // Text up to the separator (not included); the next field starts after
+    // it. Without the separator the field runs to the end of the line.
+    std::string Next(char separator);
+    // The rest of the line.
+    std::string Rest();
+    // The rest of the line as it stands in the file, with its line end.
+    std::string RestWithEnd() const;
+
+private:
+    const IniText& in_;
+    long pos_;
+    long end_;
+};
+
+// Decimal conversion: leading blanks, optional sign, digits.
+long ToLong(const std::string& text);
+// The same keeping the low 16 bits, as a signed number.
+int ToInt16(const std::string& text);
+// field is a leading part of name, ignoring case.
+bool LeadingPart(const std::string& field, const char* name);
+
+// Candidate lists; the code of each candidate is given with it.
+struct Candidate {
+    const char* name;
+    unsigned char code;
+};
+// The first candidate of which field is a leading part, or NOCODE.
+unsigned char MatchFirst(const std::string& field, const Candidate* list, int count);
+// The code of the last structure name from code 1 of which field is a leading part.
+unsigned char MatchStructure(const std::string& field);
+// Owner of an object (codes 0..9).
+unsigned char MatchOwner(const std::string& field);
+unsigned char MatchAction(const std::string& field);
+// A trigger field: "None" gives 0, else the last trigger whose name begins
+// with the field, else NOCODE.
+unsigned char MatchTrigger(const std::string& field, const TrigStruct* triggers, int num_triggers);
+
+}  // namespace ini

@@ -1,0 +1,196 @@
+// VESA BIOS extension with the one mode 101h, configured by PC_VESA.
+#include "pc/vesa.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "display_state.h"
+#include "pc/video.h"
+
+namespace pc::vesa {
+namespace {
+
+constexpr uint16_t failed = 0x014F;
+constexpr uint16_t unsupported = 0x0000;
+constexpr uint16_t mode101 = 0x101;
+constexpr uint32_t lineBytes = 640;
+constexpr uint32_t lines = 480;
+
+struct Config {
+    bool enabled = true;
+    uint32_t granularityKb = 64;
+    uint32_t windowKb = 64;
+    uint32_t memoryKb = 1024;
+};
+
+struct State {
+    Config config;
+    bool configured = false;
+    // Video memory followed by one window of slack: a window placed at or
+    // past the end of memory sees the slack, never foreign bytes.
+    std::vector<uint8_t> memory;
+    uint32_t windowOffset[2] = {0, 0};
+    uint32_t startOffset = 0;
+};
+
+State state;
+
+bool parseNumber(std::string_view& text, uint32_t& out) {
+    const char* end = text.data() + text.size();
+    auto [next, error] = std::from_chars(text.data(), end, out);
+    if (error != std::errc() || next == text.data()) return false;
+    text.remove_prefix(size_t(next - text.data()));
+    return true;
+}
+
+bool parse(std::string_view text, Config& out) {
+    if (text == "off") {
+        out = Config{};
+        out.enabled = false;
+        return true;
+    }
+    Config c;
+    if (!parseNumber(text, c.granularityKb) || text.empty() || text[0] != ',') return false;
+    text.remove_prefix(1);
+    if (!parseNumber(text, c.windowKb) || text.empty() || text[0] != ',') return false;
+    text.remove_prefix(1);
+    if (!parseNumber(text, c.memoryKb) || !text.empty()) return false;
+    if (c.granularityKb == 0 || c.granularityKb > 64) return false;
+    if (c.windowKb < c.granularityKb || c.windowKb > 64) return false;
+    if (c.memoryKb == 0 || c.memoryKb > 16384) return false;
+    out = c;
+    return true;
+}
+
+void apply(const Config& c) {
+    state.config = c;
+    state.configured = true;
+    state.memory.assign(size_t(c.memoryKb + c.windowKb) * 1024, 0);
+    state.windowOffset[0] = state.windowOffset[1] = 0;
+    state.startOffset = 0;
+}
+
+State& ready() {
+    if (!state.configured) {
+        Config c;
+        if (const char* env = std::getenv("PC_VESA")) parse(env, c);
+        apply(c);
+    }
+    return state;
+}
+
+uint32_t memoryBytes() { return ready().config.memoryKb * 1024; }
+
+// Mode 101h needs a whole 640x480 picture in video memory.
+bool hasMode101() { return ready().config.enabled && memoryBytes() >= lineBytes * lines; }
+
+void positionWindow(int which, int position) {
+    State& s = ready();
+    if (which < 0 || which > 1) return;
+    const uint64_t offset = position < 0 ? memoryBytes() : uint64_t(position) * s.config.granularityKb * 1024;
+    s.windowOffset[which] = uint32_t(std::min<uint64_t>(offset, memoryBytes()));
+}
+
+}  // namespace
+
+bool configure(std::string_view setting) {
+    Config c;
+    if (!parse(setting, c)) return false;
+    apply(c);
+    return true;
+}
+
+uint16_t controllerInfo(ControllerInfo& out) {
+    if (!ready().config.enabled) return unsupported;
+    out = ControllerInfo{};
+    std::memcpy(out.signature, "VESA", 4);
+    out.version = 0x0102;
+    out.oem = "PC layer VESA BIOS";
+    out.capabilities = 0;
+    if (hasMode101()) out.modes.push_back(mode101);
+    out.modes.push_back(0xFFFF);
+    out.totalMemory = uint16_t(state.config.memoryKb / 64);
+    return success;
+}
+
+uint16_t modeInfo(uint16_t mode, ModeInfo& out) {
+    if (!ready().config.enabled) return unsupported;
+    if (mode != mode101 || !hasMode101()) return failed;
+    out = ModeInfo{};
+    out.attributes = 0x001B;  // supported, BIOS output, colour, graphics
+    out.windowAAttributes = 0x07;
+    out.windowBAttributes = 0;
+    out.granularity = uint16_t(state.config.granularityKb);
+    out.windowSize = uint16_t(state.config.windowKb);
+    out.windowASegment = 0xA000;
+    out.windowBSegment = 0;
+    out.windowFunction = &positionWindow;
+    out.bytesPerLine = lineBytes;
+    out.width = 640;
+    out.height = 480;
+    out.charWidth = 8;
+    out.charHeight = 16;
+    out.planes = 1;
+    out.bitsPerPixel = 8;
+    out.banks = 1;
+    out.memoryModel = 4;  // packed pixel
+    out.bankSize = 0;
+    out.imagePages = uint8_t(std::min<uint32_t>(memoryBytes() / (lineBytes * lines) - 1, 255));
+    return success;
+}
+
+uint16_t setMode(uint16_t mode) {
+    if (!ready().config.enabled) return unsupported;
+    const uint16_t number = mode & 0x7FFF;  // bit 15: keep memory
+    if (number < 0x100) {
+        if (number != video::modeText && number != video::modeVga) return failed;
+        video::setMode(number);
+        return success;
+    }
+    if (number != mode101 || !hasMode101()) return failed;
+    if (!(mode & 0x8000)) std::fill(state.memory.begin(), state.memory.end(), 0);
+    state.windowOffset[0] = state.windowOffset[1] = 0;
+    state.startOffset = 0;
+    display::setCurrentMode(video::modeVesa640);
+    display::modeChanged(640, 480);
+    return success;
+}
+
+uint16_t setWindow(int which, int position) {
+    if (!ready().config.enabled) return unsupported;
+    if (which < 0 || which > 1 || position < 0 ||
+        uint64_t(position) * state.config.granularityKb * 1024 >= memoryBytes())
+        return failed;
+    positionWindow(which, position);
+    return success;
+}
+
+uint16_t setDisplayStart(int firstPixel, int firstLine) {
+    if (!ready().config.enabled) return unsupported;
+    if (firstPixel < 0 || firstLine < 0 || firstPixel >= int(lineBytes)) return failed;
+    const uint64_t offset = uint64_t(firstLine) * lineBytes + uint64_t(firstPixel);
+    if (offset + lineBytes * lines > memoryBytes()) return failed;
+    state.startOffset = uint32_t(offset);
+    return success;
+}
+
+uint8_t* window(int which) {
+    State& s = ready();
+    if (which < 0 || which > 1) which = 0;
+    return s.memory.data() + s.windowOffset[which];
+}
+
+uint8_t* memory() { return ready().memory.data(); }
+
+uint32_t memorySize() { return memoryBytes(); }
+
+int displayStartLine() { return int(ready().startOffset / lineBytes); }
+
+}  // namespace pc::vesa
+
+namespace pc::display {
+uint32_t vesaDisplayOffset() { return vesa::ready().startOffset; }
+}  // namespace pc::display
