@@ -51,6 +51,28 @@ Windw::Windw(int x, int y, int w, int h, int brd, int buf)
 {
 }
 
+Windw::Windw(const Windw& other)
+    : wx(other.wx), wy(other.wy), ww(other.ww), wh(other.wh), border(other.border),
+      buffered(other.buffered), eventMsg(other.eventMsg)
+{
+}
+
+Windw& Windw::operator=(const Windw& other)
+{
+    if (this == &other)
+        return *this;
+    std::free(buffer);
+    buffer = nullptr;
+    wx = other.wx;
+    wy = other.wy;
+    ww = other.ww;
+    wh = other.wh;
+    border = other.border;
+    buffered = other.buffered;
+    eventMsg = other.eventMsg;
+    return *this;
+}
+
 Windw::~Windw()
 {
     if (buffered && buffer) {

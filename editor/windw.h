@@ -22,8 +22,12 @@ class Windw {
 public:
     Windw(int x, int y, int w, int h, int brd, int buf);
     virtual ~Windw();
-    Windw(const Windw&) = delete;
-    Windw& operator=(const Windw&) = delete;
+    // A copy is a new widget at the same place: the screen saved under the
+    // original stays the original's. Assigning replaces a widget (the panels
+    // put their own words in the shared ones); the replaced widget's saved
+    // block is dropped without being put back.
+    Windw(const Windw& other);
+    Windw& operator=(const Windw& other);
 
     virtual void DrawWindow();
     virtual void RunWindow();
@@ -76,6 +80,7 @@ public:
 
 class ListItem : public Windw {
 public:
+    ListItem() : ListItem(0, 0, 0, 0, "", 0) {}
     ListItem(int x, int y, int colour1, int colour2, const char* txt, int num);
     void DrawLItem();
     int Clicked(EventMsg e, int& var);
@@ -88,6 +93,7 @@ public:
 
 class HotWord : public Windw {
 public:
+    HotWord() : HotWord(0, 0, 0, 0, "") {}
     HotWord(int x, int y, int colour1, int colour2, const char* txt);
     void DrawWord(const char* txt);
     void DrawSetWord();
