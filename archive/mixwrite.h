@@ -1,0 +1,67 @@
+// Builds MIX archives in memory, for the sample data and test fixtures.
+// IDs are never derived from names: the caller chooses them.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace mixwrite {
+
+struct Entry {
+    int32_t id = 0;
+    std::vector<uint8_t> data;
+};
+
+inline std::vector<uint8_t> bytesOf(std::string_view text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+inline void putLe(std::vector<uint8_t>& out, uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// One index record as stored: ID, body offset, size.
+struct Record {
+    int32_t id = 0;
+    int32_t offset = 0;
+    uint32_t size = 0;
+};
+
+// The raw layout: header with count and bodySize as given, the records in
+// the order given (not sorted), then the body. For fixtures that break the
+// format on purpose.
+inline std::vector<uint8_t> rawMix(uint16_t count, uint32_t bodySize,
+                                   const std::vector<Record>& records,
+                                   const std::vector<uint8_t>& body) {
+    std::vector<uint8_t> out;
+    putLe(out, count, 2);
+    putLe(out, bodySize, 4);
+    for (const Record& r : records) {
+        putLe(out, static_cast<uint32_t>(r.id), 4);
+        putLe(out, static_cast<uint32_t>(r.offset), 4);
+        putLe(out, r.size, 4);
+    }
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+// A well-formed archive: the data lies in the body in the order given, back
+// to back; the index is sorted by signed ID as the format wants.
+inline std::vector<uint8_t> buildMix(const std::vector<Entry>& entries) {
+    std::vector<Record> records;
+    std::vector<uint8_t> body;
+    for (const Entry& e : entries) {
+        records.push_back({e.id, static_cast<int32_t>(body.size()),
+                           static_cast<uint32_t>(e.data.size())});
+        body.insert(body.end(), e.data.begin(), e.data.end());
+    }
+    std::stable_sort(records.begin(), records.end(),
+                     [](const Record& a, const Record& b) { return a.id < b.id; });
+    return rawMix(static_cast<uint16_t>(records.size()), static_cast<uint32_t>(body.size()),
+                  records, body);
+}
+
+}  // namespace mixwrite

@@ -1,0 +1,405 @@
+#include "rewrite.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "errors.h"
+#include "report.h"
+#include "textkit.h"
+
+namespace {
+
+using pc::dos::Handle;
+
+// Large chunks keep whole-archive copies close to the speed of a plain copy.
+constexpr size_t copyChunk = size_t(1) << 20;
+
+struct CopyResult {
+    int code = 0;
+    bool reading = false;  // the failure was on the reading side
+};
+
+// Copies count bytes from the current position of from to write(data, n).
+template <typename Write>
+CopyResult copyBytes(Handle from, uint64_t count, std::vector<uint8_t>& buffer, Write write) {
+    if (buffer.empty()) buffer.resize(copyChunk);
+    while (count > 0) {
+        const size_t n = size_t(std::min<uint64_t>(count, buffer.size()));
+        if (int rc = pc::dos::readExact(from, buffer.data(), n)) return {rc, true};
+        if (int rc = write(buffer.data(), n)) return {rc, false};
+        count -= n;
+    }
+    return {};
+}
+
+void putLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(value >> (8 * i)));
+}
+
+std::vector<uint8_t> headerBytes(const std::vector<MixIndexRecord>& index, uint32_t bodySize) {
+    std::vector<uint8_t> out;
+    out.reserve(mixHeaderSize + mixRecordSize * index.size());
+    putLe(out, uint32_t(index.size()), 2);
+    putLe(out, bodySize, 4);
+    for (const MixIndexRecord& r : index) {
+        putLe(out, uint32_t(r.id), 4);
+        putLe(out, uint32_t(r.offset), 4);
+        putLe(out, r.size, 4);
+    }
+    return out;
+}
+
+// The progress box of a rewrite, closed before any message and at the end.
+class Progress {
+public:
+    void open() {
+        if (!interactive) return;
+        archiveUi().openProgress("Updating, please wait....");
+        shown_ = true;
+    }
+    void close() {
+        if (shown_) archiveUi().closeProgress();
+        shown_ = false;
+    }
+    ~Progress() { close(); }
+
+private:
+    bool shown_ = false;
+};
+
+class InputFile {
+public:
+    ~InputFile() { close(); }
+    int open(const std::string& name) { return pc::dos::open(name, pc::dos::Access::read, handle); }
+    void close() {
+        if (handle != pc::dos::noHandle) pc::dos::close(handle);
+        handle = pc::dos::noHandle;
+    }
+    Handle handle = pc::dos::noHandle;
+};
+
+// One rebuild of the archive into the temporary file: the new header and
+// index, then pieces of the old body and the input, in order.
+struct Rebuild {
+    MixArchive& archive;
+    InputFile& input;
+    const std::string& inputName;
+    Progress& progress;
+    pc::dos::ReplaceFile out;
+    std::vector<uint8_t> buffer;
+
+    bool fail(const std::string& line, int code, int operation) {
+        out.abort();
+        input.close();
+        progress.close();
+        reportFailure(line, code, operation);
+        return false;
+    }
+
+    bool begin() {
+        if (int rc = out.begin(archive.name, rewriteTemporaryName))
+            return fail(std::string("Error rewriting file : ") + rewriteTemporaryName, rc, opOpen);
+        return true;
+    }
+
+    bool writeIndex(const std::vector<MixIndexRecord>& index, uint32_t bodySize) {
+        const std::vector<uint8_t> bytes = headerBytes(index, bodySize);
+        if (int rc = out.write(bytes.data(), bytes.size()))
+            return fail(std::string("Error writing file : ") + rewriteTemporaryName, rc, opWrite);
+        return true;
+    }
+
+    bool copy(Handle from, const std::string& fromName, uint64_t count) {
+        const CopyResult r = copyBytes(from, count, buffer, [this](const uint8_t* d, size_t n) {
+            return out.write(d, n);
+        });
+        if (r.code == 0) return true;
+        if (r.reading) return fail("Error reading file : " + fromName, r.code, opRead);
+        return fail(std::string("Error writing file : ") + rewriteTemporaryName, r.code, opWrite);
+    }
+
+    // Copies the old body from body offset `from` for count bytes.
+    bool copyBody(uint64_t from, uint64_t count) {
+        if (count == 0) return true;
+        if (int rc = pc::dos::seek(archive.file, int64_t(archive.bodyStart + from),
+                                   pc::dos::Origin::start))
+            return fail("Error seeking file : " + archive.name, rc, opSeek);
+        return copy(archive.file, archive.name, count);
+    }
+
+    bool copyInput(uint64_t count) { return copy(input.handle, inputName, count); }
+
+    // Puts the new archive in place and reopens it.
+    bool commit(int64_t newLength) {
+        input.close();
+        progress.close();
+        if (int rc = out.commit()) {
+            out.abort();
+            reportFailure("Could not rename temporary file !", rc, opWrite);
+            return false;
+        }
+        pc::dos::close(archive.file);
+        archive.file = pc::dos::noHandle;
+        const auto access = archive.readOnly ? pc::dos::Access::read : pc::dos::Access::readWrite;
+        if (int rc = pc::dos::open(archive.name, access, archive.file)) {
+            archive.file = pc::dos::noHandle;
+            archiveUi().fatal("Could not Reopen new mix file : " + archive.name,
+                              errorText(rc, opOpen));
+            return false;
+        }
+        archive.fileSize = newLength;
+        return true;
+    }
+};
+
+bool enoughSpace(const MixArchive& archive, uint64_t needed) {
+    uint64_t free = 0;
+    // When the free space cannot be told, the writes find out.
+    if (pc::dos::freeSpace(archive.name, free) != 0 || free >= needed) return true;
+    reportLine("Not enough disk space : " + std::to_string(needed) + " bytes needed");
+    return false;
+}
+
+std::vector<MixIndexRecord> currentIndex(const MixArchive& archive) {
+    std::vector<MixIndexRecord> index;
+    for (int i = 1; i <= archive.count; ++i) {
+        const MixEntry& e = archive.entries[size_t(i)];
+        index.push_back({e.id, e.offset, e.size});
+    }
+    return index;
+}
+
+void takeIndex(MixArchive& archive, const std::vector<MixIndexRecord>& index) {
+    for (size_t i = 1; i <= index.size(); ++i) {
+        MixEntry& e = archive.entries[i];
+        e.id = index[i - 1].id;
+        e.offset = index[i - 1].offset;
+        e.size = index[i - 1].size;
+    }
+}
+
+// Body offsets from 0 to limit must lie in the body, and the body in the file.
+bool bodyReaches(const MixArchive& archive, int64_t offset, int64_t end) {
+    return offset >= 0 && end <= int64_t(archive.bodySize) &&
+           int64_t(archive.bodyStart) + archive.bodySize <= archive.fileSize;
+}
+
+int openInput(InputFile& input, const std::string& name, int64_t& size) {
+    int rc = input.open(name);
+    if (rc == 0) rc = pc::dos::size(input.handle, size);
+    if (rc) reportFailure("Error opening file : " + name, rc, opOpen);
+    return rc;
+}
+
+bool replaceInPlace(MixArchive& archive, int index, InputFile& input,
+                    const std::string& inputName) {
+    const MixEntry& e = archive.entries[size_t(index)];
+    // Writing an entry that lies beyond the end would grow the file.
+    int rc = checkEntryInFile(archive, index) ? int(pc::dos::seekError) : seekEntry(archive, index);
+    if (rc) {
+        reportFailure("Error seeking file : " + archive.name, rc, opSeek);
+        return false;
+    }
+    std::vector<uint8_t> buffer;
+    const Handle file = archive.file;
+    CopyResult r = copyBytes(input.handle, e.size, buffer, [file](const uint8_t* d, size_t n) {
+        return pc::dos::write(file, d, n);
+    });
+    if (r.code == 0) r.code = pc::dos::flush(file);
+    if (r.code == 0) return true;
+    if (r.reading)
+        reportFailure("Error reading file : " + inputName, r.code, opRead);
+    else
+        reportFailure("Error writing file : " + archive.name, r.code, opWrite);
+    return false;
+}
+
+}  // namespace
+
+bool extractEntry(MixArchive& archive, int index, const std::string& fileName) {
+    if (fileName.empty()) {
+        reportLine("Invalid File name !");
+        return false;
+    }
+    // Entries that reach beyond the end of the file are never read.
+    if (int rc = checkEntryInFile(archive, index)) {
+        reportFailure("Error reading file : " + archive.name, rc, opRead);
+        return false;
+    }
+    pc::dos::ReplaceFile out;
+    if (int rc = out.begin(fileName)) {
+        reportFailure("Error rewriting file : " + fileName, rc, opOpen);
+        return false;
+    }
+    if (int rc = seekEntry(archive, index)) {
+        out.abort();
+        reportFailure("Error seeking file : " + archive.name, rc, opSeek);
+        return false;
+    }
+    std::vector<uint8_t> buffer;
+    CopyResult r = copyBytes(archive.file, archive.entries[size_t(index)].size, buffer,
+                             [&out](const uint8_t* d, size_t n) { return out.write(d, n); });
+    if (r.code == 0) r.code = out.commit();
+    if (r.code == 0) return true;
+    out.abort();
+    if (r.reading)
+        reportFailure("Error reading file : " + archive.name, r.code, opRead);
+    else
+        reportFailure("Error writing file : " + fileName, r.code, opWrite);
+    return false;
+}
+
+bool replaceEntry(MixArchive& archive, int index, const std::string& inputName) {
+    InputFile input;
+    int64_t newSize = 0;
+    if (openInput(input, inputName, newSize)) return false;
+    if (newSize == 0) {
+        input.close();
+        reportLine("Cannot replace with zero-length file !");
+        return false;
+    }
+    MixEntry& entry = archive.entries[size_t(index)];
+    if (newSize == int64_t(entry.size)) return replaceInPlace(archive, index, input, inputName);
+
+    Progress progress;
+    progress.open();
+    const int64_t oldSize = entry.size;
+    const int64_t needed = int64_t(archive.bodyStart) + archive.bodySize - oldSize + newSize;
+    const int64_t delta = newSize - oldSize;
+    Rebuild rebuild{archive, input, inputName, progress, {}, {}};
+    if (!bodyReaches(archive, entry.offset, int64_t(entry.offset) + oldSize))
+        return rebuild.fail("Error reading file : " + archive.name, pc::dos::readPastEnd, opRead);
+    if (needed - archive.bodyStart > std::numeric_limits<int32_t>::max())
+        return rebuild.fail(std::string("Error writing file : ") + rewriteTemporaryName,
+                            pc::dos::diskWriteError, opWrite);
+    if (!enoughSpace(archive, uint64_t(needed))) return false;
+    if (!rebuild.begin()) return false;
+
+    std::vector<MixIndexRecord> newIndex = currentIndex(archive);
+    for (int i = 1; i <= archive.count; ++i) {
+        if (archive.entries[size_t(i)].position > entry.position)
+            newIndex[size_t(i) - 1].offset = int32_t(newIndex[size_t(i) - 1].offset + delta);
+    }
+    newIndex[size_t(index) - 1].size = uint32_t(newSize);
+    // Everything behind the old entry up to the old end moves along with it,
+    // also when the entry comes last and bytes follow it.
+    const uint64_t tailStart = uint64_t(entry.offset) + uint64_t(oldSize);
+    if (!rebuild.writeIndex(newIndex, uint32_t(needed - archive.bodyStart)) ||
+        !rebuild.copyBody(0, uint64_t(entry.offset)) || !rebuild.copyInput(uint64_t(newSize)) ||
+        !rebuild.copyBody(tailStart, archive.bodySize - tailStart) || !rebuild.commit(needed))
+        return false;
+
+    takeIndex(archive, newIndex);
+    archive.bodySize = uint32_t(needed - archive.bodyStart);
+    if (entry.type == "BIN") entry.type = "???";
+    return true;
+}
+
+bool addEntry(MixArchive& archive, int selected, int32_t id, const std::string& type,
+              const std::string& inputName) {
+    if (archive.count >= maxEntries) {
+        reportLine("Too many files in mix !");
+        return false;
+    }
+    int insertAfter = selected >= 1 && selected <= archive.count
+                          ? archive.entries[size_t(selected)].position
+                          : 0;
+    if (insertAfter == 1 && archive.count > 1) insertAfter = 0;
+
+    InputFile input;
+    int64_t newSize = 0;
+    if (openInput(input, inputName, newSize)) return false;
+    const int64_t total = int64_t(archive.bodyStart) + archive.bodySize;
+    Progress progress;
+    progress.open();
+    const int64_t needed = total + newSize + mixRecordSize;
+    Rebuild rebuild{archive, input, inputName, progress, {}, {}};
+
+    int64_t split = 0;  // body offset where the new data goes
+    if (insertAfter >= 1) {
+        const MixEntry& before = archive.entries[size_t(archive.positionTable[size_t(insertAfter)])];
+        split = int64_t(before.offset) + before.size;
+    }
+    if (!bodyReaches(archive, split, split))
+        return rebuild.fail("Error reading file : " + archive.name, pc::dos::readPastEnd, opRead);
+    if (needed - archive.bodyStart - mixRecordSize > std::numeric_limits<int32_t>::max())
+        return rebuild.fail(std::string("Error writing file : ") + rewriteTemporaryName,
+                            pc::dos::diskWriteError, opWrite);
+    if (!enoughSpace(archive, uint64_t(needed))) return false;
+    if (!rebuild.begin()) return false;
+
+    int place = archive.count + 1;  // 1-based index of the new record
+    for (int i = 1; i <= archive.count; ++i) {
+        if (archive.entries[size_t(i)].id >= id) {
+            place = i;
+            break;
+        }
+    }
+    std::vector<MixIndexRecord> index = currentIndex(archive);
+    for (int i = 1; i <= archive.count; ++i) {
+        if (archive.entries[size_t(i)].position > insertAfter)
+            index[size_t(i) - 1].offset = int32_t(index[size_t(i) - 1].offset + newSize);
+    }
+    index.insert(index.begin() + (place - 1), MixIndexRecord{id, int32_t(split), uint32_t(newSize)});
+    const uint32_t newBodySize = uint32_t(needed - archive.bodyStart - mixRecordSize);
+    if (!rebuild.writeIndex(index, newBodySize) || !rebuild.copyBody(0, uint64_t(split)) ||
+        !rebuild.copyInput(uint64_t(newSize)) ||
+        !rebuild.copyBody(uint64_t(split), archive.bodySize - uint64_t(split)) ||
+        !rebuild.commit(needed))
+        return false;
+
+    MixEntry added;
+    archive.entries.insert(archive.entries.begin() + place, added);
+    archive.count += 1;
+    takeIndex(archive, index);
+    archive.bodySize = newBodySize;
+    archive.bodyStart += mixRecordSize;
+    orderByPosition(archive);
+    archive.entries[size_t(place)].type = type;
+    archive.knownArchive = 0;
+    return true;
+}
+
+void writeMixInf(const MixArchive& archive) {
+    pc::dos::ReplaceFile out;
+    if (int rc = out.begin(mixInfName)) {
+        archiveUi().messageBox("Could not rewrite 'MIX.INF' !", errorText(rc, opOpen));
+        return;
+    }
+    for (int p = 1; p <= archive.count; ++p) {
+        const int e = archive.positionTable[size_t(p)];
+        const MixEntry& entry = archive.entries[size_t(e)];
+        const std::string line = decimalZeros(e, 3) + "," + entry.type + "," + entry.name + "," +
+                                 entry.description + "\r\n";
+        if (int rc = out.write(line.data(), line.size())) {
+            out.abort();
+            archiveUi().messageBox("Error writing 'MIX.INF' !", errorText(rc, opOpen));
+            return;
+        }
+    }
+    if (int rc = out.commit()) {
+        out.abort();
+        archiveUi().messageBox("Error writing 'MIX.INF' !", errorText(rc, opOpen));
+        return;
+    }
+    archiveUi().messageBox("'MIX.INF' Written.", "");
+}
+
+void updateHeader(MixArchive& archive) {
+    if (archive.readOnly) {
+        archiveUi().messageBox("File open as read-only", "");
+        return;
+    }
+    std::vector<uint8_t> bytes;
+    putLe(bytes, archive.bodySize, 4);
+    int rc = pc::dos::seek(archive.file, 2, pc::dos::Origin::start);
+    if (rc == 0) rc = pc::dos::write(archive.file, bytes.data(), bytes.size());
+    if (rc == 0) rc = pc::dos::flush(archive.file);
+    if (rc) {
+        archiveUi().messageBox("Error writing file : " + archive.name, errorText(rc, opWrite));
+        return;
+    }
+    archiveUi().messageBox("Header Updated", "");
+}

@@ -1,0 +1,22 @@
+// Loading and saving format bytes through the PC layer's file services.
+// Return values are DOS error codes (0 on success).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "pc/dos.h"
+
+namespace formats {
+
+// Reads exactly size bytes from the handle's current position.
+int ReadBytes(pc::dos::Handle h, size_t size, std::vector<uint8_t>& out);
+// Reads a whole file.
+int LoadFile(std::string_view name, std::vector<uint8_t>& out);
+// Writes a whole file through a temporary file renamed into place.
+int SaveFile(std::string_view name, std::span<const uint8_t> bytes);
+
+}  // namespace formats
