@@ -174,9 +174,10 @@ TEST_F(EditorSession, StartingViewTintsAllButTheViewUntilRedraw)
     EXPECT_EQ(tinted.at(Px(22), Px(22)), 242) << "inside the view";
     EXPECT_EQ(tinted.at(147, 147), 0) << "grid inside the view";
     EXPECT_EQ(tinted.at(139, 150), 242 ^ 2) << "just left of the view";
-    EXPECT_EQ(tinted.at(231, 150), 242) << "right edge of the view";
+    // The view's last column and row of pixels are grid lines, untinted.
+    EXPECT_EQ(tinted.at(231, 150), 0) << "right edge of the view";
     EXPECT_EQ(tinted.at(232, 150), 242 ^ 2);
-    EXPECT_EQ(tinted.at(Px(21), 196), 242) << "bottom edge of the view";
+    EXPECT_EQ(tinted.at(Px(21), 196), 0) << "bottom edge of the view";
     EXPECT_EQ(tinted.at(Px(21), 197), 242 ^ 2);
     EXPECT_EQ(tinted.at(450, 300), 0) << "right of the map";
     EXPECT_EQ(tinted.at(5 + 30, 455 + 20), 242) << "the overview is not tinted";
@@ -203,8 +204,9 @@ TEST_F(EditorSession, DefenceCirclesCoverTheirRangeAndStayInTheMap)
         const int cx = Px(c.at.column), cy = Px(c.at.row);
         EXPECT_EQ(img.at(cx, cy - c.radius / 2), c.colour) << "inside, radius " << c.radius;
         EXPECT_EQ(img.at(cx, cy - c.radius), 0) << "outline, radius " << c.radius;
-        if (cy + c.radius + 2 < 448)
+        if (cy + c.radius + 2 < 448) {
             EXPECT_NE(img.at(cx, cy + c.radius + 2), c.colour) << "beyond, radius " << c.radius;
+        }
     }
     // The gun's circle reaches past the map's right edge and is cut there.
     EXPECT_EQ(img.at(448, Px(gun.row)), 129);
@@ -364,8 +366,9 @@ TEST_P(EditorStartupFailure, EndsWithItsCode)
     }
     EXPECT_EQ(s.Run(f.args, "key q\n", f.env, program), f.exitCode) << s.Stderr();
     EXPECT_NE(s.Stdout().find(f.message), std::string::npos) << s.Stdout();
-    if (*f.writeIni)
+    if (*f.writeIni) {
         EXPECT_EQ(s.ReadFile(std::string(f.writeIni) + ".ini"), files.ini);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -382,6 +385,6 @@ INSTANTIATE_TEST_SUITE_P(
                        "Could not load palette information\n"},
         StartupFailure{"NoFont", "scen1", "scen1", true, "", true, true, 3,
                        "Could not open font file (talvenor.fon)\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
