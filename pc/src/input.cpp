@@ -90,6 +90,7 @@ Outcome step(Reader reader, bool blocking) {
 }
 
 void afterPoll(Outcome outcome) {
+    if (!config().headless) idle();  // a window shown while a script runs
     if (outcome == Outcome::delivered) {
         engine.heldPolls = 0;
         engine.idle = false;

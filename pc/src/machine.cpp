@@ -9,6 +9,7 @@
 
 #include "backend.h"
 #include "config.h"
+#include "dos_paths.h"
 #include "input.h"
 #include "pc/dos.h"
 #include "pc/keyboard.h"
@@ -146,6 +147,7 @@ void exitProgram(int code) {
     std::fflush(stderr);
     if (!exiting) {
         exiting = true;
+        dos::removeUnfinishedTemporaries();
         backend::shutdownDisplay();
     }
     std::exit(code);
