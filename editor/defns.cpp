@@ -279,10 +279,11 @@ int LoadScenario(const std::string& ini, const std::string& bin) {
     return 0;
 }
 
-void LoadScenarioText(const char* data, long size) {
-    if (AllocTables() != 0) return;
+int LoadScenarioText(const char* data, long size) {
+    if (AllocTables() != 0) return 1;
     InitArrays();
-    if (!SetBuffer(data, size)) return;
+    if (!SetBuffer(data, size)) return 1;
     ParseSections(IniText{buffer, memory});
     UpdateArrays();
+    return 0;
 }

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cctype>
 #include <iterator>
 
 #include "pc/machine.h"
@@ -36,6 +35,9 @@ namespace ini {
 
 namespace {
 
+// Names compare in ASCII, whatever the locale.
+inline unsigned char Lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
 // Start of the line after the one starting at pos, and the end of its text
 // (before CR or LF).
 long LineTextEnd(const IniText& in, long pos) {
@@ -52,9 +54,8 @@ bool StartsWithNoCase(const IniText& in, long pos, long end, const char* text) {
     size_t n = std::strlen(text);
     if (end - pos < long(n)) return false;
     for (size_t k = 0; k < n; ++k) {
-        unsigned char a = static_cast<unsigned char>(in.data[pos + long(k)]);
-        unsigned char b = static_cast<unsigned char>(text[k]);
-        if (std::tolower(a) != std::tolower(b)) return false;
+        if (Lower(static_cast<unsigned char>(in.data[pos + long(k)])) != Lower(static_cast<unsigned char>(text[k])))
+            return false;
     }
     return true;
 }
@@ -110,12 +111,11 @@ int ToInt16(const std::string& text) {
     return static_cast<int16_t>(static_cast<uint16_t>(ToLong(text) & 0xFFFF));
 }
 
-bool LeadingPart(const std::string& field, const char* name) {
+bool LeadingPart(std::string_view field, const char* name) {
     size_t n = field.size();
     if (std::strlen(name) < n) return false;
     for (size_t k = 0; k < n; ++k) {
-        if (std::tolower(static_cast<unsigned char>(field[k])) !=
-            std::tolower(static_cast<unsigned char>(name[k])))
+        if (Lower(static_cast<unsigned char>(field[k])) != Lower(static_cast<unsigned char>(name[k])))
             return false;
     }
     return true;
@@ -155,7 +155,7 @@ unsigned char MatchAction(const std::string& field) {
 }
 
 unsigned char MatchTrigger(const std::string& field, const TrigStruct* trigs, int ntrigs) {
-    if (field.size() >= 4 && LeadingPart(field.substr(0, 4), "None")) return 0;
+    if (field.size() >= 4 && LeadingPart(std::string_view(field).substr(0, 4), "None")) return 0;
     unsigned char found = NOCODE;
     for (int k = 0; k < ntrigs && k < MAXTRIGGERS; ++k)
         if (LeadingPart(field, trigs[k].name)) found = static_cast<unsigned char>(k);
@@ -193,6 +193,10 @@ void ParseOffsets(const IniText& in, long* index) {
     while (pos < in.size) {
         long end = ini::LineTextEnd(in, pos);
         long next = ini::NextLine(in, pos);
+        if (in.data[pos] != '[') {
+            pos = next;
+            continue;
+        }
         for (const Header& h : headers) {
             if (ini::StartsWithNoCase(in, pos, end, h.text)) {
                 index[h.slot] = next;

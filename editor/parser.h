@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "defns.h"
@@ -72,7 +73,7 @@ long ToLong(const std::string& text);
 // The same keeping the low 16 bits, as a signed number.
 int ToInt16(const std::string& text);
 // field is a leading part of name, ignoring case.
-bool LeadingPart(const std::string& field, const char* name);
+bool LeadingPart(std::string_view field, const char* name);
 
 // Candidate lists; the code of each candidate is given with it.
 struct Candidate {

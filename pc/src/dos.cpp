@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "config.h"
+#include "dos_errors.h"
 #include "dos_faults.h"
 #include "dos_paths.h"
 
@@ -55,14 +56,19 @@ constexpr ErrnoCode errnoTable[] = {
     {EIO, generalFailure},
 };
 
+}  // namespace
+
+int codeForErrno(int err) {
+    for (const auto& e : errnoTable)
+        if (e.err == err) return e.code;
+    return generalFailure;
+}
+
+namespace {
+
 // A missing file in a missing directory is "path not found", as DOS says.
 int codeFor(int err, const std::string& path) {
-    int code = generalFailure;
-    for (const auto& e : errnoTable)
-        if (e.err == err) {
-            code = e.code;
-            break;
-        }
+    int code = codeForErrno(err);
     if (code == fileNotFound && !path.empty()) {
         std::string dir = directoryOf(path);
         if (!dir.empty() && !isHostDirectory(dir)) code = pathNotFound;

@@ -169,9 +169,14 @@ void idle() {
     }
 }
 
+std::function<void(const std::string&)> snapshotObserver;
+
+void setSnapshotObserver(std::function<void(const std::string&)> observer) { snapshotObserver = std::move(observer); }
+
 void snapshot(const std::string& name) {
     const std::string& dir = config().snapshotDir;
     std::string path = dir.empty() ? name : dos::joinPath(dir, name);
+    if (snapshotObserver) snapshotObserver(path);
     if (!backend::writeSnapshot(path)) std::fprintf(stderr, "cannot write snapshot %s\n", path.c_str());
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ bool keyQueued();
 [[noreturn]] void exhausted();
 // Writes the snapshot NAME into the snapshot folder.
 void snapshot(const std::string& name);
+// Tests: sees the path of every snapshot asked for (before it is written).
+void setSnapshotObserver(std::function<void(const std::string&)> observer);
 
 // Window mode: handles window events and shows the screen now and then, so
 // that a program polling in a loop stays visible and responsive.
@@ -43,6 +46,8 @@ void press(int x, int y, int buttons);
 void release(int buttons);
 // A click applied by the script that no mouse read has seen yet.
 bool downUnseen();
+// Back to the state after start-up (tests).
+void reset();
 void setScreenSize(int width, int height);
 }  // namespace pc::mouse::detail
 

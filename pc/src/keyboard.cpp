@@ -117,7 +117,9 @@ const KeyRow* findRow(std::string_view name, bool& impliesShift) {
     impliesShift = false;
     if (name.size() == 1) {
         char c = name[0];
+        if (c == ' ') name = "Space";
         for (const auto& row : keyTable) {
+            if (c == ' ') break;
             if (row.name[1] != '\0') continue;
             if (row.name[0] == c) return &row;
             if (row.shifted && char(row.shifted & 0xFF) == c) {
@@ -125,7 +127,7 @@ const KeyRow* findRow(std::string_view name, bool& impliesShift) {
                 return &row;
             }
         }
-        return nullptr;
+        if (c != ' ') return nullptr;
     }
     for (const auto& a : aliases)
         if (sameIgnoringCase(name, a.name)) name = a.key;

@@ -18,9 +18,11 @@ struct Driver {
     bool downUnseen = false;  // the click's down is due at the next read
     bool upPending = false;   // the click was seen down; its up is due
     int latched = 0;        // real mouse: buttons that went down since the last read
-    int releases = 0;
+    int releases[2] = {0, 0};  // left, right
+    int releaseX[2] = {0, 0}, releaseY[2] = {0, 0};
     int minX = 0, minY = 0, maxX = 639, maxY = 199;
     bool cursorShown = false;
+    int releaseCalls = 0;  // takeReleases calls since the last read
 };
 Driver driver;
 
@@ -36,7 +38,12 @@ void moveTo(int x, int y) {
 }
 
 void countReleased(int buttons) {
-    if (buttons & left) ++driver.releases;
+    for (int i = 0; i < 2; ++i)
+        if (buttons & (1 << i)) {
+            ++driver.releases[i];
+            driver.releaseX[i] = driver.x;
+            driver.releaseY[i] = driver.y;
+        }
 }
 
 // A pending click ends before anything else happens to the mouse.
@@ -56,6 +63,7 @@ int buttonCount() { return present() ? 2 : 0; }
 
 State read() {
     if (!present()) return State{};
+    driver.releaseCalls = 0;
     if (!input::scripted()) {
         input::pollMouse();
         State s = current(driver.latched);
@@ -85,18 +93,29 @@ void setLimits(int minX, int minY, int maxX, int maxY) {
     clampPosition();
 }
 
-int takeReleases() {
+int takeReleases(Button button, int& x, int& y) {
+    int i = button == right ? 1 : 0;
     if (input::scripted() && present()) {
-        // Under the script this is a mouse read too: a click's up comes now,
-        // and a program waiting for a release goes through the script.
-        if (driver.upPending || driver.downUnseen)
-            finishClick();
-        else if (driver.releases == 0)
+        // A click ends at the next read; a program that asks for releases
+        // again and again without reading gets the end of the click at its
+        // second call, and otherwise moves the script on, so that waiting
+        // for a release never hangs.
+        if (driver.upPending || driver.downUnseen) {
+            if (++driver.releaseCalls >= 2) finishClick();
+        } else if (driver.releases[i] == 0) {
             input::pollMouse();
+        }
     }
-    int n = driver.releases;
-    driver.releases = 0;
+    int n = driver.releases[i];
+    x = n ? driver.releaseX[i] : driver.x;
+    y = n ? driver.releaseY[i] : driver.y;
+    driver.releases[i] = 0;
     return n;
+}
+
+int takeReleases() {
+    int x, y;
+    return takeReleases(left, x, y);
 }
 
 void showCursor() { driver.cursorShown = true; }
@@ -131,6 +150,8 @@ void release(int buttons) {
 }
 
 bool downUnseen() { return driver.downUnseen; }
+
+void reset() { driver = Driver{}; }
 
 void setScreenSize(int width, int height) { setLimits(0, 0, std::max(width, 1) - 1, std::max(height, 1) - 1); }
 

@@ -17,11 +17,6 @@ std::string_view trimLeft(std::string_view s) {
     return s;
 }
 
-std::string_view trimRight(std::string_view s) {
-    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 // Splits off the next blank-separated word.
 std::string_view nextWord(std::string_view& rest) {
     rest = trimLeft(rest);
@@ -90,7 +85,7 @@ bool parseLine(std::string_view line, int lineNumber, std::vector<Event>& out, s
         return true;
     }
     if (word == "key") {
-        std::string_view name = trimRight(trimLeft(rest));
+        std::string_view name = nextWord(rest);
         auto code = keyboard::codeForName(name);
         if (!code) {
             error = "unknown key '" + std::string(name) + "'";

@@ -93,6 +93,13 @@ TEST_F(Files, LoadKeepsACopyAndWritesTheBackup) {
     EXPECT_EQ(ReadAll(dir_ / "original.ini"), ini);
     EXPECT_EQ(num_vehicles, 127);
     EXPECT_EQ(ininame, "scen1.ini");
+
+    // Saving replaces the file found, under its own name; the backup stays.
+    vehdata[0].health = 7;
+    ASSERT_EQ(WriteIni(), 0);
+    EXPECT_NE(ReadAll(dir_ / "Scen1.INI"), ini);
+    EXPECT_FALSE(fs::exists(dir_ / "scen1.ini"));
+    EXPECT_EQ(ReadAll(dir_ / "original.ini"), ini);
 }
 
 TEST_F(Files, ReaderWarningsGoToTheScreenAndWaitForAKey) {
