@@ -38,14 +38,16 @@ uint32_t vesaDisplayOffset();
 
 // The text screen drawn with the 8x16 font: 640 x 400 indices 0..15 into
 // standardColours(). With showCursor the cursor's scan lines are drawn in
-// the foreground colour of its cell.
+// the foreground colour of its cell; with blinkOff characters whose
+// attribute has bit 7 set are in their blank phase.
 constexpr int textPixelWidth = 640;
 constexpr int textPixelHeight = 400;
-void renderText(uint8_t* out, bool showCursor);
+void renderText(uint8_t* out, bool showCursor, bool blinkOff);
 
 // The screen as shown, as 0xAARRGGBB pixels (text mode rendered; graphics
 // through the colour table). Width and height are those of the picture.
-void renderFrame(std::vector<uint32_t>& out, int& width, int& height, bool textCursor);
+// blinkOff: the blink phase in which the cursor and blinking text are off.
+void renderFrame(std::vector<uint32_t>& out, int& width, int& height, bool blinkOff);
 
 // 6-bit colour component to 8 bits.
 constexpr uint8_t expand6(uint8_t c) { return uint8_t((unsigned(c & 63) * 255 + 31) / 63); }

@@ -7,4 +7,8 @@ namespace pc::dos {
 
 bool isHostDirectory(const std::string& path);
 
+// Removes the temporary files of every ReplaceFile still open (the program
+// is ending without committing them).
+void removeUnfinishedTemporaries();
+
 }  // namespace pc::dos

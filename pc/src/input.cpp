@@ -25,8 +25,10 @@ constexpr uint64_t idleLimitUs = 60ull * 1000 * 1000;
 // Polls held back in a row before the engine stops holding back (below).
 constexpr int maxHeldPolls = 1000;
 
+// Until start-up says otherwise there is no input at all (a program or test
+// that reads a key it never pushed ends instead of hanging).
 struct Engine {
-    bool active = false;
+    bool active = true;
     std::vector<script::Event> events;
     size_t next = 0;
     uint64_t resumeAtUs = 0;   // a wait line holds input back until then
@@ -90,6 +92,7 @@ Outcome step(Reader reader, bool blocking) {
 }
 
 void afterPoll(Outcome outcome) {
+    if (!config().headless) idle();  // a window shown while a script runs
     if (outcome == Outcome::delivered) {
         engine.heldPolls = 0;
         engine.idle = false;
@@ -133,6 +136,11 @@ void startScript(std::vector<script::Event> events) {
     engine.events = std::move(events);
 }
 
+void useRealInput() {
+    engine = Engine{};
+    engine.active = false;
+}
+
 void pollKey() {
     if (!engine.active) return realPoll();
     afterPoll(step(Reader::keyboard, false));
@@ -140,14 +148,14 @@ void pollKey() {
 
 void waitKey() {
     if (!engine.active) {
-        while (!keyQueued()) {
-            backend::pumpEvents();
-            backend::present();
-            lastPresent = steady::now();
+        backend::present();
+        lastPresent = steady::now();
+        for (;;) {
+            idle();
             clock::runTicks();
-            if (!keyQueued()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (keyQueued()) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        return;
     }
     backend::present();
     if (step(Reader::keyboard, true) != Outcome::delivered) exhausted();

@@ -8,8 +8,11 @@
 namespace pc::display::input {
 
 void screenSize(int width, int height);
-// A key by its script name ("Ctrl-W", "F5", "a"); false if it has no code.
+// A key by its script name ("A", "=", "Space"); false if it has no code.
 bool pushKeyNamed(const std::string& name);
+// A key by its unprefixed name ("F5", "a", "1", "Left") and the modifiers
+// held (keyboard::Modifier bits).
+bool pushKey(const std::string& name, int modifiers);
 void mouseFromWindow(int x, int y, int buttons);
 void closeRequested();
 bool mouseCursorVisible();

@@ -7,7 +7,7 @@
 
 namespace pc::display {
 
-void renderText(uint8_t* out, bool showCursor) {
+void renderText(uint8_t* out, bool showCursor, bool blinkOff) {
     const uint8_t* cells = video::textMemory();
     const uint8_t* font = fonts::cp437_8x16();
     int cursorColumn, cursorRow, start, end;
@@ -17,7 +17,8 @@ void renderText(uint8_t* out, bool showCursor) {
         for (int column = 0; column < video::textColumns; ++column) {
             const uint8_t ch = cells[(row * video::textColumns + column) * 2];
             const uint8_t attr = cells[(row * video::textColumns + column) * 2 + 1];
-            const uint8_t fg = attr & 0x0F, bg = (attr >> 4) & 0x07;  // bit 7 blinks
+            const uint8_t bg = (attr >> 4) & 0x07;  // bit 7 blinks the character
+            const uint8_t fg = (attr & 0x80) && blinkOff ? bg : attr & 0x0F;
             const bool cursorHere = showCursor && column == cursorColumn && row == cursorRow && start <= end;
             for (int line = 0; line < 16; ++line) {
                 uint8_t bits = font[ch * 16 + line];
@@ -29,7 +30,7 @@ void renderText(uint8_t* out, bool showCursor) {
     }
 }
 
-void renderFrame(std::vector<uint32_t>& out, int& width, int& height, bool textCursor) {
+void renderFrame(std::vector<uint32_t>& out, int& width, int& height, bool blinkOff) {
     auto colour = [](const uint8_t* rgb) {
         return 0xFF000000u | uint32_t(expand6(rgb[0])) << 16 | uint32_t(expand6(rgb[1])) << 8 | expand6(rgb[2]);
     };
@@ -38,7 +39,7 @@ void renderFrame(std::vector<uint32_t>& out, int& width, int& height, bool textC
         width = textPixelWidth;
         height = textPixelHeight;
         std::vector<uint8_t> indices(size_t(width) * height);
-        renderText(indices.data(), textCursor);
+        renderText(indices.data(), !blinkOff, blinkOff);
         uint32_t lut[16];
         for (int i = 0; i < 16; ++i) lut[i] = colour(standardColours() + i * 3);
         out.resize(indices.size());

@@ -44,7 +44,7 @@ bool writePng(const std::string& path, int width, int height, const uint8_t* pix
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, colours.data(), count);
-    png_set_compression_level(png, 9);
+    png_set_compression_level(png, 6);
     png_set_rows(png, info, rows.data());
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -94,7 +94,7 @@ bool writeSnapshot(const std::string& base) {
     uint8_t rgb[256 * 3];
     if (!picture.pixels) {
         std::vector<uint8_t> indices(size_t(textPixelWidth) * textPixelHeight);
-        renderText(indices.data(), false);
+        renderText(indices.data(), false, false);
         for (int i = 0; i < 16 * 3; ++i) rgb[i] = expand6(standardColours()[i]);
         return writePng(base + ".png", textPixelWidth, textPixelHeight, indices.data(), textPixelWidth, rgb, 16) &&
                writeTextFiles(base);

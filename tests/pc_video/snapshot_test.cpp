@@ -113,6 +113,10 @@ TEST(Snapshot, TextModeWritesCharactersAttributesAndPicture) {
     text[(24 * 80 + 79) * 2] = 0xC4;
     text[(24 * 80 + 79) * 2 + 1] = 0x1F;
     text[(1 * 80) * 2] = 0x01;
+    text[(2 * 80) * 2] = 0xDB;  // a full block, blinking yellow on red
+    text[(2 * 80) * 2 + 1] = 0xCE;
+    text[(2 * 80) * 2 + 2] = 0x20;  // a blinking space shows its background
+    text[(2 * 80) * 2 + 3] = 0xF0;
     ASSERT_TRUE(pc::backend::writeSnapshot((dir.path / "t").string()));
 
     std::istringstream chars(readFile(dir.path / "t.txt"));
@@ -139,6 +143,10 @@ TEST(Snapshot, TextModeWritesCharactersAttributesAndPicture) {
     const uint8_t* glyph = pc::fonts::cp437_8x16() + 'H' * 16;
     for (int r = 0; r < 16; ++r)
         for (int b = 0; b < 8; ++b) ASSERT_EQ(png.at(b, r), (glyph[r] & (0x80 >> b)) ? 0 : 7);
+    // Blinking cells show in their visible phase, on the low 8 backgrounds.
+    EXPECT_EQ(png.at(3, 32 + 5), 14);
+    EXPECT_EQ(png.at(8 + 3, 32 + 5), 7);
+    EXPECT_EQ(attrLines[2].substr(0, 4), "CEF0");
     // The last cell: bright white on blue.
     const uint8_t* stroke = pc::fonts::cp437_8x16() + 0xC4 * 16;
     for (int r = 0; r < 16; ++r) EXPECT_EQ(png.at(639, 384 + r), stroke[r] ? 15 : 1);

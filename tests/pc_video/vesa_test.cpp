@@ -159,9 +159,29 @@ TEST(Vesa, MemoryTooSmallForTheModeLeavesItOut) {
 }
 
 TEST(Vesa, MalformedSettingsAreRefused) {
-    for (const char* setting : {"", "64", "64,64", "64,64,1024,1", "0,64,1024", "64,32,1024", "128,128,1024",
-                                "a,b,c", "64,64,0", "-4,64,1024", "4,64,1024x"})
+    for (const char* setting : {"", "64", "64,64", "64,64,1024,1", "0,64,1024", "64,0,1024", "a,b,c", "64,64,0",
+                                "-4,64,1024", "4,64,1024x", "64,64,99999999", "4096,64,1024"})
         EXPECT_FALSE(pc::vesa::configure(setting)) << setting;
+}
+
+// A program must be able to see and refuse layouts it cannot use.
+TEST(Vesa, OddLayoutsAreReportedAsTheyAre) {
+    struct Odd {
+        const char* setting;
+        uint16_t granularity, window;
+    };
+    for (const Odd& odd : {Odd{"128,128,1024", 128, 128}, Odd{"64,32,1024", 64, 32}, Odd{"48,48,1024", 48, 48}}) {
+        ASSERT_TRUE(pc::vesa::configure(odd.setting)) << odd.setting;
+        pc::vesa::ModeInfo info;
+        ASSERT_EQ(pc::vesa::modeInfo(0x101, info), pc::vesa::success) << odd.setting;
+        EXPECT_EQ(info.granularity, odd.granularity);
+        EXPECT_EQ(info.windowSize, odd.window);
+        ASSERT_EQ(pc::vesa::setMode(0x101), pc::vesa::success);
+        info.windowFunction(0, int(pc::vesa::memorySize() / (odd.granularity * 1024u)));
+        std::memset(pc::vesa::window(0), 1, odd.window * 1024u);  // stays inside the layer's memory
+    }
+    ASSERT_TRUE(pc::vesa::configure("64,64,1024"));
+    pc::video::setMode(pc::video::modeText);
 }
 
 TEST(Vesa, UnknownModesFail) {

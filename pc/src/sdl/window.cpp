@@ -6,13 +6,14 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "../display_state.h"
 #include "../input_link.h"
+#include "pc/keyboard.h"
 
 namespace pc::display::window {
 namespace {
@@ -26,6 +27,7 @@ struct State {
     int shownWidth = 0, shownHeight = 0;  // screen pixels of the picture shown
     int mouseX = 0, mouseY = 0;           // in screen pixels
     int buttons = 0;
+    Uint32 lastShown = 0;
     std::vector<uint32_t> frame;
 };
 State s;
@@ -74,12 +76,9 @@ void drawArrow(std::vector<uint32_t>& frame, int width, int height) {
         }
 }
 
-std::string modifiers(Uint16 mod) {
-    std::string prefix;
-    if (mod & KMOD_CTRL) prefix += "Ctrl-";
-    if (mod & KMOD_ALT) prefix += "Alt-";
-    if (mod & KMOD_SHIFT) prefix += "Shift-";
-    return prefix;
+int modifiers(Uint16 mod) {
+    return ((mod & KMOD_CTRL) ? keyboard::ctrl : 0) | ((mod & KMOD_ALT) ? keyboard::alt : 0) |
+           ((mod & KMOD_SHIFT) ? keyboard::shift : 0);
 }
 
 const char* specialName(SDL_Keycode key) {
@@ -117,20 +116,16 @@ const char* specialName(SDL_Keycode key) {
 // Keys with Ctrl or Alt give no text: they are named from the key itself.
 void keyDown(const SDL_Keysym& keysym) {
     if (const char* name = specialName(keysym.sym)) {
-        input::pushKeyNamed(modifiers(keysym.mod) + name);
+        input::pushKey(name, modifiers(keysym.mod));
         return;
     }
     if (!(keysym.mod & (KMOD_CTRL | KMOD_ALT))) return;  // comes as text
     if (keysym.sym == SDLK_SPACE) {
-        input::pushKeyNamed(modifiers(keysym.mod) + "Space");
+        input::pushKey("Space", modifiers(keysym.mod));
         return;
     }
     if (keysym.sym < 0x21 || keysym.sym > 0x7E) return;
-    std::string prefix;
-    if (keysym.mod & KMOD_CTRL) prefix += "Ctrl-";
-    if (keysym.mod & KMOD_ALT) prefix += "Alt-";
-    const char c = char(keysym.sym);
-    if (!input::pushKeyNamed(prefix + char(std::toupper(c)))) input::pushKeyNamed(prefix + c);
+    input::pushKey(std::string(1, char(keysym.sym)), modifiers(keysym.mod));
 }
 
 void text(const char* utf8) {
@@ -143,12 +138,14 @@ void text(const char* utf8) {
     }
 }
 
+// The pointer in screen pixels; in text mode the mouse counts 640 x 200.
 void mouseAt(int windowX, int windowY) {
     int w, h;
     SDL_GetWindowSize(s.window, &w, &h);
     if (w <= 0 || h <= 0 || s.shownWidth <= 0) return;
+    const int height = currentPicture().pixels ? s.shownHeight : s.shownHeight / 2;
     s.mouseX = std::clamp(int(int64_t(windowX) * s.shownWidth / w), 0, s.shownWidth - 1);
-    s.mouseY = std::clamp(int(int64_t(windowY) * s.shownHeight / h), 0, s.shownHeight - 1);
+    s.mouseY = std::clamp(int(int64_t(windowY) * height / h), 0, height - 1);
 }
 
 int buttonsOf(Uint32 state) {
@@ -158,12 +155,16 @@ int buttonsOf(Uint32 state) {
 }  // namespace
 
 bool open(int scale) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+        return false;
+    }
     s = State{};
     s.requestedScale = scale;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     s.window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, SDL_WINDOW_HIDDEN);
     if (!s.window) {
+        std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
@@ -214,9 +215,13 @@ void pump() {
 void show() {
     if (!s.window) return;
     pump();
+    // Waiting programs present in a tight loop: about 60 frames a second do.
+    const Uint32 now = SDL_GetTicks();
+    if (s.lastShown && now - s.lastShown < 15) return;
+    s.lastShown = now;
     int width, height;
-    const bool cursorOn = (SDL_GetTicks() / 267) % 2 == 0;  // the text cursor blinks
-    renderFrame(s.frame, width, height, cursorOn);
+    const bool blinkOff = (now / 267) % 2 == 1;  // about 2 blinks a second
+    renderFrame(s.frame, width, height, blinkOff);
     fitWindow(width, height);
     if (input::mouseCursorVisible() && currentPicture().pixels) drawArrow(s.frame, width, height);
     if (!s.texture || s.textureWidth != width || s.textureHeight != height) {
