@@ -109,6 +109,8 @@ void startInput() {
         input::startScript(std::move(events));
     } else if (settings.headless) {
         input::startScript({});  // no input at all: a script that is over
+    } else {
+        input::useRealInput();
     }
     clock::start(input::scripted());
 }
