@@ -93,6 +93,13 @@ TEST_F(Files, LoadKeepsACopyAndWritesTheBackup) {
     EXPECT_EQ(ReadAll(dir_ / "original.ini"), ini);
     EXPECT_EQ(num_vehicles, 127);
     EXPECT_EQ(ininame, "scen1.ini");
+
+    // Saving replaces the file found, under its own name; the backup stays.
+    vehdata[0].health = 7;
+    ASSERT_EQ(WriteIni(), 0);
+    EXPECT_NE(ReadAll(dir_ / "Scen1.INI"), ini);
+    EXPECT_FALSE(fs::exists(dir_ / "scen1.ini"));
+    EXPECT_EQ(ReadAll(dir_ / "original.ini"), ini);
 }
 
 TEST_F(Files, ReaderWarningsGoToTheScreenAndWaitForAKey) {
@@ -183,6 +190,18 @@ TEST_F(Files, MapFile) {
     EXPECT_EQ(map[2][1], 9);        // cell 66: row 1, column 2
     EXPECT_EQ(map[63][63], bin[8190] + 256 * bin[8191]);
     EXPECT_NE(ReadMapFile("missing.bin"), 0);
+}
+
+TEST_F(Files, MissingMapEndsTheProgramWithCode2) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const std::string printed = (dir_ / "printed.txt").string();
+    EXPECT_EXIT(
+        {
+            std::freopen(printed.c_str(), "w", stdout);
+            ReadMap("missing.bin");
+        },
+        ::testing::ExitedWithCode(2), "");
+    EXPECT_EQ(ReadAll(printed), "Couldn't open specified .bin file (missing.bin)\n");
 }
 
 TEST_F(Files, ShortMapFilesLeaveTheRestEmpty) {

@@ -113,6 +113,14 @@ TEST_F(Readers, TablesBeyondCapacityAreReported) {
         "[Triggers] section: trigger 128 does not fit, 127 at most\n",
         "[Triggers] section: trigger 129 does not fit, 127 at most\n"};
     EXPECT_EQ(warnings, expected);
+
+    warnings.clear();
+    body.clear();
+    for (int i = 1; i <= 128; ++i) body += "tt" + std::to_string(i) + "=x\r\n";
+    TeamTypes(body);
+    EXPECT_EQ(num_teamtypes, MAXTEAMTYPES);
+    EXPECT_STREQ(teamtypes[127].name, "tt127");
+    EXPECT_EQ(warnings, std::vector<std::string>{"[TeamTypes] section: teamtype 128 does not fit, 127 at most\n"});
 }
 
 TEST_F(Readers, WaypointsKeepEveryNumberRead) {
