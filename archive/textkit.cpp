@@ -82,7 +82,6 @@ void writeThroughCursor(std::string_view text, uint8_t attr) {
 
 int clampInt(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
 
-void drawCentredBoxLine(int x, int y, std::string_view text) { putText(x, y, text); }
 
 }  // namespace
 
@@ -265,16 +264,15 @@ void closeBox(SavedBox& box) {
 namespace {
 
 void messageBoxLines(const std::vector<std::string_view>& lines) {
-    size_t longest = 16;
+    size_t longest = 0;
     for (auto line : lines) longest = std::max(longest, line.size());
-    const int width = int(longest) + 6;
-    const int x1 = (columns - width) / 2;
-    const int y2 = 9 + int(lines.size()) + 4;
+    const TextWindow frame = messageBoxFrame(longest, int(lines.size()));
+    const int width = frame.x2 - frame.x1 + 1;
     int cursorColumn = 0, cursorRow = 0;
     pc::video::getCursor(cursorColumn, cursorRow);
-    SavedBox box = openBox(x1, 9, x1 + width - 1, y2);
+    SavedBox box = openBox(frame.x1, frame.y1, frame.x2, frame.y2);
     int y = 2;
-    for (auto line : lines) drawCentredBoxLine(3, y++, line);
+    for (auto line : lines) putText(3, y++, line);
     putText(3, y, centre("Press any key...", size_t(width - 6)));
     readKey();
     closeBox(box);
@@ -282,6 +280,12 @@ void messageBoxLines(const std::vector<std::string_view>& lines) {
 }
 
 }  // namespace
+
+TextWindow messageBoxFrame(size_t longest, int lines) {
+    const int width = int(std::max<size_t>(longest, 16)) + 6;
+    const int x1 = std::max(1, (columns - width) / 2);
+    return {x1, 9, x1 + width - 1, 9 + lines + 4};
+}
 
 void messageBox(std::string_view text) { messageBoxLines({text}); }
 

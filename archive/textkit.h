@@ -90,6 +90,9 @@ SavedBox openBox(int x1, int y1, int x2, int y2);
 // Restores the covered cells and the window. Safe on a closed box.
 void closeBox(SavedBox& box);
 
+// The frame of a message box for a longest line of that length and that
+// many lines of text (screen coordinates).
+TextWindow messageBoxFrame(size_t longest, int lines);
 // Waits for one key, then closes the box and puts the cursor back.
 void messageBox(std::string_view text);
 void messageBox(std::string_view text1, std::string_view text2);

@@ -1,6 +1,12 @@
 #include "defns.h"
 
 #include <cstring>
+#include <new>
+
+#include "parser2.h"
+#include "pc/dos.h"
+#include "pc/machine.h"
+#include "writer.h"
 
 std::string ininame;
 std::string binname;
@@ -79,6 +85,52 @@ const char* const trigactions[NUMTRIGACTIONS] = {
     "Dstry Trig 'YYYY'", "Dstry Trig 'ZZZZ'", "Autocreate", "Cap=Win/Des=Lose",
     "Allow Win",     "Lose"};
 
+namespace {
+
+template <typename T>
+bool Alloc(T*& table, size_t count, const char* failure) {
+    if (table) return true;
+    table = new (std::nothrow) T[count];
+    if (table) return true;
+    pc::console::print(failure);
+    return false;
+}
+
+template <typename T>
+void Free(T*& table) {
+    delete[] table;
+    table = nullptr;
+}
+
+}  // namespace
+
+int AllocTables() {
+    bool ok = Alloc(overlays, NUMCELLS, "Couldn't allocate memory for overlays data\n") &&
+              Alloc(Base, NUMCELLS, "Couldn't allocate memory for building data\n") &&
+              Alloc(blddata, MAXOBJECTS, "Couldn't allocate memory for building data\n") &&
+              Alloc(vehdata, MAXOBJECTS, "Couldn't allocate memory for vehicle data\n") &&
+              Alloc(infdata, MAXOBJECTS, "Couldn't allocate memory for infantry data\n") &&
+              Alloc(teamtypes, MAXTEAMTYPES, "Coulnd't allocate memory for teamtypes data\n") &&
+              Alloc(triggers, MAXTRIGGERS, "Coulnd't allocate memory for triggers data\n") &&
+              Alloc(infantry, NUMCELLS * SUBPOSITIONS, "Couldn't allocate memory for infantry array\n") &&
+              Alloc(structures, NUMCELLS, "Couldn't allocate memory for structure array\n");
+    return ok ? 0 : 1;
+}
+
+void FreeTables() {
+    Free(overlays);
+    Free(Base);
+    Free(blddata);
+    Free(vehdata);
+    Free(infdata);
+    Free(teamtypes);
+    Free(triggers);
+    Free(infantry);
+    Free(structures);
+    Free(buffer);
+    memory = 0;
+}
+
 void InitArrays() {
     std::memset(infantry, NOCODE, NUMCELLS * SUBPOSITIONS);
     std::memset(overlays, NOCODE, NUMCELLS);
@@ -130,4 +182,108 @@ void UpdateArrays() {
         if (s.cell < 0 || s.cell >= NUMCELLS) continue;
         structures[s.cell] = static_cast<unsigned char>(i);
     }
+}
+
+namespace {
+
+// Reads every known section in the order that lets later sections name
+// the team types and triggers read before them.
+void ParseSections(const IniText& in) {
+    ParseOffsets(in, offsets);
+    OrderOffsets(offsets, ordered_ofs);
+    ParseOverlays(in, overlays, offsets[SEC_OVERLAY]);
+    ParseWaypoints(in, waypoints, num_waypoints, offsets[SEC_WAYPOINTS]);
+    ParseMap(in, theatre, mapX, mapY, width, height, offsets[SEC_MAP]);
+    ParseTeamtypes(in, teamtypes, num_teamtypes, offsets[SEC_TEAMTYPES]);
+    ParseTriggers(in, triggers, num_triggers, offsets[SEC_TRIGGERS], teamtypes, num_teamtypes);
+    ParseInfantry(in, infdata, num_infantry, offsets[SEC_INFANTRY], triggers, num_triggers);
+    ParseCellTriggers(in, celltriggers, offsets[SEC_CELLTRIGGERS], triggers, num_triggers);
+    ParseSmudge(in, smudge, offsets[SEC_SMUDGE]);
+    ParseVehicles(in, vehdata, num_vehicles, offsets[SEC_UNITS], triggers, num_triggers);
+    ParseBuildings(in, blddata, num_buildings, offsets[SEC_STRUCTURES], triggers, num_triggers);
+    ParseBase(in, Base, offsets[SEC_BASE]);
+}
+
+bool SetBuffer(const char* data, long size) {
+    delete[] buffer;
+    buffer = new (std::nothrow) char[size_t(size) + 1];
+    memory = buffer ? size : 0;
+    if (!buffer) return false;
+    if (size > 0) std::memcpy(buffer, data, size_t(size));
+    buffer[size] = '\0';
+    return true;
+}
+
+// The whole file into buffer: 0, 1 (memory) or 3 (cannot be read).
+int ReadIniFile(pc::dos::Handle h) {
+    int64_t size = 0;
+    if (pc::dos::size(h, size) != pc::dos::ok || pc::dos::seek(h, 0, pc::dos::Origin::start) != pc::dos::ok)
+        return 3;
+    delete[] buffer;
+    buffer = new (std::nothrow) char[size_t(size) + 1];
+    memory = 0;
+    if (!buffer) {
+        pc::console::print("Couldn't allocate memory to hold original file\n");
+        return 1;
+    }
+    if (size > 0 && pc::dos::readExact(h, buffer, size_t(size)) != pc::dos::ok) return 3;
+    buffer[size] = '\0';
+    memory = long(size);
+    return 0;
+}
+
+void WriteBackup() {
+    pc::dos::Handle h;
+    bool ok = pc::dos::create("original.ini", h) == pc::dos::ok;
+    if (ok) {
+        ok = pc::dos::write(h, buffer, size_t(memory)) == pc::dos::ok;
+        ok = pc::dos::close(h) == pc::dos::ok && ok;
+    }
+    if (!ok) {
+        pc::console::print(
+            "Couldn't create file 'original.ini'. There will be no backup of your ini file.\n");
+        pc::console::waitKey();
+    }
+}
+
+}  // namespace
+
+int LoadScenario(const std::string& ini, const std::string& bin) {
+    ininame = ini;
+    binname = bin;
+    for (long& o : offsets) o = -1;
+
+    pc::dos::Handle h;
+    if (pc::dos::open(bin, pc::dos::Access::read, h) != pc::dos::ok) {
+        pc::console::printf("Couldn't open specified .bin file (%s)\n", bin.c_str());
+        return 3;
+    }
+    pc::dos::close(h);
+    if (pc::dos::open(ini, pc::dos::Access::read, h) != pc::dos::ok) {
+        pc::console::printf("Couldn't open specified .ini file (%s)\n", ini.c_str());
+        return 3;
+    }
+    if (AllocTables() != 0) {
+        pc::dos::close(h);
+        return 1;
+    }
+    InitArrays();
+    int result = ReadIniFile(h);
+    pc::dos::close(h);
+    if (result == 3) pc::console::printf("Couldn't open specified .ini file (%s)\n", ini.c_str());
+    if (result != 0) return result;
+
+    ParseSections(IniText{buffer, memory});
+    WriteBackup();
+    UpdateArrays();
+    return 0;
+}
+
+int LoadScenarioText(const char* data, long size) {
+    if (AllocTables() != 0) return 1;
+    InitArrays();
+    if (!SetBuffer(data, size)) return 1;
+    ParseSections(IniText{buffer, memory});
+    UpdateArrays();
+    return 0;
 }

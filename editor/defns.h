@@ -114,5 +114,5 @@ void UpdateArrays();
 // by ReadMap.
 int LoadScenario(const std::string& ini, const std::string& bin);
 // The same from an INI already in memory, without files or backup (tests,
-// tools): buffer becomes a copy of the bytes.
-void LoadScenarioText(const char* data, long size);
+// tools): buffer becomes a copy of the bytes. Returns 0, or 1 (memory).
+int LoadScenarioText(const char* data, long size);

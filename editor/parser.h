@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "defns.h"
@@ -29,11 +30,11 @@ void Warn(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void ParseOffsets(const IniText& in, long* offsets);
 
 void ParseVehicles(const IniText& in, VehStruct* vehdata, int& num_vehicles, long offset,
-                   TrigStruct* triggers, int num_triggers);
+                   const TrigStruct* triggers, int num_triggers);
 void ParseBuildings(const IniText& in, BldStruct* blddata, int& num_buildings, long offset,
-                    TrigStruct* triggers, int num_triggers);
+                    const TrigStruct* triggers, int num_triggers);
 void ParseInfantry(const IniText& in, InfStruct* infData, int& num_infantry, long offset,
-                   TrigStruct* triggers, int num_triggers);
+                   const TrigStruct* triggers, int num_triggers);
 void ParseBase(const IniText& in, unsigned char* base, long offset);
 
 // Shared by the readers of both files.
@@ -72,7 +73,7 @@ long ToLong(const std::string& text);
 // The same keeping the low 16 bits, as a signed number.
 int ToInt16(const std::string& text);
 // field is a leading part of name, ignoring case.
-bool LeadingPart(const std::string& field, const char* name);
+bool LeadingPart(std::string_view field, const char* name);
 
 // Candidate lists; the code of each candidate is given with it.
 struct Candidate {

@@ -10,15 +10,60 @@
 namespace formats {
 namespace {
 
+// Copies n <= 64 bytes between non-overlapping ranges with a few overlapping fixed
+// moves, never touching a byte past n.
+inline void CopyShort(uint8_t* d, const uint8_t* s, size_t n) {
+    if (n > 16) {
+        std::memcpy(d, s, 16);
+        if (n > 32) {
+            std::memcpy(d + 16, s + 16, 16);
+            std::memcpy(d + n - 32, s + n - 32, 16);
+        }
+        std::memcpy(d + n - 16, s + n - 16, 16);
+    } else if (n >= 8) {
+        uint64_t a, b;
+        std::memcpy(&a, s, 8);
+        std::memcpy(&b, s + n - 8, 8);
+        std::memcpy(d, &a, 8);
+        std::memcpy(d + n - 8, &b, 8);
+    } else if (n >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, s, 4);
+        std::memcpy(&b, s + n - 4, 4);
+        std::memcpy(d, &a, 4);
+        std::memcpy(d + n - 4, &b, 4);
+    } else {
+        for (size_t k = 0; k < n; ++k) d[k] = s[k];
+    }
+}
+
+inline void FillShort(uint8_t* d, uint8_t v, size_t n) {
+    if (n >= 8) {
+        const uint64_t w = 0x0101010101010101ull * v;
+        for (size_t k = 0; k + 8 < n; k += 8) std::memcpy(d + k, &w, 8);
+        std::memcpy(d + n - 8, &w, 8);
+    } else if (n >= 2) {
+        const uint16_t w = static_cast<uint16_t>(0x0101u * v);
+        for (size_t k = 0; k + 2 < n; k += 2) std::memcpy(d + k, &w, 2);
+        std::memcpy(d + n - 2, &w, 2);
+    } else if (n == 1) {
+        d[0] = v;
+    }
+}
+
 // Copies count bytes from an earlier position of the output, forwards, so an
 // overlapping source repeats a pattern. Stops at size; false when cut short.
 inline bool CopyBack(uint8_t* o, size_t& op, size_t from, size_t count, size_t size) {
     const size_t n = std::min(count, size - op);
     const size_t distance = op - from;
     if (distance >= n) {
-        std::memcpy(o + op, o + from, n);
+        if (n <= 64) {
+            CopyShort(o + op, o + from, n);
+        } else {
+            std::memcpy(o + op, o + from, n);
+        }
     } else if (distance == 1) {
-        std::memset(o + op, o[from], n);
+        FillShort(o + op, o[from], n);
     } else {
         for (size_t k = 0; k < n; ++k) o[op + k] = o[from + k];
     }
@@ -38,26 +83,19 @@ bool DecodeBackCopy(std::span<const uint8_t> source, std::span<uint8_t> output, 
     for (;;) {
         if (sp >= sn) return false;
         const uint8_t c = s[sp++];
-        if (c < 0x80) {
-            if (sn - sp < 1) return false;
-            const size_t distance = (size_t{c & 0x0Fu} << 8) | s[sp++];
-            if (distance == 0 || distance > op) return false;
-            if (!CopyBack(o, op, op - distance, (c >> 4) + 3u, size)) return false;
-        } else if (c == 0x80) {
-            return op == size;
-        } else if (c < 0xC0) {
+        if (c > 0x80 && c < 0xC0) {  // literal: the commonest command
             const size_t count = c & 0x3Fu;
+            if (count <= sn - sp && count <= size - op) [[likely]] {
+                CopyShort(o + op, s + sp, count);
+                op += count;
+                sp += count;
+                continue;
+            }
             const size_t n = std::min({count, sn - sp, size - op});
-            std::memcpy(o + op, s + sp, n);
+            CopyShort(o + op, s + sp, n);
             op += n;
             sp += n;
             if (n != count) return false;
-        } else if (c < 0xFE) {
-            if (sn - sp < 2) return false;
-            const size_t from = s[sp] | (s[sp + 1] << 8);
-            sp += 2;
-            if (from >= op) return false;
-            if (!CopyBack(o, op, from, (c & 0x3Fu) + 3u, size)) return false;
         } else if (c == 0xFE) {
             if (sn - sp < 3) return false;
             size_t count = s[sp] | (s[sp + 1] << 8);
@@ -65,9 +103,26 @@ bool DecodeBackCopy(std::span<const uint8_t> source, std::span<uint8_t> output, 
             const uint8_t value = s[sp + 2];
             sp += 3;
             const size_t n = std::min(count, size - op);
-            std::memset(o + op, value, n);
+            if (n <= 64) {
+                FillShort(o + op, value, n);
+            } else {
+                std::memset(o + op, value, n);
+            }
             op += n;
             if (n != count) return false;
+        } else if (c < 0x80) {
+            if (sn - sp < 1) return false;
+            const size_t distance = (size_t{c & 0x0Fu} << 8) | s[sp++];
+            if (distance == 0 || distance > op) return false;
+            if (!CopyBack(o, op, op - distance, (c >> 4) + 3u, size)) return false;
+        } else if (c == 0x80) {
+            return op == size;
+        } else if (c < 0xFE) {
+            if (sn - sp < 2) return false;
+            const size_t from = s[sp] | (s[sp + 1] << 8);
+            sp += 2;
+            if (from >= op) return false;
+            if (!CopyBack(o, op, from, (c & 0x3Fu) + 3u, size)) return false;
         } else {
             if (sn - sp < 4) return false;
             const size_t count = s[sp] | (s[sp + 1] << 8);

@@ -79,6 +79,7 @@ bool ShpDecoder::decodeChain(size_t index, std::span<uint8_t> frame) {
         const uint16_t word = table_[cur].formatWord();
         if (word == 0x8000) break;
         if (static_cast<long>(cur) == cachedIndex_) {
+            visited_[cur] = 0;
             chain_.pop_back();
             fromCache = true;
             break;
@@ -102,7 +103,7 @@ bool ShpDecoder::decodeChain(size_t index, std::span<uint8_t> frame) {
 
     if (fromCache) {
         if (!cachedOk_) return false;
-        std::memcpy(frame.data(), cache_.data(), frameBytes_);
+        std::copy_n(cache_.begin(), frameBytes_, frame.begin());
     } else {
         // Key frames are shown as far as they unpacked.
         DecodeBackCopy(frameData(chain_.back()), frame, frameBytes_);

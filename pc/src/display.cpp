@@ -1,15 +1,71 @@
-// The display side of the back-end: headless for now.
+// The display side of the back-end. Headless, the screen lives only in
+// video memory and snapshots; with a window it is shown whenever the
+// program waits. The window opens when the program first sets a video mode
+// or presents, so that the text phase before a full screen stays on the
+// terminal.
 #include "backend.h"
 #include "display_state.h"
 
-namespace pc::backend {
-void initDisplay(bool, int) {}
-void shutdownDisplay() {}
-void pumpEvents() {}
-void present() {}
-bool writeSnapshot(const std::string&) { return false; }
-}  // namespace pc::backend
+#ifdef PC_WITH_SDL
+#include "sdl/window.h"
+#endif
 
 namespace pc::display {
-void modeChanged(int, int) {}
+namespace {
+
+struct Window {
+    bool wanted = false;
+    bool tried = false;
+    bool open = false;
+    int scale = 0;
+};
+Window win;
+
+void openWindowOnce() {
+#ifdef PC_WITH_SDL
+    if (!win.wanted || win.tried) return;
+    win.tried = true;
+    win.open = window::open(win.scale);
+#endif
+}
+
+}  // namespace
+
+void modeChanged(int width, int height) {
+    screenSizeChanged(width, height);
+    openWindowOnce();
+}
+
 }  // namespace pc::display
+
+namespace pc::backend {
+
+void initDisplay(bool headless, int scale) {
+    display::win = {};
+    display::win.wanted = !headless;
+    display::win.scale = scale;
+}
+
+void shutdownDisplay() {
+#ifdef PC_WITH_SDL
+    if (display::win.open) display::window::close();
+#endif
+    display::win.open = false;
+}
+
+void pumpEvents() {
+#ifdef PC_WITH_SDL
+    if (display::win.open) display::window::pump();
+#endif
+}
+
+void present() {
+#ifdef PC_WITH_SDL
+    display::openWindowOnce();
+    if (display::win.open) display::window::show();
+#endif
+}
+
+bool writeSnapshot(const std::string& pathWithoutExtension) { return display::writeSnapshot(pathWithoutExtension); }
+
+}  // namespace pc::backend

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace pc::display {
 
@@ -18,8 +20,13 @@ struct Picture {
 Picture currentPicture();
 // The colour table as loaded, 256 * 3 components of 0..63.
 const uint8_t* palette();
-// Called by every mode change so that the input side can set mouse limits.
+// Called by every mode change: tells the input side the screen size (mouse
+// limits) and opens the window if one is wanted.
 void modeChanged(int width, int height);
+// The input side's half of modeChanged.
+void screenSizeChanged(int width, int height);
+// The snapshot files of the screen as shown (see backend::writeSnapshot).
+bool writeSnapshot(const std::string& pathWithoutExtension);
 // Sets the current mode number without touching memory (VESA and kit modes).
 void setCurrentMode(int mode);
 // Loads the 16 standard text colours into the colour table.
@@ -28,5 +35,21 @@ void loadStandardPalette();
 const uint8_t* standardColours();
 // Byte offset in VESA memory of the first pixel shown.
 uint32_t vesaDisplayOffset();
+
+// The text screen drawn with the 8x16 font: 640 x 400 indices 0..15 into
+// standardColours(). With showCursor the cursor's scan lines are drawn in
+// the foreground colour of its cell; with blinkOff characters whose
+// attribute has bit 7 set are in their blank phase.
+constexpr int textPixelWidth = 640;
+constexpr int textPixelHeight = 400;
+void renderText(uint8_t* out, bool showCursor, bool blinkOff);
+
+// The screen as shown, as 0xAARRGGBB pixels (text mode rendered; graphics
+// through the colour table). Width and height are those of the picture.
+// blinkOff: the blink phase in which the cursor and blinking text are off.
+void renderFrame(std::vector<uint32_t>& out, int& width, int& height, bool blinkOff);
+
+// 6-bit colour component to 8 bits.
+constexpr uint8_t expand6(uint8_t c) { return uint8_t((unsigned(c & 63) * 255 + 31) / 63); }
 
 }  // namespace pc::display

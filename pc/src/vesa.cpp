@@ -3,10 +3,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
+#include "config.h"
 #include "display_state.h"
 #include "pc/video.h"
 
@@ -46,6 +47,13 @@ bool parseNumber(std::string_view& text, uint32_t& out) {
     return true;
 }
 
+// Odd layouts (a granularity above 64 KB, a window smaller than the
+// granularity) are allowed: programs are expected to check and refuse them.
+bool sane(const Config& c) {
+    return c.granularityKb >= 1 && c.granularityKb <= 1024 && c.windowKb >= 1 && c.windowKb <= 1024 &&
+           c.memoryKb >= 1 && c.memoryKb <= 16384;
+}
+
 bool parse(std::string_view text, Config& out) {
     if (text == "off") {
         out = Config{};
@@ -58,9 +66,7 @@ bool parse(std::string_view text, Config& out) {
     if (!parseNumber(text, c.windowKb) || text.empty() || text[0] != ',') return false;
     text.remove_prefix(1);
     if (!parseNumber(text, c.memoryKb) || !text.empty()) return false;
-    if (c.granularityKb == 0 || c.granularityKb > 64) return false;
-    if (c.windowKb < c.granularityKb || c.windowKb > 64) return false;
-    if (c.memoryKb == 0 || c.memoryKb > 16384) return false;
+    if (!sane(c)) return false;
     out = c;
     return true;
 }
@@ -75,8 +81,18 @@ void apply(const Config& c) {
 
 State& ready() {
     if (!state.configured) {
+        // PC_VESA as start-up read it.
+        const VesaConfig& v = config().vesa;
         Config c;
-        if (const char* env = std::getenv("PC_VESA")) parse(env, c);
+        c.enabled = v.enabled;
+        c.granularityKb = uint32_t(std::max(v.granularityKb, 0));
+        c.windowKb = uint32_t(std::max(v.windowKb, 0));
+        c.memoryKb = uint32_t(std::max(v.memoryKb, 0));
+        if (c.enabled && !sane(c)) {
+            std::fprintf(stderr, "PC_VESA: %d,%d,%d is out of range; using 64,64,1024\n", v.granularityKb, v.windowKb,
+                         v.memoryKb);
+            c = Config{};
+        }
         apply(c);
     }
     return state;

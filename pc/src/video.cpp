@@ -16,8 +16,8 @@ namespace {
 struct Cursor {
     int column = 0;
     int row = 0;
-    int start = 6;  // underline on a 8-line cell
-    int end = 7;
+    int start = 14;  // underline on a 16-line cell
+    int end = 15;
 };
 
 int mode = modeText;

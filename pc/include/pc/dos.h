@@ -17,12 +17,14 @@ namespace pc::dos {
 
 enum Error : int {
     ok = 0,
+    invalidFunction = 1,
     fileNotFound = 2,
     pathNotFound = 3,
     tooManyOpenFiles = 4,
     accessDenied = 5,
     invalidHandle = 6,
     insufficientMemory = 8,
+    invalidAccessCode = 12,
     invalidDrive = 15,
     notSameDevice = 17,
     noMoreFiles = 18,
@@ -92,10 +94,12 @@ struct DirEntry {
     uint64_t size = 0;
     int64_t modified = 0;  // seconds since the epoch
 };
-// Lists directory dir (hidden entries, "." excluded; ".." included when dir
-// has a parent). include selects which kinds: attrDirectory for directories,
-// 0 / attrArchive for ordinary files. pattern is a DOS wildcard ("*.*",
-// "*.MIX"), matched case-blind.
+// Lists directory dir ("" is the current one), sorted by name with ".."
+// first. Hidden (dot) entries and "." are left out; ".." is listed when dir
+// has a parent. As on DOS, ordinary files always match and include adds
+// kinds: with attrDirectory directories are listed too. pattern is a DOS
+// wildcard ("*.*", "*.MIX"), matched case-blind. No match is an empty list
+// and ok; a missing dir is pathNotFound.
 int findFiles(std::string_view dir, std::string_view pattern, uint8_t include,
               std::vector<DirEntry>& out);
 

@@ -54,4 +54,11 @@ inline uint8_t character(uint16_t code) { return uint8_t(code & 0xFF); }
 // "Ctrl-W", "Shift-Tab", "0x1E61", ... (the names of the input script).
 std::optional<uint16_t> codeForName(std::string_view name);
 
+// The same table by key and modifiers, for a window back-end: name is a key
+// name without prefixes ("F5", "a", "1", "Left"); when several modifiers are
+// held Alt wins over Ctrl, Ctrl over Shift. Empty when the key gives no code
+// with these modifiers (Ctrl-1).
+enum Modifier : int { shift = 1, ctrl = 2, alt = 4 };
+std::optional<uint16_t> codeForKey(std::string_view name, int modifiers);
+
 }  // namespace pc::keyboard

@@ -63,8 +63,10 @@ uint16_t setDisplayStart(int firstPixel, int firstLine);  // function 07h
 uint16_t setWindow(int which, int position);
 
 // Reconfigures the BIOS as PC_VESA would ("off" or "GRAN,WIN,MEM"); clears
-// video memory. False (and nothing changed) for a malformed setting. The
-// layer reads PC_VESA itself on first use.
+// video memory. False (and nothing changed) for a malformed setting. On
+// first use the BIOS takes PC_VESA as start-up read it. Odd layouts (a
+// granularity above 64 KB, a window smaller than the granularity) are
+// accepted so that programs' own checks can be tried on them.
 bool configure(std::string_view setting);
 
 // The bytes seen through window 0 (A) or 1 (B) at its current position:

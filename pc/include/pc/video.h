@@ -26,7 +26,9 @@ enum Mode : int {
 
 // BIOS mode set: 0x03 or 0x13. Clears the screen memory; text mode also
 // loads the standard 16 colours and puts the cursor at (0, 0) with the
-// underline shape.
+// underline shape (lines 14-15). The first mode set of a program (this,
+// vesa::setMode or kit::enter800) is its entry into a full screen: the
+// window, if there is to be one, opens then.
 void setMode(int mode);
 int currentMode();
 

@@ -1,0 +1,7 @@
+#include "pc/machine.h"
+#include "startup.h"
+
+int main(int argc, char** argv) {
+    pc::startup(argc, argv);
+    pc::exitProgram(braxelMain(argc, argv));
+}

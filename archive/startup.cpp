@@ -1,0 +1,460 @@
+#include "startup.h"
+
+#include <optional>
+
+#include "browser.h"
+#include "datafile.h"
+#include "dirbrowser.h"
+#include "errors.h"
+#include "identify.h"
+#include "inifile.h"
+#include "mix.h"
+#include "pc/dos.h"
+#include "pc/machine.h"
+#include "pc/video.h"
+#include "report.h"
+#include "rewrite.h"
+#include "textkit.h"
+#include "vesainfo.h"
+
+Settings settings;
+
+namespace {
+
+IniFile configuration;
+
+void line(std::string_view text) {
+    pc::console::printf("%.*s\n", int(text.size()), text.data());
+}
+
+const char* const usage[] = {
+    "Usage :   BRAXEL [options] [mixname[.mix]]",
+    "       or BRAXEL [options] mixname[.mix] -e {i<num>|p<num>} outname",
+    "       or BRAXEL [options] mixname[.mix] -r {i<num>|p<num>} fname",
+    "",
+    "Options : -v : Displays info on VESA Support",
+    "          -l : Force low resolution (320x200)",
+    "          -p : Single Page VESA Mode",
+    "          -f : Don't check for correct file size",
+    "Command line operation:",
+    "          -e : extract specified file",
+    "          -r : replace specified file",
+    "          i<num> : specify index (e.g. i110)",
+    "          p<num> : specify position (e.g. p110",
+    "          When extracting you must specify filename.",
+    "          When replacing you must specify input file.",
+    "",
+    nullptr,
+};
+
+void leaveFullScreen() {
+    if (pc::video::currentMode() != pc::video::modeText) pc::video::setMode(pc::video::modeText);
+}
+
+void clearTextScreen() {
+    textMode();
+    setTextAttribute(colour::normal);
+    fullWindow();
+    clearScreen();
+}
+
+void printBanner() {
+    const std::string start = "BRAXEL.EXE       The Braxelor  " + programVersion;
+    line(start + padLeft(programNotice, 80 - start.size()));
+    line("");
+}
+
+// ---------------------------------------------------------------- paths
+
+bool hasExtension(const std::string& path) {
+    const std::string base = pc::dos::baseName(path);
+    const size_t dot = base.rfind('.');
+    return dot != std::string::npos && dot > 0;
+}
+
+std::string absolutePath(const std::string& name) {
+    if (!name.empty() && (name[0] == '/' || name[0] == '\\')) return pc::dos::hostPath(name);
+    std::string dir;
+    pc::dos::currentDirectory(dir);
+    return pc::dos::hostPath(pc::dos::joinPath(dir, name));
+}
+
+std::string archivePath(std::string name) {
+    if (!hasExtension(name)) name += ".MIX";
+    return absolutePath(name);
+}
+
+bool endsWithSeparator(const std::string& s) {
+    return !s.empty() && (s.back() == '\\' || s.back() == '/');
+}
+
+// ---------------------------------------------------------------- command line
+
+struct CommandLine {
+    std::string name;
+    std::string startDirectory;
+};
+
+struct EntrySpec {
+    bool byPosition = false;
+    int64_t number = 0;
+};
+
+EntrySpec parseSpec(const std::string& spec) {
+    EntrySpec s;
+    int64_t n = 0;
+    if (spec.size() < 2 || (spec[0] != 'I' && spec[0] != 'P') ||
+        !parseDecimal(std::string_view(spec).substr(1), n))
+        usageExit("Invalid file spec : " + spec + " !");
+    s.byPosition = spec[0] == 'P';
+    s.number = n;
+    return s;
+}
+
+[[noreturn]] void commandLineOperation(bool extract, const std::string& name, const EntrySpec& spec,
+                                       const std::string& fileName) {
+    interactive = false;
+    const std::string path = archivePath(name);
+    line("Loading Mix. Please Wait...");
+    MixArchive archive;
+    if (!openArchive(archive, path, false))
+        errorExit("Error Opening file: " + path, errorText(lastArchiveError, opOpen));
+    if (spec.number < 1 || spec.number > archive.count) errorExit("Index out of range !");
+    line(extract ? "Extracting file..." : "Replacing file...");
+    const int index =
+        spec.byPosition ? archive.positionTable[size_t(spec.number)] : int(spec.number);
+    bool ok;
+    if (extract) {
+        ok = extractEntry(archive, index, fileName);
+        if (ok) line("File extracted : " + fileName);
+    } else {
+        ok = replaceEntry(archive, index, fileName);
+        if (ok) line("File replaced with : " + fileName);
+    }
+    closeArchive(archive);
+    pc::exitProgram(ok ? 0 : 1);
+}
+
+CommandLine readCommandLine(int argc, char** argv) {
+    CommandLine cl;
+    bool haveName = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string p = argv[i];
+        if (!p.empty() && (p[0] == '-' || p[0] == '/') && p.size() >= 2) {
+            const char sw = upperCase(p.substr(1, 1))[0];
+            switch (sw) {
+            case '?':
+            case 'H': usageExit("", true);
+            case 'E':
+            case 'R': {
+                const bool extract = sw == 'E';
+                if (!haveName)
+                    usageExit(extract ? "Specify mix file name before -e switch !"
+                                      : "Specify mix file name before -r switch !");
+                if (i + 2 >= argc) usageExit("Missing parameter(s) !");
+                const EntrySpec spec = parseSpec(upperCase(argv[i + 1]));
+                commandLineOperation(extract, cl.name, spec, argv[i + 2]);
+            }
+            case 'F': checkFileSize = false; break;
+            case 'L':
+                settings.hiResAvailable = false;
+                settings.lowResForced = true;
+                break;
+            case 'P':
+                settings.singlePageVesa = true;
+                settings.singlePageForced = true;
+                break;
+            case 'V': VesaReport();
+            default: usageExit("Invalid switch !");
+            }
+            continue;
+        }
+        if (haveName) usageExit("Too many parameters !");
+        cl.name = p;
+        haveName = true;
+    }
+    return cl;
+}
+
+// ---------------------------------------------------------------- configuration
+
+void badValue(const char* section, const char* key, const std::string& value) {
+    printWarning(std::string("INI Warning : Section [") + section + "] :",
+                 std::string("  Bad value for '") + key + "' : '" + value + "' !");
+}
+
+// TRUE / FALSE, ON / OFF and the like: which of the two, or nothing.
+std::optional<bool> choice(const std::string& value, const char* yes, const char* no) {
+    if (sameText(value, yes)) return true;
+    if (sameText(value, no)) return false;
+    return std::nullopt;
+}
+
+void onOff(const char* section, const char* key, bool& setting, const char* shownSection = nullptr) {
+    const std::string value = iniValue(configuration, section, key);
+    if (auto v = choice(value, "ON", "OFF")) setting = *v;
+    else badValue(shownSection ? shownSection : section, key, value);
+}
+
+void paletteKey(const char* section, int& setting) {
+    const std::string value = iniValue(configuration, section, "Palette");
+    const int n = paletteNumber(value);
+    if (n > 0) {
+        setting = n;
+        return;
+    }
+    printWarning(std::string("INI Warning : Section [") + section + "] :",
+                 "  Bad Palette name : '" + value + "' !");
+    setting = 1;
+}
+
+void applyConfiguration() {
+    const IniFile& ini = configuration;
+    std::string value = iniValue(ini, "Options", "Expert");
+    if (!choice(value, "TRUE", "FALSE")) badValue("Options", "Expert", value);
+
+    value = iniValue(ini, "Options", "LowRes");
+    if (auto v = choice(value, "TRUE", "FALSE")) {
+        if (*v && !settings.lowResForced) settings.hiResAvailable = false;
+    } else {
+        badValue("Options", "LowRes", value);
+    }
+
+    value = iniValue(ini, "Options", "SinglePageVesa");
+    if (auto v = choice(value, "TRUE", "FALSE")) {
+        if (!*v) settings.singlePageVesa = false;
+        else if (!settings.singlePageForced) settings.singlePageVesa = true;
+    } else {
+        badValue("Options", "SinglePageVesa", value);
+    }
+
+    value = iniValue(ini, "Mix", "Order");
+    if (auto v = choice(value, "POS", "INDEX")) settings.listByPosition = *v;
+    else badValue("Mix", "Order", value);
+
+    value = iniValue(ini, "Mix", "LastCol");
+    if (auto v = choice(value, "OFFSET", "ID")) settings.lastColumnOffset = *v;
+    else badValue("Mix", "LastCol", value);
+
+    onOff("Cps", "Zoom", settings.cpsZoom);
+    paletteKey("Cps", settings.cpsPalette);
+
+    value = iniValue(ini, "Map", "Zoom");
+    if (value == "-2" || value == "1" || value == "2" || value == "4") settings.mapZoom = std::stoi(value);
+    else badValue("Maps", "Zoom", value);
+
+    onOff("Shp", "All", settings.shpAll);
+    onOff("Shp", "Shadows", settings.shpShadows);
+    onOff("Shp", "Zoom", settings.shpZoom);
+    paletteKey("Shp", settings.shpPalette);
+    onOff("Tmp", "Zoom", settings.tmpZoom);
+    paletteKey("Tmp", settings.tmpPalette);
+}
+
+// ---------------------------------------------------------------- game archives
+
+std::vector<std::string> searchList(const std::string& first) {
+    std::vector<std::string> list;
+    if (!first.empty()) list.push_back(first);
+    std::string current;
+    pc::dos::currentDirectory(current);
+    list.push_back(withBackslash(current));
+    list.push_back(withBackslash(pc::dos::programDirectory()));
+    return list;
+}
+
+std::string findIn(const std::vector<std::string>& list, const char* name) {
+    for (const std::string& dir : list)
+        if (fileExists(dir + name)) return dir;
+    return {};
+}
+
+void searchGameArchives() {
+    std::string theater = cut(iniValue(configuration, "Directories", "Theater"), 70);
+    std::string conquer = cut(iniValue(configuration, "Directories", "Conquer"), 70);
+    settings.theaterDir = withBackslash(theater);
+    settings.conquerDir = withBackslash(conquer);
+
+    const std::string t = findIn(searchList(settings.theaterDir), "desert.mix");
+    if (!t.empty()) {
+        settings.theaterDir = t;
+        settings.theaterFound = fileExists(t + "winter.mix") && fileExists(t + "temperat.mix");
+    }
+    const std::string c = findIn(searchList(settings.conquerDir), "conquer.mix");
+    if (!c.empty()) {
+        settings.conquerDir = c;
+        settings.conquerFound = true;
+    }
+}
+
+// ---------------------------------------------------------------- the two loops
+
+[[noreturn]] void goodbye(const std::string& rememberedDirectory) {
+    pc::dos::changeDirectory(rememberedDirectory);
+    clearTextScreen();
+    line("Thank you for using BRAXEL.");
+    line("");
+    pc::exitProgram(0);
+}
+
+[[noreturn]] void browseNamedArchive(const std::string& name, const std::string& remembered) {
+    const std::string path = archivePath(name);
+    line("");
+    line("Loading Mix. Please Wait...");
+    MixArchive archive;
+    if (!openArchive(archive, path, true)) {
+        line("");
+        errorExit("Error Opening file: " + path, errorText(lastArchiveError, opOpen));
+    }
+    line("");
+    settings.clearOnError = true;
+    browseArchive(archive);
+    closeArchive(archive);
+    goodbye(remembered);
+}
+
+void viewLooseFile(const std::string& path, const DirListEntry& file) {
+    pc::dos::Handle h = pc::dos::noHandle;
+    if (int code = pc::dos::open(path, pc::dos::Access::read, h); code != 0) {
+        messageBox("Error opening file : " + path, errorText(code, opOpen));
+        return;
+    }
+    int64_t size = 0;
+    pc::dos::size(h, size);
+    if (size <= 0) {
+        messageBox("Empty File !", "Nothing to view.");
+    } else {
+        const uint32_t shown = uint32_t(std::min<int64_t>(size, 0x7FFFFFFF));
+        viewEntry(h, shown, file.name, file.type);
+    }
+    pc::dos::close(h);
+}
+
+[[noreturn]] void directoryLoop(std::string startDirectory, const std::string& remembered) {
+    DirListing listing;
+    bool firstTime = true;
+    rereadDirectory = true;
+    for (;;) {
+        if (!startDirectory.empty()) pc::dos::changeDirectory(startDirectory);
+        if (rereadDirectory) {
+            if (firstTime) {
+                line("Reading directory. Please Wait...");
+                readDirectory(listing, "*.*", sortByType);
+            } else {
+                SavedBox box = progressBox("Reading directory. Please Wait...");
+                readDirectory(listing, "*.*", listing.sortMode);
+                closeBox(box);
+            }
+            rereadDirectory = false;
+            firstTime = false;
+        }
+        settings.clearOnError = true;
+        if (!browseDirectory(listing)) goodbye(remembered);
+        const DirListEntry file = listing.selectedEntry();
+        const std::string path = absolutePath(listing.directory + file.name);
+        pc::dos::currentDirectory(startDirectory);
+        if (file.type != "MIX") {
+            viewLooseFile(path, file);
+            continue;
+        }
+        SavedBox box = progressBox("Loading Mix. Please Wait...");
+        MixArchive archive;
+        if (!openArchive(archive, path, true)) {
+            closeBox(box);
+            errorExit("Error Opening file: " + path, errorText(lastArchiveError, opOpen));
+        }
+        closeBox(box);
+        browseArchive(archive);
+        closeArchive(archive);
+    }
+}
+
+const char* runtimeKind(int code) {
+    if ((code >= 1 && code <= 6) || (code >= 12 && code <= 17)) return "Dos Runtime Error :";
+    if (code >= 100 && code <= 106) return "I/O Runtime Error :";
+    if (code >= 150 && code <= 162) return "Critical Runtime Error :";
+    if (code >= 200 && code <= 214) return "Fatal Runtime Error :";
+    return nullptr;
+}
+
+}  // namespace
+
+const char* const* usageLines() { return usage; }
+
+void errorExit(std::string_view message, std::string_view detail) {
+    if (settings.clearOnError) clearTextScreen();
+    else leaveFullScreen();
+    if (!message.empty()) line(message);
+    if (!detail.empty()) line(detail);
+    line("");
+    pc::exitProgram(1);
+}
+
+void usageExit(std::string_view message, bool asked) {
+    if (!message.empty()) {
+        line(message);
+        line("");
+    }
+    for (const char* const* l = usage; *l; ++l) line(*l);
+    pc::exitProgram(asked ? 0 : 2);
+}
+
+void runtimeError(int code) {
+    leaveFullScreen();
+    if (const char* kind = runtimeKind(code)) {
+        clearTextScreen();
+        line(kind);
+        line(errorText(code, opRead) + " (" + decimal(code) + ")");
+        line("At address : 0000:0000");
+        line("");
+    } else {
+        line("Runtime error " + decimal(code));
+    }
+    pc::exitProgram(1);
+}
+
+int braxelMain(int argc, char** argv) {
+    archiveUi().fatal = [](const std::string& message, const std::string& detail) {
+        errorExit(message, detail);
+    };
+    const std::string programDir = pc::dos::programDirectory();
+    settings.iniPath = pc::dos::joinPath(programDir, "BRAXEL.INI");
+    dataPath = pc::dos::joinPath(programDir, "BRAXEL.DAT");
+    settings.hiResAvailable = DetectVesa() && CheckMode101();
+
+    printBanner();
+    CommandLine cl = readCommandLine(argc, argv);
+
+    line("Loading INI file...");
+    if (int code = loadIni(settings.iniPath, configuration); code != 0)
+        errorExit("Error Loading INI file !", errorText(code, opOpen));
+    line("Loading Data file....");
+    loadDataFile(configuration);
+    line("Processing INI file...");
+    applyConfiguration();
+    if (warningsShown) {
+        line("");
+        line("Press any key to continue...");
+        pc::console::waitKey();
+        line("");
+    }
+    searchGameArchives();
+
+    std::string startDirectory;
+    if (!cl.name.empty()) {
+        std::string dir = cl.name;
+        if (endsWithSeparator(dir)) {
+            while (dir.size() > 1 && endsWithSeparator(dir)) dir.pop_back();
+            if (!pc::dos::isDirectory(dir)) errorExit("Directory not found !");
+            startDirectory = dir;
+            cl.name.clear();
+        } else if (pc::dos::isDirectory(dir)) {
+            startDirectory = dir;
+            cl.name.clear();
+        }
+    }
+    std::string remembered;
+    pc::dos::currentDirectory(remembered);
+    if (!cl.name.empty()) browseNamedArchive(cl.name, remembered);
+    directoryLoop(startDirectory, remembered);
+}

@@ -1,0 +1,43 @@
+// Saving and loading the full generated scenario (127 units, 127 infantry,
+// 127 structures, 125 triggers, every layer).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "defns.h"
+#include "parser.h"
+#include "scenario_gen.h"
+#include "shell_save.h"
+
+namespace {
+
+void LoadFull() {
+    static const std::string ini = fixtures::ScenarioIni();
+    warnsink = SilentWarn;
+    LoadScenarioText(ini.data(), long(ini.size()));
+}
+
+void BM_BuildIni(benchmark::State& state) {
+    LoadFull();
+    for (auto _ : state) benchmark::DoNotOptimize(BuildIni());
+}
+BENCHMARK(BM_BuildIni);
+
+void BM_WriteIni(benchmark::State& state) {
+    LoadFull();
+    auto dir = std::filesystem::temp_directory_path() / "editor_model_bench";
+    std::filesystem::create_directories(dir);
+    ininame = (dir / "full.ini").string();
+    for (auto _ : state) {
+        if (WriteIni() != 0) state.SkipWithError("WriteIni failed");
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_WriteIni)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadScenarioText(benchmark::State& state) {
+    for (auto _ : state) LoadFull();
+}
+BENCHMARK(BM_LoadScenarioText)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

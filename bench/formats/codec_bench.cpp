@@ -1,0 +1,97 @@
+// Codec speed on 320x200 pictures, reported as output bytes per second,
+// next to memcpy of the same bytes and LZ4's decoder on the same picture.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "bench/formats/pictures.h"
+#include "formats/codec.h"
+
+#if HAVE_LZ4
+#include <lz4.h>
+#endif
+
+namespace {
+
+using formats::DecodeBackCopy;
+
+void BM_DecodeBackCopy(benchmark::State& state) {
+    const auto picture = bench::Picture(static_cast<int>(state.range(0)));
+    const auto packed = formats::EncodeBackCopy(picture);
+    std::vector<uint8_t> out(picture.size());
+    for (auto _ : state) {
+        bool ok = DecodeBackCopy(packed, out, out.size());
+        benchmark::DoNotOptimize(ok);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * picture.size()));
+    state.SetLabel(std::string(bench::KindName(static_cast<int>(state.range(0)))) + " packed " +
+                   std::to_string(packed.size()));
+}
+
+void BM_EncodeBackCopy(benchmark::State& state) {
+    const auto picture = bench::Picture(static_cast<int>(state.range(0)));
+    std::vector<uint8_t> out(formats::MaxBackCopyPacked(picture.size()));
+    for (auto _ : state) {
+        size_t n = formats::EncodeBackCopy(picture, out);
+        benchmark::DoNotOptimize(n);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * picture.size()));
+    state.SetLabel(bench::KindName(static_cast<int>(state.range(0))));
+}
+
+// A frame change as in an animation: a block of the picture moves.
+void BM_ApplyXorDelta(benchmark::State& state) {
+    const auto from = bench::Picture(static_cast<int>(state.range(0)));
+    auto to = from;
+    for (int y = 60; y < 140; ++y)
+        for (int x = 100; x < 220; ++x) to[y * 320 + x] = from[(y + 5) * 320 + x + 7];
+    const auto delta = formats::EncodeXorDelta(from, to);
+    auto target = from;
+    for (auto _ : state) {
+        bool ok = formats::ApplyXorDelta(delta, target, target.size());
+        benchmark::DoNotOptimize(ok);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * target.size()));
+    state.SetLabel(std::string(bench::KindName(static_cast<int>(state.range(0)))) + " delta " +
+                   std::to_string(delta.size()));
+}
+
+void BM_Memcpy(benchmark::State& state) {
+    const auto picture = bench::Picture(static_cast<int>(state.range(0)));
+    std::vector<uint8_t> out(picture.size());
+    for (auto _ : state) {
+        std::memcpy(out.data(), picture.data(), picture.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * picture.size()));
+    state.SetLabel(bench::KindName(static_cast<int>(state.range(0))));
+}
+
+#if HAVE_LZ4
+void BM_Lz4Decode(benchmark::State& state) {
+    const auto picture = bench::Picture(static_cast<int>(state.range(0)));
+    std::vector<char> packed(static_cast<size_t>(LZ4_compressBound(static_cast<int>(picture.size()))));
+    const int n = LZ4_compress_default(reinterpret_cast<const char*>(picture.data()), packed.data(),
+                                       static_cast<int>(picture.size()), static_cast<int>(packed.size()));
+    std::vector<char> out(picture.size());
+    for (auto _ : state) {
+        int got = LZ4_decompress_safe(packed.data(), out.data(), n, static_cast<int>(out.size()));
+        benchmark::DoNotOptimize(got);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * picture.size()));
+    state.SetLabel(std::string(bench::KindName(static_cast<int>(state.range(0)))) + " packed " +
+                   std::to_string(n));
+}
+BENCHMARK(BM_Lz4Decode)->DenseRange(0, 3);
+#endif
+
+BENCHMARK(BM_Memcpy)->DenseRange(0, 3);
+BENCHMARK(BM_DecodeBackCopy)->DenseRange(0, 3);
+BENCHMARK(BM_EncodeBackCopy)->DenseRange(0, 3);
+BENCHMARK(BM_ApplyXorDelta)->DenseRange(0, 3);
+
+}  // namespace

@@ -1,0 +1,165 @@
+// CALDROW: all cells of a TMP template laid out in one PCX (or indexed PNG)
+// picture, a given number of cells per row, with a report of empty cells.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "convert/common.h"
+#include "formats/tmp.h"
+#include "pc/machine.h"
+
+using namespace convert;
+
+namespace {
+
+void showUsage() {
+    Line("Usage : ");
+    Line("CALDROW [options] source[.TMP] [dest[.PCX]]");
+    Line();
+    Line("Options :");
+    Line(" -w:<Cols>         Specifies number of tiles in each row");
+    Line(" -p:fname[.pal]    Use specified palette");
+    Line(" -e:[fname[.txt]]  File to write info on empty tiles");
+    Line();
+    Line("If -w option must be specified");
+    Line("If the palette is not specified, TEMPERAT.PAL must be in current directory.");
+    Line();
+}
+
+[[noreturn]] void argumentError(const std::string& message) {
+    Line(message);
+    Line();
+    showUsage();
+    Finish(kArgumentError);
+}
+
+struct Arguments {
+    std::optional<uint32_t> columns;
+    std::string palette;
+    std::optional<std::string> emptyReport;  // value may be empty
+    std::string source;
+    std::string dest;
+};
+
+Arguments parseArguments(int argc, char** argv) {
+    if (argc < 2) argumentError("Missing parameters !");
+    Arguments a;
+    bool haveDest = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const std::string invalid = "Invalid parameter : " + arg + " !";
+        const std::string tooMany = "Too many parameters : " + arg + " !";
+        if (!IsOption(arg)) {
+            if (a.source.empty()) a.source = arg;
+            else if (!haveDest) a.dest = arg, haveDest = true;
+            else argumentError(tooMany);
+            continue;
+        }
+        if (arg.size() < 2) argumentError(invalid);
+        const std::string value = OptionValue(arg);
+        switch (UpperLetter(arg[1])) {
+        case '?':
+        case 'H':
+            showUsage();
+            Finish(kSuccess);
+        case 'W': {
+            // Digits only: a sign makes the value invalid.
+            if (value.empty() || value.size() > 9 || value.find_first_not_of("0123456789") != std::string::npos)
+                argumentError(invalid);
+            if (a.columns) argumentError(tooMany);
+            a.columns = uint32_t(std::stoul(value));
+            break;
+        }
+        case 'P':
+            if (value.empty()) argumentError(invalid);
+            if (!a.palette.empty()) argumentError(tooMany);
+            a.palette = WithExtension(value, ".PAL");
+            break;
+        case 'E':
+            if (a.emptyReport) argumentError(tooMany);
+            a.emptyReport = value;
+            break;
+        default: argumentError(invalid);
+        }
+    }
+    if (a.source.empty()) argumentError("Missing filename !");
+    if (!a.columns || *a.columns == 0) argumentError("Width not specified !");
+    return a;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    pc::startup(argc, argv);
+    Line("CALDROW   TMP to PCX converter V1.0");
+    Line();
+    Arguments args = parseArguments(argc, argv);
+    const std::string source = WithExtension(args.source, ".TMP");
+    const std::string dest = args.dest.empty() ? WithoutExtension(source) + ".PCX" : WithExtension(args.dest, ".PCX");
+
+    const std::string paletteName = args.palette.empty() ? "TEMPERAT.PAL" : args.palette;
+    formats::Palette palette;
+    PaletteLoad load = LoadGamePalette(paletteName, palette);
+    if (load == PaletteLoad::cannotOpen) Fail("Palette not found : " + paletteName + " !");
+    Line("Loading palette : " + paletteName);
+    if (load != PaletteLoad::ok) Fail("Error reading Palette !");
+
+    std::vector<uint8_t> file;
+    formats::PictureError e = formats::ReadWholeFile(source, file);
+    if (e == formats::PictureError::cannotOpen) Fail("Could not open TMP file !");
+    if (e != formats::PictureError::none) Fail("Error reading TMP file !");
+    formats::TmpTemplate tmp;
+    switch (formats::ReadTmp(file, tmp)) {
+    case formats::TmpError::none: break;
+    case formats::TmpError::truncated: Fail("Error reading TMP file !");
+    case formats::TmpError::notTemplate: Fail("Not a Template file !");
+    case formats::TmpError::tooLarge: Fail("File too large !");
+    case formats::TmpError::wrongTileSize: Fail("Wrong tile size !");
+    case formats::TmpError::imageBeyondFile: Fail("Tile image beyond end of file !");
+    }
+
+    const size_t side = formats::tmpTileSide;
+    const size_t cells = tmp.cellCount();
+    const size_t columns = *args.columns;
+    if (cells == 0) Fail("Template has no tiles !");
+    // The picture's sides must fit the 16-bit fields of the PCX header.
+    if (cells % columns != 0 || side * columns > 0xFFFF || side * (cells / columns) > 0xFFFF)
+        Fail("Wrong number of columns !");
+    const size_t rows = cells / columns;
+
+    Line("Converting....");
+    OutputFile out;
+    if (!out.begin(dest)) Fail(PictureCreateError(dest));
+    const size_t width = side * columns;
+    std::vector<uint8_t> pixels(width * side * rows, 0);
+    for (size_t t = 0; t < cells; ++t) {
+        std::span<const uint8_t> image = tmp.cellImage(t);
+        if (image.empty()) continue;
+        const size_t x = (t % columns) * side;
+        const size_t y = (t / columns) * side;
+        for (size_t row = 0; row < side; ++row)
+            std::copy_n(image.data() + row * side, side, pixels.data() + (y + row) * width + x);
+    }
+    std::vector<uint8_t> bytes =
+        EncodePicture(dest, int(width), int(side * rows), pixels, palette, formats::PcxLineEncoder::variantA);
+    if (bytes.empty() || !out.write(bytes) || !out.commit()) Fail(PictureWriteError(dest));
+
+    std::string report;
+    for (size_t t = 0; t < cells && t < 255; ++t) report += tmp.cellEmpty(t) ? 'X' : 'O';
+    Line("Empty Tiles :");
+    Line(report);
+
+    if (args.emptyReport) {
+        const std::string name =
+            args.emptyReport->empty() ? WithoutExtension(source) + ".TXT" : WithExtension(*args.emptyReport, ".TXT");
+        Line("Writing to file : " + name);
+        OutputFile text;
+        if (!text.begin(name)) Fail("Error opening file !");
+        const std::string lineText = report + "\r\n";
+        if (!text.write(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(lineText.data()), lineText.size())) ||
+            !text.commit())
+            Fail("Error writing file !");
+    }
+    Line("Done.");
+    Finish();
+}

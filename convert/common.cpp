@@ -1,0 +1,180 @@
+#include "convert/common.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "formats/indexed_png.h"
+#include "pc/machine.h"
+
+namespace convert {
+namespace {
+
+size_t nameStart(std::string_view name) {
+    size_t p = name.find_last_of("/\\");
+    return p == std::string_view::npos ? 0 : p + 1;
+}
+
+size_t extensionStart(std::string_view name) {
+    size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot < nameStart(name)) return name.size();
+    return dot;
+}
+
+std::vector<OutputFile*>& pendingOutputs() {
+    static std::vector<OutputFile*> files;
+    return files;
+}
+
+void abortPendingOutputs() {
+    std::vector<OutputFile*> files = pendingOutputs();
+    for (OutputFile* f : files) f->abort();
+}
+
+}  // namespace
+
+void Line(std::string_view text) {
+    std::string s(text);
+    s += '\n';
+    pc::console::print(s);
+}
+
+void Finish(int code) {
+    abortPendingOutputs();
+    pc::exitProgram(code);
+}
+
+void Fail(std::string_view message) {
+    Line(message);
+    Finish(kFailure);
+}
+
+bool IsOption(std::string_view arg) {
+    if (arg.empty()) return false;
+    if (arg[0] == '-') return true;
+    if (arg[0] != '/') return false;
+    if (pc::dos::fileExists(arg) || pc::dos::isDirectory(arg)) return false;
+    size_t last = arg.find_last_of("/\\");
+    if (last == 0) return true;
+    return !pc::dos::isDirectory(arg.substr(0, last));
+}
+
+std::string OptionValue(std::string_view arg, size_t letterEnd) {
+    std::string_view rest = arg.size() > letterEnd ? arg.substr(letterEnd) : std::string_view{};
+    if (!rest.empty() && rest[0] == ':') rest.remove_prefix(1);
+    return std::string(rest);
+}
+
+bool HasExtension(std::string_view name) { return extensionStart(name) < name.size(); }
+
+std::string WithExtension(std::string_view name, std::string_view extension) {
+    std::string s(name);
+    if (!HasExtension(name)) s += extension;
+    return s;
+}
+
+std::string ExtensionOf(std::string_view name) { return std::string(name.substr(extensionStart(name))); }
+
+std::string DirectoryPart(std::string_view name) { return std::string(name.substr(0, nameStart(name))); }
+
+std::string StemOf(std::string_view name) {
+    size_t start = nameStart(name);
+    return std::string(name.substr(start, extensionStart(name) - start));
+}
+
+std::string WithoutExtension(std::string_view name) { return std::string(name.substr(0, extensionStart(name))); }
+
+std::string FrameName(std::string_view base, int frame, std::string_view extension) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%03d", frame);
+    return std::string(base) + digits + std::string(extension);
+}
+
+char UpperLetter(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+std::string Hex(uint32_t value, int digits) {
+    std::string s(size_t(digits), '0');
+    for (int i = digits - 1; i >= 0; --i, value >>= 4) s[size_t(i)] = "0123456789ABCDEF"[value & 15];
+    return s;
+}
+
+PaletteLoad LoadGamePalette(std::string_view name, formats::Palette& out) {
+    pc::dos::Handle h = pc::dos::noHandle;
+    if (pc::dos::open(name, pc::dos::Access::read, h) != pc::dos::ok) return PaletteLoad::cannotOpen;
+    int rc = pc::dos::readExact(h, out.rgb.data(), out.rgb.size());
+    pc::dos::close(h);
+    return rc == pc::dos::ok ? PaletteLoad::ok : PaletteLoad::tooShort;
+}
+
+OutputFile::OutputFile() = default;
+
+OutputFile::~OutputFile() { abort(); }
+
+bool OutputFile::begin(std::string_view name) {
+    if (file_.begin(name) != pc::dos::ok) return false;
+    active_ = true;
+    pendingOutputs().push_back(this);
+    return true;
+}
+
+bool OutputFile::write(std::span<const uint8_t> bytes) {
+    return active_ && file_.write(bytes.data(), bytes.size()) == pc::dos::ok;
+}
+
+bool OutputFile::commit() {
+    if (!active_) return false;
+    bool ok = file_.commit() == pc::dos::ok;
+    if (!ok) file_.abort();
+    active_ = false;
+    std::erase(pendingOutputs(), this);
+    return ok;
+}
+
+void OutputFile::abort() {
+    if (!active_) return;
+    file_.abort();
+    active_ = false;
+    std::erase(pendingOutputs(), this);
+}
+
+bool ReadPicture(std::string_view name, const formats::PcxRules& rules, formats::IndexedPicture& out,
+                 std::string& message) {
+    const bool png = formats::IsPngName(name);
+    formats::PictureError e = png ? formats::ReadIndexedPngFile(name, rules, out)
+                                  : formats::ReadPcxFile(name, rules, out);
+    if (e == formats::PictureError::none) return true;
+    message = png ? formats::PngErrorText(e, rules, name) : formats::PcxErrorText(e, rules, name);
+    return false;
+}
+
+std::vector<uint8_t> EncodePicture(std::string_view name, int width, int height, std::span<const uint8_t> pixels,
+                                   const formats::Palette& palette, formats::PcxLineEncoder encoder) {
+    const formats::Palette8 colours = formats::PaletteToPcx(palette);
+    return formats::IsPngName(name) ? formats::EncodeIndexedPng(width, height, pixels, colours)
+                                    : formats::EncodePcx(width, height, pixels, colours, encoder);
+}
+
+std::string PictureCreateError(std::string_view name) {
+    return formats::IsPngName(name) ? "Could not write PNG file !" : "Could not write PCX file !";
+}
+
+std::string PictureWriteError(std::string_view name) {
+    return formats::IsPngName(name) ? "Error writing PNG file !" : "Error writing PCX file !";
+}
+
+bool WritePicture(std::string_view name, int width, int height, std::span<const uint8_t> pixels,
+                  const formats::Palette& palette, formats::PcxLineEncoder encoder, std::string& message) {
+    OutputFile file;
+    if (!file.begin(name)) {
+        message = PictureCreateError(name);
+        return false;
+    }
+    std::vector<uint8_t> bytes = EncodePicture(name, width, height, pixels, palette, encoder);
+    if (bytes.empty() || !file.write(bytes) || !file.commit()) {
+        file.abort();
+        message = PictureWriteError(name);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace convert

@@ -1,0 +1,87 @@
+// What the five converters share: console lines and the ways out, command
+// line and file name handling, game palettes, output files that appear only
+// when complete, and the pictures they exchange with painting programs (PCX,
+// or indexed PNG when the name says so).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/palette.h"
+#include "formats/pcx.h"
+#include "pc/dos.h"
+
+namespace convert {
+
+// Exit codes.
+constexpr int kSuccess = 0;
+constexpr int kFailure = 1;
+constexpr int kArgumentError = 2;
+
+void Line(std::string_view text = {});
+// Ends the program; output files not yet committed are removed first.
+[[noreturn]] void Finish(int code = kSuccess);
+// One message line, then the end with the failure code.
+[[noreturn]] void Fail(std::string_view message);
+
+// An argument starting with '-' or '/' is an option. On this system '/' also
+// starts absolute paths, so an argument that names an existing file or lies
+// in an existing directory other than the root is taken as a name.
+bool IsOption(std::string_view arg);
+// The text after an option letter, without the colon that may follow it.
+std::string OptionValue(std::string_view arg, size_t letterEnd = 2);
+
+bool HasExtension(std::string_view name);
+std::string WithExtension(std::string_view name, std::string_view extension);  // added when none
+std::string ExtensionOf(std::string_view name);                                 // with the dot, or ""
+std::string DirectoryPart(std::string_view name);     // through the last separator, or ""
+std::string StemOf(std::string_view name);            // without directory and extension
+std::string WithoutExtension(std::string_view name);  // directory + stem
+std::string FrameName(std::string_view base, int frame, std::string_view extension);  // base + "000" + ext
+
+char UpperLetter(char c);
+std::string Hex(uint32_t value, int digits);  // upper-case digits
+
+enum class PaletteLoad { ok, cannotOpen, tooShort };
+// Reads the first 768 bytes of a palette file.
+PaletteLoad LoadGamePalette(std::string_view name, formats::Palette& out);
+
+// A file written to a temporary in its directory and renamed over the
+// destination by commit(). Finish and Fail remove every file begun and not
+// committed, so a failed run leaves nothing half written.
+class OutputFile {
+public:
+    OutputFile();
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    bool begin(std::string_view name);
+    bool write(std::span<const uint8_t> bytes);
+    bool commit();
+    void abort();
+
+private:
+    pc::dos::ReplaceFile file_;
+    bool active_ = false;
+};
+
+// Pictures for painting programs: indexed PNG when the name ends in ".png"
+// (any case), PCX otherwise.
+bool ReadPicture(std::string_view name, const formats::PcxRules& rules, formats::IndexedPicture& out,
+                 std::string& message);
+// The whole file for name (empty when the size is out of range).
+std::vector<uint8_t> EncodePicture(std::string_view name, int width, int height, std::span<const uint8_t> pixels,
+                                   const formats::Palette& palette, formats::PcxLineEncoder encoder);
+std::string PictureCreateError(std::string_view name);  // "Could not write PCX file !"
+std::string PictureWriteError(std::string_view name);   // "Error writing PCX file !"
+
+// Begins, writes and commits one picture file; on failure message holds the
+// line to print and nothing is left on disk.
+bool WritePicture(std::string_view name, int width, int height, std::span<const uint8_t> pixels,
+                  const formats::Palette& palette, formats::PcxLineEncoder encoder, std::string& message);
+
+}  // namespace convert

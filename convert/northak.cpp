@@ -1,0 +1,54 @@
+// NORTHAK: a CPS picture to a 320x200 256-colour PCX (or indexed PNG). A CPS
+// without its own palette takes SETUP.PAL from the current directory.
+#include <string>
+#include <vector>
+
+#include "convert/common.h"
+#include "formats/cps.h"
+#include "pc/machine.h"
+
+using namespace convert;
+
+int main(int argc, char** argv) {
+    pc::startup(argc, argv);
+    Line("NORTHAK   CPS to PCX converter V1.0");
+    Line();
+    if (argc < 2) {
+        Line("Usage : NORTHAK source[.CPS] [dest[.PCX]]");
+        Line("If CPS is without palette SETUP.PAL must be in current dir.");
+        Finish(kArgumentError);
+    }
+    const std::string source = WithExtension(argv[1], ".CPS");
+    const std::string dest = argc > 2 ? WithExtension(argv[2], ".PCX") : WithoutExtension(source) + ".PCX";
+
+    Line("Loading " + source);
+    std::vector<uint8_t> file;
+    formats::PictureError e = formats::ReadWholeFile(source, file);
+    if (e == formats::PictureError::cannotOpen) Fail("Could not open CPS file !");
+    if (e != formats::PictureError::none) Fail("Error reading CPS file !");
+    formats::CpsHeader header;
+    if (!formats::ReadCpsHeader(file, header) || file.size() < header.dataOffset()) Fail("Error reading CPS file !");
+
+    formats::Palette palette;
+    if (header.hasPalette()) {
+        formats::ReadPalette(std::span<const uint8_t>(file).subspan(formats::cpsHeaderBytes), palette);
+    } else {
+        switch (LoadGamePalette("SETUP.PAL", palette)) {
+        case PaletteLoad::ok: break;
+        case PaletteLoad::cannotOpen: Fail("CPS without palette, SETUP.PAL not found !");
+        case PaletteLoad::tooShort: Fail("Error reading SETUP.PAL !");
+        }
+    }
+    if (!header.sizeIsValid()) Fail("Wrong image size !");
+    std::vector<uint8_t> pixels(formats::cpsPixels);
+    if (!formats::UnpackCpsPicture(std::span<const uint8_t>(file).subspan(header.dataOffset()), pixels))
+        Fail("Error converting image !");
+
+    Line("Saving " + dest);
+    std::string message;
+    if (!WritePicture(dest, int(formats::cpsWidth), int(formats::cpsHeight), pixels, palette,
+                      formats::PcxLineEncoder::variantB, message))
+        Fail(message);
+    Line("Done.");
+    Finish();
+}

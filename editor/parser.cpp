@@ -1,0 +1,378 @@
+#include "parser.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+#include "pc/machine.h"
+
+WarnSink warnsink = ConsoleWarn;
+
+void ConsoleWarn(const std::string& line) {
+    pc::console::print(line);
+    pc::console::waitKey();
+}
+
+void SilentWarn(const std::string&) {}
+
+void Warn(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text(length > 0 ? size_t(length) : 0, '\0');
+    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
+    va_end(args);
+    warnsink(text);
+}
+
+namespace ini {
+
+namespace {
+
+// Names compare in ASCII, whatever the locale.
+inline unsigned char Lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+// Start of the line after the one starting at pos, and the end of its text
+// (before CR or LF).
+long LineTextEnd(const IniText& in, long pos) {
+    while (pos < in.size && in.data[pos] != '\r' && in.data[pos] != '\n') ++pos;
+    return pos;
+}
+
+long NextLine(const IniText& in, long pos) {
+    while (pos < in.size && in.data[pos] != '\n') ++pos;
+    return pos < in.size ? pos + 1 : in.size;
+}
+
+bool StartsWithNoCase(const IniText& in, long pos, long end, const char* text) {
+    size_t n = std::strlen(text);
+    if (end - pos < long(n)) return false;
+    for (size_t k = 0; k < n; ++k) {
+        if (Lower(static_cast<unsigned char>(in.data[pos + long(k)])) != Lower(static_cast<unsigned char>(text[k])))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<Line> SectionLines(const IniText& in, long offset, bool stopAtCount) {
+    std::vector<Line> lines;
+    if (offset < 0) return lines;
+    long pos = offset;
+    while (pos < in.size) {
+        char first = in.data[pos];
+        if (first == '\r' || first == '\n' || first == '[') break;
+        long end = LineTextEnd(in, pos);
+        if (stopAtCount && StartsWithNoCase(in, pos, end, "Count")) break;
+        lines.push_back({pos, end});
+        pos = NextLine(in, pos);
+    }
+    return lines;
+}
+
+std::string Fields::Next(char separator) {
+    long p = pos_;
+    while (p < end_ && in_.data[p] != separator) ++p;
+    std::string field(in_.data + pos_, in_.data + p);
+    pos_ = p < end_ ? p + 1 : end_;
+    return field;
+}
+
+std::string Fields::Rest() {
+    std::string field(in_.data + pos_, in_.data + end_);
+    pos_ = end_;
+    return field;
+}
+
+std::string Fields::RestWithEnd() const {
+    return std::string(in_.data + pos_, in_.data + NextLine(in_, end_));
+}
+
+long ToLong(const std::string& text) {
+    size_t k = 0;
+    while (k < text.size() && (text[k] == ' ' || text[k] == '\t')) ++k;
+    bool negative = false;
+    if (k < text.size() && (text[k] == '-' || text[k] == '+')) negative = text[k++] == '-';
+    uint32_t value = 0;  // wraps like the 32-bit arithmetic it stands for
+    for (; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k)
+        value = value * 10u + uint32_t(text[k] - '0');
+    if (negative) value = 0u - value;
+    return static_cast<int32_t>(value);
+}
+
+int ToInt16(const std::string& text) {
+    return static_cast<int16_t>(static_cast<uint16_t>(ToLong(text) & 0xFFFF));
+}
+
+bool LeadingPart(std::string_view field, const char* name) {
+    size_t n = field.size();
+    if (std::strlen(name) < n) return false;
+    for (size_t k = 0; k < n; ++k) {
+        if (Lower(static_cast<unsigned char>(field[k])) != Lower(static_cast<unsigned char>(name[k])))
+            return false;
+    }
+    return true;
+}
+
+unsigned char MatchFirst(const std::string& field, const Candidate* list, int count) {
+    for (int k = 0; k < count; ++k)
+        if (LeadingPart(field, list[k].name)) return list[k].code;
+    return NOCODE;
+}
+
+unsigned char MatchStructure(const std::string& field) {
+    unsigned char code = NOCODE;
+    for (int k = 1; k < NUMSTRUCTURENAMES; ++k)
+        if (LeadingPart(field, structurenames[k])) code = static_cast<unsigned char>(k);
+    return code;
+}
+
+namespace {
+const Candidate owners[] = {{"BadGuy", 1}, {"GoodGuy", 0}, {"Special", 2}, {"Neutral", 3},
+                            {"Multi1", 4}, {"Multi2", 5},  {"Multi3", 6},  {"Multi4", 7},
+                            {"Multi5", 8}, {"Multi6", 9}};
+const Candidate actions[] = {
+    {"None", 0},     {"Guard", 1},    {"Area Guard", 2}, {"Hunt", 6},          {"Harvest", 3},
+    {"Sticky", 4},   {"Sleep", 5},    {"Timed Hunt", 7}, {"Return", 8},        {"Attack", 9},
+    {"Move", 10},    {"Retreat", 11}, {"Enter", 12},     {"Capture", 13},      {"Stop", 14},
+    {"Ambush", 15},  {"Construction", 16}, {"Selling", 17}, {"Repair", 18},    {"Rescue", 19},
+    {"Missile", 20}};
+}  // namespace
+
+unsigned char MatchOwner(const std::string& field) {
+    return MatchFirst(field, owners, int(std::size(owners)));
+}
+
+unsigned char MatchAction(const std::string& field) {
+    return MatchFirst(field, actions, int(std::size(actions)));
+}
+
+unsigned char MatchTrigger(const std::string& field, const TrigStruct* trigs, int ntrigs) {
+    if (field.size() >= 4 && LeadingPart(std::string_view(field).substr(0, 4), "None")) return 0;
+    unsigned char found = NOCODE;
+    for (int k = 0; k < ntrigs && k < MAXTRIGGERS; ++k)
+        if (LeadingPart(field, trigs[k].name)) found = static_cast<unsigned char>(k);
+    return found;
+}
+
+}  // namespace ini
+
+// --- The section index ---
+
+namespace {
+
+struct Header {
+    const char* text;
+    int slot;
+};
+
+// In the order the headers are tried.
+const Header headers[] = {
+    {"[WAYPOINTS]", SEC_WAYPOINTS}, {"[Basic]", SEC_BASIC},       {"[Map]", SEC_MAP},
+    {"[GoodGuy]", SEC_GOODGUY},     {"[BadGuy]", SEC_BADGUY},     {"[Neutral]", SEC_NEUTRAL},
+    {"[Special]", SEC_SPECIAL},     {"[Multi1]", 6},              {"[Multi2]", 7},
+    {"[Multi3]", 8},                {"[Multi4]", 9},              {"[Multi5]", 10},
+    {"[Multi6]", 11},               {"[Units]", SEC_UNITS},       {"[Infantry]", SEC_INFANTRY},
+    {"[Structures]", SEC_STRUCTURES}, {"[Terrain]", SEC_TERRAIN},
+    {"[Reinforcements]", SEC_REINFORCEMENTS}, {"[Template]", SEC_TEMPLATE},
+    {"[Overlay]", SEC_OVERLAY},     {"[Smudge]", SEC_SMUDGE},     {"[Triggers]", SEC_TRIGGERS},
+    {"[CellTriggers]", SEC_CELLTRIGGERS}, {"[Teams]", SEC_TEAMS}, {"[TeamTypes]", SEC_TEAMTYPES},
+    {"[Base]", SEC_BASE},           {"[Briefing]", SEC_BRIEFING}};
+
+}  // namespace
+
+void ParseOffsets(const IniText& in, long* index) {
+    long pos = 0;
+    while (pos < in.size) {
+        long end = ini::LineTextEnd(in, pos);
+        long next = ini::NextLine(in, pos);
+        if (in.data[pos] != '[') {
+            pos = next;
+            continue;
+        }
+        for (const Header& h : headers) {
+            if (ini::StartsWithNoCase(in, pos, end, h.text)) {
+                index[h.slot] = next;
+                break;
+            }
+        }
+        pos = next;
+    }
+}
+
+// --- Object sections ---
+
+namespace {
+
+using ini::Fields;
+
+const ini::Candidate unitTypes[] = {
+    {"VICE", 1},  {"FTNK", 2},  {"STNK", 3},  {"LTNK", 4},  {"MTNK", 5},  {"HTNK", 6},
+    {"MHQ", 7},   {"LST", 8},   {"MLRS", 9},  {"ARTY", 10}, {"HARV", 11}, {"MCV", 12},
+    {"JEEP", 13}, {"BGGY", 14}, {"BIKE", 15}, {"MSAM", 16}, {"APC", 17},  {"BOAT", 18},
+    {"TRIC", 19}, {"TREX", 20}, {"RAPT", 21}, {"STEG", 22},
+    // The aircraft the editor itself can place, so that its files read back.
+    {"A10", 23},  {"TRAN", 24}, {"ORCA", 25}, {"HELI", 26}};
+
+const ini::Candidate infTypes[] = {
+    {"E1", 1},    {"E2", 2},    {"E3", 3},       {"E4", 4},       {"E5", 5},   {"E6", 6},
+    {"RMBO", 7},  {"CHAN", 8},  {"MOEBIUS", 9},  {"DELPHI", 10},  {"C1", 11},  {"C2", 12},
+    {"C3", 13},   {"C4", 14},   {"C5", 15},      {"C6", 16},      {"C7", 17},  {"C8", 18},
+    {"C9", 19},   {"C10", 20}};
+
+// A record key that has a place in the object tables, else a warning.
+bool KeyFits(long key, const char* section, const char* what) {
+    if (key >= 0 && key < MAXOBJECTS) return true;
+    Warn("%s section: %s number %ld is out of range\n", section, what, key);
+    return false;
+}
+
+bool CellFits(int cell, long key, const char* section, const char* what) {
+    if (cell >= 0 && cell < NUMCELLS) return true;
+    Warn("%s section: %s number %ld lies off the map (cell %d)\n", section, what, key, cell);
+    return false;
+}
+
+// Common fields of an object line, read in file order by each parser.
+unsigned char ReadOwner(Fields& f, std::string& raw, const char* message, long key) {
+    std::string field = f.Next(',');
+    unsigned char code = ini::MatchOwner(field);
+    if (code == NOCODE) {
+        raw = field;
+        Warn(message, int(key));
+    }
+    return code;
+}
+
+unsigned char ReadType(Fields& f, std::string& raw, const char* message, long key,
+                       const ini::Candidate* list, int count) {
+    std::string field = f.Next(',');
+    unsigned char code = list ? ini::MatchFirst(field, list, count) : ini::MatchStructure(field);
+    if (code == NOCODE) {
+        raw = field;
+        Warn(message, int(key));
+    }
+    return code;
+}
+
+unsigned char ReadAction(Fields& f, std::string& raw) {
+    std::string field = f.Next(',');
+    unsigned char code = ini::MatchAction(field);
+    if (code == NOCODE) raw = field;
+    return code;
+}
+
+unsigned char ReadTrigger(Fields& f, std::string& raw, const char* message, long key,
+                          const TrigStruct* trigs, int ntrigs) {
+    std::string rest = f.RestWithEnd();
+    std::string field = f.Rest();
+    unsigned char code = ini::MatchTrigger(field, trigs, ntrigs);
+    if (code == NOCODE) {
+        raw = field;
+        Warn(message, int(key), rest.c_str());
+    }
+    return code;
+}
+
+}  // namespace
+
+void ParseVehicles(const IniText& in, VehStruct* table, int& count, long offset,
+                   const TrigStruct* trigs, int ntrigs) {
+    for (const ini::Line& line : ini::SectionLines(in, offset)) {
+        Fields f(in, line);
+        long key = ini::ToLong(f.Next('='));
+        if (!KeyFits(key, "[Units]", "unit")) continue;
+        VehStruct v;
+        v.owner = ReadOwner(f, v.rawowner, "[units] section: unit number %d has an illegal owner\n", key);
+        v.type = ReadType(f, v.rawtype, "[UNITS] section: unit number %d is of an illegal type\n", key,
+                          unitTypes, int(std::size(unitTypes)));
+        v.health = ini::ToInt16(f.Next(','));
+        v.cell = ini::ToInt16(f.Next(','));
+        v.facing = ini::ToInt16(f.Next(','));
+        v.action = ReadAction(f, v.rawaction);
+        v.trigger = ReadTrigger(f, v.rawtrigger, "[Units] section: unit number %d has invalid trigger %s\n",
+                                key, trigs, ntrigs);
+        if (!CellFits(v.cell, key, "[Units]", "unit")) continue;
+        table[key] = v;
+        if (key >= count) count = int(key) + 1;
+    }
+}
+
+void ParseBuildings(const IniText& in, BldStruct* table, int& count, long offset,
+                    const TrigStruct* trigs, int ntrigs) {
+    for (const ini::Line& line : ini::SectionLines(in, offset)) {
+        Fields f(in, line);
+        long key = ini::ToLong(f.Next('='));
+        if (!KeyFits(key, "[Structures]", "structure")) continue;
+        BldStruct b;
+        b.owner = ReadOwner(f, b.rawowner,
+                            "[structures] section: structure number %d has an illegal owner\n", key);
+        b.type = ReadType(f, b.rawtype, "[structures] section: structure number %d is of an illegal type\n",
+                          key, nullptr, 0);
+        b.health = ini::ToInt16(f.Next(','));
+        b.cell = ini::ToInt16(f.Next(','));
+        b.facing = ini::ToInt16(f.Next(','));
+        b.trigger = ReadTrigger(f, b.rawtrigger,
+                                "[structures] section: structure number %d has invalid trigger %s\n", key,
+                                trigs, ntrigs);
+        if (!CellFits(b.cell, key, "[Structures]", "structure")) continue;
+        table[key] = b;
+        if (key >= count) count = int(key) + 1;
+    }
+}
+
+void ParseInfantry(const IniText& in, InfStruct* table, int& count, long offset,
+                   const TrigStruct* trigs, int ntrigs) {
+    for (const ini::Line& line : ini::SectionLines(in, offset)) {
+        Fields f(in, line);
+        long key = ini::ToLong(f.Next('='));
+        if (!KeyFits(key, "[Infantry]", "infantry")) continue;
+        InfStruct s;
+        s.owner = ReadOwner(f, s.rawowner, "[Infatry] section: infantry number %d has an illegal owner\n", key);
+        s.type = ReadType(f, s.rawtype, "[Infantry] section: infantry number %d is of an illegal type\n", key,
+                          infTypes, int(std::size(infTypes)));
+        s.health = ini::ToInt16(f.Next(','));
+        s.cell = ini::ToInt16(f.Next(','));
+        int sub = ini::ToInt16(f.Next(','));
+        s.action = ReadAction(f, s.rawaction);
+        s.facing = ini::ToInt16(f.Next(','));
+        s.trigger = ReadTrigger(f, s.rawtrigger,
+                                "[Infantry] section: infantry number %d has invalid trigger %s\n", key,
+                                trigs, ntrigs);
+        if (!CellFits(s.cell, key, "[Infantry]", "infantry")) continue;
+        if (sub < 0 || sub >= SUBPOSITIONS) {
+            Warn("[Infantry] section: infantry number %ld has an illegal sub-position (%d)\n", key, sub);
+            continue;
+        }
+        s.cell_pos = static_cast<unsigned char>(sub);
+        table[key] = s;
+        if (key >= count) count = int(key) + 1;
+    }
+}
+
+void ParseBase(const IniText& in, unsigned char* plan, long offset) {
+    for (const ini::Line& line : ini::SectionLines(in, offset, true)) {
+        Fields f(in, line);
+        long key = ini::ToLong(f.Next('='));
+        std::string type = f.Next(',');
+        int32_t coordinate = static_cast<int32_t>(ini::ToLong(f.Rest()));
+        int32_t v = coordinate / 256;
+        long row = std::labs(long(v / 65536));
+        long column = std::labs(long(static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF))));
+        unsigned char code = ini::MatchStructure(type);
+        if (code == NOCODE) Warn("[base] section: structure number %d is of an illegal type\n", int(key));
+        if (row >= MAPSIZE || column >= MAPSIZE) {
+            Warn("[Base] section: structure number %ld lies off the map (row %ld, column %ld)\n", key, row,
+                 column);
+            continue;
+        }
+        plan[CellOf(int(row), int(column))] = code;
+    }
+}

@@ -1,0 +1,231 @@
+#include "parser2.h"
+
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+using ini::Fields;
+
+const ini::Candidate events[] = {
+    {"None", 0},          {"Player Enters", 1}, {"Discovered", 2},     {"Attacked", 3},
+    {"Destroyed", 4},     {"Any", 5},           {"House Discov.", 6},  {"Units Destr.", 7},
+    {"Bldgs Destr.", 8},  {"All Destr.", 9},    {"Credits", 10},       {"Time", 11},
+    {"# Bldgs Dstr.", 12}, {"# Units Dstr.", 13}, {"No Factories", 14}, {"Civ. Evac.", 15},
+    {"Built It.", 16}};
+
+const ini::Candidate actions[] = {
+    {"None", 0},              {"Win", 1},                {"Production", 2},
+    {"Create Team", 3},       {"Dstry Teams", 4},        {"All to Hunt", 5},
+    {"Reinforce.", 6},        {"DZ at 'Z'", 7},          {"Airstrike", 8},
+    {"Nuclear Missile", 9},   {"Ion Cannon", 10},        {"Dstry Trig 'XXXX'", 11},
+    {"Dstry Trig 'YYYY'", 12}, {"Dstry Trig 'ZZZZ'", 13}, {"Autocreate", 14},
+    {"Cap=Win/Des=Lose", 15}, {"Allow Win", 16},         {"Lose", 17}};
+
+const ini::Candidate sides[] = {{"BadGuy", 1}, {"GoodGuy", 0}, {"Special", 2}, {"Neutral", 3},
+                                {"Multi1", 4}, {"Multi2", 5},  {"Multi3", 6},  {"Multi4", 7},
+                                {"Multi5", 8}, {"Multi6", 9},  {"None", 10}};
+
+const ini::Candidate overlayCodes[] = {
+    {"CONC", 1},  {"SBAG", 2},  {"CYCL", 3},  {"BRIK", 4},  {"BARB", 5},   {"WOOD", 6},
+    {"TI1", 7},   {"TI2", 8},   {"TI3", 9},   {"TI4", 10},  {"TI5", 11},   {"TI6", 12},
+    {"TI7", 13},  {"TI8", 14},  {"TI9", 15},  {"TI10", 16}, {"TI11", 17},  {"TI12", 18},
+    {"V12", 19},  {"V13", 20},  {"V14", 21},  {"V15", 22},  {"V16", 23},   {"V17", 24},
+    {"V18", 25},  {"FPLS", 26}, {"WCRATE", 27}, {"SCRATE", 28}};
+
+const ini::Candidate smudgeCodes[] = {
+    {"SC1", 1}, {"SC2", 2}, {"SC3", 3}, {"SC4", 4},  {"SC5", 5},  {"SC6", 6},
+    {"CR1", 7}, {"CR2", 8}, {"CR3", 9}, {"CR4", 10}, {"CR5", 11}, {"CR6", 12}};
+
+// Copies a name into a 20-character field; a longer one is cut, with a warning.
+void StoreName(char* name, const std::string& text, const char* section, const char* what, int index) {
+    std::strncpy(name, text.c_str(), NAMELEN - 1);
+    name[NAMELEN - 1] = '\0';
+    if (text.size() > size_t(NAMELEN - 1))
+        Warn("%s section: %s %d has a name of more than %d characters (%s)\n", section, what, index,
+             NAMELEN - 1, text.c_str());
+}
+
+template <size_t N>
+unsigned char Match(const std::string& field, const ini::Candidate (&list)[N]) {
+    return ini::MatchFirst(field, list, int(N));
+}
+
+bool OnMap(long cell) { return cell >= 0 && cell < NUMCELLS; }
+
+}  // namespace
+
+void ParseTeamtypes(const IniText& in, TTStruct* table, int& count, long offset) {
+    // A scenario without the section reads as one with an empty section.
+    std::strcpy(table[0].name, "None");
+    if (count < 1) count = 1;
+    int i = 1;
+    for (const ini::Line& line : ini::SectionLines(in, offset)) {
+        if (i >= MAXTEAMTYPES) {
+            Warn("[TeamTypes] section: teamtype %d does not fit, %d at most\n", i, MAXTEAMTYPES - 1);
+            ++i;
+            continue;
+        }
+        Fields f(in, line);
+        StoreName(table[i].name, f.Next('='), "[TeamTypes]", "teamtype", i);
+        count = ++i;
+    }
+}
+
+void ParseTriggers(const IniText& in, TrigStruct* table, int& count, long offset,
+                   const TTStruct* teams, int nteams) {
+    table[0] = TrigStruct{};
+    std::strcpy(table[0].name, "None");
+    table[0].time = -1;
+    table[0].repeat = -1;
+    if (count < 1) count = 1;
+    int i = 1;
+    for (const ini::Line& line : ini::SectionLines(in, offset)) {
+        if (i >= MAXTRIGGERS) {
+            Warn("[Triggers] section: trigger %d does not fit, %d at most\n", i, MAXTRIGGERS - 1);
+            ++i;
+            continue;
+        }
+        Fields f(in, line);
+        TrigStruct t;
+        StoreName(t.name, f.Next('='), "[Triggers]", "trigger", i);
+
+        std::string field = f.Next(',');
+        t.event = Match(field, events);
+        if (t.event == NOCODE) {
+            t.rawevent = field;
+            Warn("[Triggers] section: trigger %d has an illegal event (%s)\n", i, field.c_str());
+        }
+        field = f.Next(',');
+        t.action = Match(field, actions);
+        if (t.action == NOCODE) {
+            t.rawaction = field;
+            Warn("[Triggers] section: trigger %d has an illegal action (%s)\n", i, field.c_str());
+        }
+        t.time = ini::ToInt16(f.Next(','));
+        field = f.Next(',');
+        t.side = Match(field, sides);
+        if (t.side == NOCODE) {
+            t.rawside = field;
+            Warn("[Triggers] section: trigger number %d has an illegal owner (%s)\n", i, field.c_str());
+        }
+        field = f.Next(',');
+        if (ini::LeadingPart(field, "None")) {
+            t.team = 0;
+        } else {
+            t.team = NOCODE;
+            for (int k = 1; k < nteams && k < MAXTEAMTYPES; ++k)
+                if (ini::LeadingPart(field, teams[k].name)) t.team = static_cast<unsigned char>(k);
+            if (t.team == NOCODE) {
+                t.rawteam = field;
+                Warn("[Triggers] section: trigger number %d has invalid teamtype (%s)\n", i, field.c_str());
+            }
+        }
+        t.repeat = ini::ToInt16(f.Rest());
+        table[i] = t;
+        count = ++i;
+    }
+}
+
+void ParseWaypoints(const IniText& in, int* table, char& count, long offset) {
+    for (const ini::Line& line : ini::SectionLines(in, offset)) {
+        Fields f(in, line);
+        long k = ini::ToLong(f.Next('=').substr(0, 9));
+        int cell = ini::ToInt16(f.Rest());
+        if (k < 0 || k >= MAXWAYPOINTS) {
+            Warn("[Waypoints] section: waypoint %ld is out of range\n", k);
+            continue;
+        }
+        if (cell != -1 && !OnMap(cell)) {
+            Warn("[Waypoints] section: waypoint %ld lies off the map (cell %d)\n", k, cell);
+            continue;
+        }
+        table[k] = cell;
+        // Counted up to the highest number read, so that no waypoint is lost.
+        if (k >= count) count = static_cast<char>(k + 1);
+    }
+}
+
+void ParseMap(const IniText& in, int& theatreOut, int& x, int& y, int& w, int& h, long offset) {
+    if (offset < 0) return;
+    for (long pos = offset; pos < in.size;) {
+        char first = in.data[pos];
+        if (first == '\r' || first == '\n' || first == '[') break;
+        long end = pos;
+        while (end < in.size && in.data[end] != '\r' && in.data[end] != '\n') ++end;
+        std::string text(in.data + pos, in.data + end);
+        size_t eq = text.find('=');
+        auto value = [&](int& target) {
+            if (eq != std::string::npos) target = ini::ToInt16(text.substr(eq + 1));
+        };
+        auto starts = [&](const char* prefix, size_t n) {
+            return text.size() >= n && ini::LeadingPart(text.substr(0, n), prefix);
+        };
+        if (starts("Height", 6)) value(h);
+        else if (starts("Width", 5)) value(w);
+        else if (starts("X", 1)) value(x);
+        else if (starts("Y", 1)) value(y);
+        else if (starts("Theater=DESERT", 14)) theatreOut = 3;
+        else if (starts("Theater=WINTER", 14)) theatreOut = 2;
+        else if (starts("Theater=TEMPERATE", 16)) theatreOut = 1;
+        while (end < in.size && in.data[end] != '\n') ++end;
+        pos = end + 1;
+    }
+}
+
+void ParseOverlays(const IniText& in, unsigned char* layer, long offset) {
+    for (const ini::Line& line : ini::SectionLines(in, offset)) {
+        Fields f(in, line);
+        long cell = ini::ToLong(f.Next('='));
+        std::string rest = f.RestWithEnd();
+        std::string name = f.Rest();
+        if (!OnMap(cell)) {
+            Warn("[Overlays] section: overlay at cell %ld lies off the map\n", cell);
+            continue;
+        }
+        unsigned char code = Match(name, overlayCodes);
+        if (code == NOCODE)
+            Warn("[Overlays] section: overlay at cell %ld has an unknown value (%s)\n", cell, rest.c_str());
+        layer[cell] = code;
+    }
+}
+
+void ParseCellTriggers(const IniText& in, unsigned char (*layer)[MAPSIZE], long offset,
+                       const TrigStruct* trigs, int ntrigs) {
+    int n = 0;
+    for (const ini::Line& line : ini::SectionLines(in, offset)) {
+        Fields f(in, line);
+        long cell = ini::ToLong(f.Next('='));
+        std::string rest = f.RestWithEnd();
+        std::string name = f.Rest();
+        if (!OnMap(cell)) {
+            Warn("[CellTriggers] Celltrigger %d lies off the map (cell %ld)\n", n++, cell);
+            continue;
+        }
+        unsigned char code = ini::MatchTrigger(name, trigs, ntrigs);
+        if (code == NOCODE)
+            Warn("[CellTriggers] Celltrigger %d has an undefined trigger (%s)\n", n, rest.c_str());
+        else
+            layer[cell % MAPSIZE][cell / MAPSIZE] = code;
+        ++n;
+    }
+}
+
+void ParseSmudge(const IniText& in, unsigned char (*layer)[MAPSIZE], long offset) {
+    int n = 0;
+    for (const ini::Line& line : ini::SectionLines(in, offset)) {
+        Fields f(in, line);
+        long cell = ini::ToLong(f.Next('='));
+        std::string name = f.Next(',');
+        if (!OnMap(cell)) {
+            Warn("[Smudge]: smudge %d lies off the map (cell %ld)\n", n++, cell);
+            continue;
+        }
+        unsigned char code = Match(name, smudgeCodes);
+        if (code == NOCODE)
+            Warn("[Smudge]: smudge %d contains an illegal identifier (%s)\n", n, name.c_str());
+        else
+            layer[cell % MAPSIZE][cell / MAPSIZE] = code;
+        ++n;
+    }
+}

@@ -1,0 +1,286 @@
+#include "shell_save.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+#include "pc/dos.h"
+
+namespace {
+
+void Append(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Append(std::string& out, const char* format, ...) {
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (n < 0) return;
+    if (size_t(n) < sizeof line) {
+        out.append(line, size_t(n));
+        return;
+    }
+    std::string big(size_t(n) + 1, '\0');  // a kept raw text can be long
+    va_start(args, format);
+    std::vsnprintf(big.data(), big.size(), format, args);
+    va_end(args);
+    out.append(big.data(), size_t(n));
+}
+
+// The name of a code, or the text the reader kept for a value it did not know.
+const char* Name(const char* const* table, int count, unsigned char code, const std::string& raw) {
+    if (code < count) return table[code];
+    return raw.empty() ? "None" : raw.c_str();
+}
+
+const char* TriggerName(unsigned char index, const std::string& raw) {
+    if (triggers && index < num_triggers && index < MAXTRIGGERS) return triggers[index].name;
+    if (index == 0) return "None";
+    return raw.empty() ? "None" : raw.c_str();
+}
+
+const char* TeamName(unsigned char index, const std::string& raw) {
+    if (teamtypes && index < num_teamtypes && index < MAXTEAMTYPES) return teamtypes[index].name;
+    if (index == 0) return "None";
+    return raw.empty() ? "None" : raw.c_str();
+}
+
+const char* const writtenHeaders[NUMSECTIONS] = {
+    "[BASIC]",  "[MAP]",    "[GOODGUY]", "[BADGUY]", "[NEUTRAL]",   "[SPECIAL]",      "[MULTI1]",
+    "[MULTI2]", "[MULTI3]", "[MULTI4]",  "[MULTI5]", "[MULTI6]",    "[UNITS]",        "[INFANTRY]",
+    "[STRUCTURES]", "[TERRAIN]", "[REINFORCEMENTS]", "[TEMPLATE]", "[OVERLAY]", "[SMUDGE]",
+    "[TRIGGERS]", "[CELLTRIGGERS]", "[TEAMS]", "[WAYPOINTS]", "[TEAMTYPES]", "[BASE]", "[BRIEFING]"};
+
+using BodyWriter = void (*)(std::string&);
+
+struct Regenerated {
+    int slot;
+    BodyWriter write;
+};
+
+// In the order a body offset is tested against them.
+const Regenerated regenerated[] = {
+    {SEC_BASE, WriteBase},           {SEC_SMUDGE, WriteSmudge},   {SEC_CELLTRIGGERS, WriteCelltriggers},
+    {SEC_STRUCTURES, WriteStructures}, {SEC_UNITS, WriteUnits},   {SEC_INFANTRY, WriteInfantry},
+    {SEC_WAYPOINTS, WriteWaypoints}, {SEC_OVERLAY, WriteOverlay}, {SEC_TRIGGERS, WriteTriggers}};
+
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// Start of the header line whose body starts at next.
+long HeaderStart(long next) {
+    long p = next;
+    if (p > 0 && buffer[p - 1] == '\n') --p;
+    while (p > 0 && buffer[p - 1] != '\n') --p;
+    return p;
+}
+
+// Text of sections the index does not know between a regenerated body at
+// body and the next known header at limit: it starts at the first line
+// there that opens a section. Empty lines ending it are left to NextHeader.
+std::string UnknownSections(long body, long limit, bool last) {
+    long p = body;
+    while (p < limit && buffer[p] != '[') {
+        while (p < limit && buffer[p] != '\n') ++p;
+        if (p < limit) ++p;
+    }
+    if (p >= limit) return {};
+    std::vector<long> starts;
+    for (long q = p; q < limit;) {
+        starts.push_back(q);
+        while (q < limit && buffer[q] != '\n') ++q;
+        if (q < limit) ++q;
+    }
+    long end = limit;
+    while (!last && !starts.empty() && IsLineEnd(buffer[starts.back()])) {
+        end = starts.back();
+        starts.pop_back();
+    }
+    return std::string(buffer + p, buffer + end);
+}
+
+void EnsureLineEnd(std::string& out) {
+    if (!out.empty() && out.back() != '\n') out += "\r\n";
+}
+
+bool BaseHasEntries() {
+    for (int c = 0; c < NUMCELLS; ++c)
+        if (LayerSet(Base[c])) return true;
+    return false;
+}
+
+}  // namespace
+
+void WriteUnits(std::string& out) {
+    int n = 0;
+    for (int row = 0; row < MAPSIZE; ++row)
+        for (int column = 0; column < MAPSIZE; ++column) {
+            unsigned char i = vehicles[column][row];
+            if (i == NOCODE || i >= MAXOBJECTS) continue;
+            const VehStruct& v = vehdata[i];
+            Append(out, "%03d=%s,%s,%d,%d,%d,%s,%s\r\n", n++,
+                   Name(teamnames, NUMTEAMNAMES, v.owner, v.rawowner),
+                   Name(unitnames, NUMUNITNAMES, v.type, v.rawtype), v.health, CellOf(row, column),
+                   v.facing, Name(unitaction, NUMUNITACTIONS, v.action, v.rawaction),
+                   TriggerName(v.trigger, v.rawtrigger));
+        }
+}
+
+void WriteInfantry(std::string& out) {
+    int n = 0;
+    for (int row = 0; row < MAPSIZE; ++row)
+        for (int column = 0; column < MAPSIZE; ++column)
+            for (int sub = 0; sub < SUBPOSITIONS; ++sub) {
+                unsigned char i = infantry[InfIndex(row, column, sub)];
+                if (i == NOCODE || i >= MAXOBJECTS) continue;
+                const InfStruct& s = infdata[i];
+                Append(out, "%03d=%s,%s,%d,%d,%d,%s,%d,%s\r\n", n++,
+                       Name(teamnames, NUMTEAMNAMES, s.owner, s.rawowner),
+                       Name(infnames, NUMINFNAMES, s.type, s.rawtype), s.health, CellOf(row, column),
+                       int(s.cell_pos), Name(unitaction, NUMUNITACTIONS, s.action, s.rawaction), s.facing,
+                       TriggerName(s.trigger, s.rawtrigger));
+            }
+}
+
+void WriteStructures(std::string& out) {
+    int n = 0;
+    for (int row = 0; row < MAPSIZE; ++row)
+        for (int column = 0; column < MAPSIZE; ++column) {
+            unsigned char i = structures[CellOf(row, column)];
+            if (i == NOCODE || i >= MAXOBJECTS) continue;
+            const BldStruct& b = blddata[i];
+            Append(out, "%03d=%s,%s,%d,%d,%d,%s\r\n", n++,
+                   Name(teamnames, NUMTEAMNAMES, b.owner, b.rawowner),
+                   Name(structurenames, NUMSTRUCTURENAMES, b.type, b.rawtype), b.health,
+                   CellOf(row, column), b.facing, TriggerName(b.trigger, b.rawtrigger));
+        }
+}
+
+void WriteOverlay(std::string& out) {
+    for (int row = 0; row < MAPSIZE; ++row)
+        for (int column = 0; column < MAPSIZE; ++column) {
+            unsigned char code = overlays[CellOf(row, column)];
+            if (LayerSet(code) && code < NUMOVERLAYNAMES)
+                Append(out, "%d=%s\r\n", CellOf(row, column), overlaynames[code]);
+        }
+}
+
+void WriteSmudge(std::string& out) {
+    for (int row = 0; row < MAPSIZE; ++row)
+        for (int column = 0; column < MAPSIZE; ++column) {
+            unsigned char code = smudge[column][row];
+            if (LayerSet(code) && code < NUMSMUDGENAMES)
+                Append(out, "%03d=%s,%03d,0\r\n", CellOf(row, column), smudgenames[code], CellOf(row, column));
+        }
+}
+
+void WriteCelltriggers(std::string& out) {
+    for (int row = 0; row < MAPSIZE; ++row)
+        for (int column = 0; column < MAPSIZE; ++column) {
+            unsigned char index = celltriggers[column][row];
+            if (LayerSet(index) && index < num_triggers)
+                Append(out, "%03d=%s\r\n", CellOf(row, column), triggers[index].name);
+        }
+}
+
+void WriteTriggers(std::string& out) {
+    for (int i = 1; i < num_triggers && i < MAXTRIGGERS; ++i) {
+        const TrigStruct& t = triggers[i];
+        Append(out, "%s=%s,%s,%d,%s,%s,%d\r\n", t.name, Name(trigevents, NUMTRIGEVENTS, t.event, t.rawevent),
+               Name(trigactions, NUMTRIGACTIONS, t.action, t.rawaction), t.time,
+               Name(teamnames, NUMTEAMNAMES, t.side, t.rawside), TeamName(t.team, t.rawteam), t.repeat);
+    }
+}
+
+void WriteWaypoints(std::string& out) {
+    for (int k = num_waypoints - 1; k >= 0; --k)
+        if (k < MAXWAYPOINTS) Append(out, "%d=%d\r\n", k, waypoints[k]);
+}
+
+void WriteBase(std::string& out) {
+    int count = 0;
+    for (int c = 0; c < NUMCELLS; ++c)
+        if (LayerSet(Base[c])) ++count;
+    int n = count;
+    for (int row = 0; row < MAPSIZE; ++row)
+        for (int column = 0; column < MAPSIZE; ++column) {
+            unsigned char code = Base[CellOf(row, column)];
+            if (!LayerSet(code)) continue;
+            long coordinate = long(row) * 16777216L + long(column) * 256L;
+            Append(out, "%03d=%s,%ld\r\n", --n, code < NUMSTRUCTURENAMES ? structurenames[code] : "None",
+                   coordinate);
+        }
+    Append(out, "Count=%d\r\n", count);
+}
+
+void NextHeader(std::string& out, long offset) {
+    if (offset == -1) return;
+    for (int slot = 0; slot < NUMSECTIONS; ++slot)
+        if (offsets[slot] == offset) {
+            out += "\r\n";
+            out += writtenHeaders[slot];
+            out += "\r\n";
+            return;
+        }
+}
+
+std::string BuildIni() {
+    std::string out;
+    int first = 0;
+    while (first < NUMSECTIONS && ordered_ofs[first] == -1) ++first;
+    if (first == NUMSECTIONS) {
+        out.assign(buffer ? buffer : "", buffer ? size_t(memory) : 0);
+    } else {
+        out.assign(buffer, size_t(ordered_ofs[first]));
+        for (int i = first; i < NUMSECTIONS; ++i) {
+            long j = ordered_ofs[i];
+            bool last = i == NUMSECTIONS - 1;
+            long next = last ? memory : ordered_ofs[i + 1];
+            BodyWriter writer = nullptr;
+            for (const Regenerated& r : regenerated)
+                if (offsets[r.slot] == j) {
+                    writer = r.write;
+                    break;
+                }
+            if (!writer) {
+                out.append(buffer + j, size_t(next - j));
+                continue;
+            }
+            writer(out);
+            std::string unknown = UnknownSections(j, last ? memory : HeaderStart(next), last);
+            if (!unknown.empty()) {
+                out += "\r\n";
+                out += unknown;
+                if (!last) EnsureLineEnd(out);
+            }
+            if (!last) NextHeader(out, ordered_ofs[i + 1]);
+        }
+    }
+
+    // Sections the file lacks but the editor holds data for go at the end.
+    const int appendOrder[] = {SEC_UNITS,  SEC_INFANTRY,     SEC_STRUCTURES, SEC_OVERLAY, SEC_SMUDGE,
+                               SEC_TRIGGERS, SEC_CELLTRIGGERS, SEC_WAYPOINTS, SEC_BASE};
+    for (int slot : appendOrder) {
+        if (offsets[slot] != -1) continue;
+        if (slot == SEC_BASE && !BaseHasEntries()) continue;
+        std::string body;
+        for (const Regenerated& r : regenerated)
+            if (r.slot == slot) r.write(body);
+        if (body.empty()) continue;
+        EnsureLineEnd(out);
+        out += "\r\n";
+        out += writtenHeaders[slot];
+        out += "\r\n";
+        out += body;
+    }
+    return out;
+}
+
+int WriteIni() {
+    std::string text = BuildIni();
+    pc::dos::ReplaceFile file;
+    int error = file.begin(ininame);
+    if (error == pc::dos::ok) error = file.write(text.data(), text.size());
+    if (error == pc::dos::ok) error = file.commit();
+    if (error != pc::dos::ok) file.abort();
+    return error;
+}

@@ -1,0 +1,33 @@
+// Settings of the machine, read once from the environment by pc::startup.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pc {
+
+struct VesaConfig {
+    bool enabled = true;
+    int granularityKb = 64;
+    int windowKb = 64;
+    int memoryKb = 1024;
+};
+
+struct Config {
+    bool headless = true;
+    std::string inputScript;   // PC_INPUT; empty: real input
+    std::string snapshotDir;   // PC_SNAPSHOTS; empty: current directory
+    int scale = 0;             // PC_SCALE; 0: fit the desktop
+    VesaConfig vesa;           // PC_VESA
+    std::vector<std::string> cdromFolders;  // PC_CDROM
+    bool mouse = true;         // PC_MOUSE != off
+};
+
+// The settings in force (defaults before startup).
+const Config& config();
+Config& mutableConfig();
+
+// Parses PC_VESA ("off" or "GRAN,WIN,MEM"); false leaves out untouched.
+bool parseVesa(const std::string& text, VesaConfig& out);
+
+}  // namespace pc

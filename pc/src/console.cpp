@@ -1,0 +1,74 @@
+// The text phase: standard output, and key or line input from the script or
+// from standard input.
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "config.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+
+namespace pc::console {
+
+namespace {
+
+bool fromScript() { return !config().inputScript.empty(); }
+
+bool readStdinLine(std::string& out) {
+    out.clear();
+    int c;
+    bool any = false;
+    while ((c = std::fgetc(stdin)) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        out.push_back(char(c));
+    }
+    if (!out.empty() && out.back() == '\r') out.pop_back();
+    return any;
+}
+
+}  // namespace
+
+void print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+void printf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stdout, format, args);
+    va_end(args);
+}
+
+uint16_t waitKey() {
+    std::fflush(stdout);
+    if (fromScript()) return keyboard::readKey();
+    std::string line;
+    if (!readStdinLine(line)) return 0;
+    if (line.empty()) return keyboard::key::Enter;
+    char c = line[0];
+    if (auto code = keyboard::codeForName(std::string_view(&c, 1))) return *code;
+    return uint16_t(uint8_t(c));
+}
+
+bool readLine(std::string& out) {
+    std::fflush(stdout);
+    if (!fromScript()) return readStdinLine(out);
+    // Typed keys as DOS line input takes them; the line is echoed as the
+    // screen would show it.
+    out.clear();
+    for (;;) {
+        uint16_t code = keyboard::readKey();
+        if (code == keyboard::key::Enter) break;
+        if (code == keyboard::key::Backspace) {
+            if (!out.empty()) out.pop_back();
+            continue;
+        }
+        uint8_t ch = keyboard::character(code);
+        if (ch >= 0x20 && ch != 0x7F) out.push_back(char(ch));
+    }
+    print(out);
+    print("\n");
+    std::fflush(stdout);
+    return true;
+}
+
+}  // namespace pc::console

@@ -1,0 +1,12 @@
+// The armed faults of pc/dos_testing.h, as the file services consult them.
+#pragma once
+
+namespace pc::dos::faults {
+
+enum Kind { write, create, rename, open, kindCount };
+
+// The code of the fault of this kind when this call is the one chosen; 0
+// otherwise (and then the call proceeds).
+int take(Kind kind);
+
+}  // namespace pc::dos::faults

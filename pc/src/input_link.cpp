@@ -1,0 +1,39 @@
+// Calls from the display side into the input side of the layer.
+#include "input_link.h"
+
+#include "backend.h"
+#include "display_state.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
+
+namespace pc::display {
+
+void screenSizeChanged(int width, int height) { input::screenSize(width, height); }
+
+namespace input {
+
+void screenSize(int width, int height) { backend::setScreenSize(width, height); }
+
+bool pushKeyNamed(const std::string& name) {
+    const auto code = keyboard::codeForName(name);
+    if (!code) return false;
+    keyboard::push(*code);
+    return true;
+}
+
+bool pushKey(const std::string& name, int modifiers) {
+    const auto code = keyboard::codeForKey(name, modifiers);
+    if (!code) return false;
+    keyboard::push(*code);
+    return true;
+}
+
+void mouseFromWindow(int x, int y, int buttons) { backend::setMouseFromWindow(x, y, buttons); }
+
+void closeRequested() { backend::requestClose(); }
+
+bool mouseCursorVisible() { return mouse::cursorVisible(); }
+
+}  // namespace input
+
+}  // namespace pc::display

@@ -1,0 +1,20 @@
+// What the display side needs from the input side of the layer (keyboard
+// queue, mouse state, the way out), in one place.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pc::display::input {
+
+void screenSize(int width, int height);
+// A key by its script name ("A", "=", "Space"); false if it has no code.
+bool pushKeyNamed(const std::string& name);
+// A key by its unprefixed name ("F5", "a", "1", "Left") and the modifiers
+// held (keyboard::Modifier bits).
+bool pushKey(const std::string& name, int modifiers);
+void mouseFromWindow(int x, int y, int buttons);
+void closeRequested();
+bool mouseCursorVisible();
+
+}  // namespace pc::display::input

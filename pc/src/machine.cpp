@@ -1,0 +1,170 @@
+// Start-up from the environment, the close handler and the way out.
+#include "pc/machine.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "backend.h"
+#include "config.h"
+#include "input.h"
+#include "pc/dos.h"
+#include "pc/keyboard.h"
+
+namespace pc {
+
+namespace {
+
+Config settings;
+std::function<void()> closeHandler;
+bool exiting = false;
+
+std::string env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+bool sameIgnoringCase(const std::string& a, const char* b) {
+    size_t i = 0;
+    for (; i < a.size() && b[i]; ++i)
+        if (std::tolower(uint8_t(a[i])) != std::tolower(uint8_t(b[i]))) return false;
+    return i == a.size() && !b[i];
+}
+
+bool parsePositive(const std::string& text, int& out) {
+    if (text.empty() || text.size() > 7) return false;
+    int v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    if (v <= 0) return false;
+    out = v;
+    return true;
+}
+
+std::vector<std::string> splitFolders(const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream in(text);
+    std::string part;
+    while (std::getline(in, part, ':'))
+        if (!part.empty()) out.push_back(part);
+    return out;
+}
+
+std::string absolute(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    std::string cwd;
+    if (dos::currentDirectory(cwd) != dos::ok) return path;
+    return path.empty() || path == "." ? cwd : dos::joinPath(cwd, path);
+}
+
+bool decideHeadless(const std::string& video, bool haveScript) {
+#ifndef PC_WITH_SDL
+    (void)video;
+    (void)haveScript;
+    return true;
+#else
+    if (sameIgnoringCase(video, "headless")) return true;
+    if (sameIgnoringCase(video, "sdl")) return false;
+    bool display = !env("DISPLAY").empty() || !env("WAYLAND_DISPLAY").empty();
+    return haveScript || !display;
+#endif
+}
+
+void readConfig() {
+    settings = Config{};
+    settings.inputScript = env("PC_INPUT");
+    std::string video = env("PC_VIDEO");
+    if (!video.empty() && !sameIgnoringCase(video, "headless") && !sameIgnoringCase(video, "sdl"))
+        std::fprintf(stderr, "PC_VIDEO: unknown value '%s' ignored\n", video.c_str());
+    settings.headless = decideHeadless(video, !settings.inputScript.empty());
+    settings.snapshotDir = absolute(env("PC_SNAPSHOTS"));
+    std::string scale = env("PC_SCALE");
+    if (!scale.empty() && !parsePositive(scale, settings.scale))
+        std::fprintf(stderr, "PC_SCALE: '%s' is not a whole number; ignored\n", scale.c_str());
+    std::string vesa = env("PC_VESA");
+    if (!vesa.empty() && !parseVesa(vesa, settings.vesa))
+        std::fprintf(stderr, "PC_VESA: '%s' is not off or GRAN,WIN,MEM; ignored\n", vesa.c_str());
+    for (const auto& f : splitFolders(env("PC_CDROM"))) settings.cdromFolders.push_back(f);
+    settings.mouse = !sameIgnoringCase(env("PC_MOUSE"), "off");
+}
+
+void startInput() {
+    if (!settings.inputScript.empty()) {
+        std::ifstream in(settings.inputScript, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "cannot read input script %s\n", settings.inputScript.c_str());
+            std::exit(2);
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        std::vector<script::Problem> problems;
+        auto events = script::parse(text.str(), &problems);
+        for (const auto& p : problems)
+            std::fprintf(stderr, "%s:%d: %s; line skipped\n", settings.inputScript.c_str(), p.line, p.reason.c_str());
+        input::startScript(std::move(events));
+    } else if (settings.headless) {
+        input::startScript({});  // no input at all: a script that is over
+    }
+    clock::start(input::scripted());
+}
+
+}  // namespace
+
+const Config& config() { return settings; }
+Config& mutableConfig() { return settings; }
+
+bool parseVesa(const std::string& text, VesaConfig& out) {
+    if (sameIgnoringCase(text, "off")) {
+        out.enabled = false;
+        return true;
+    }
+    std::vector<std::string> parts;
+    std::stringstream in(text);
+    std::string part;
+    while (std::getline(in, part, ',')) parts.push_back(part);
+    VesaConfig v;
+    if (parts.size() != 3 || !parsePositive(parts[0], v.granularityKb) || !parsePositive(parts[1], v.windowKb) ||
+        !parsePositive(parts[2], v.memoryKb))
+        return false;
+    out = v;
+    return true;
+}
+
+void startup(int, char**) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    readConfig();
+    startInput();
+    backend::initDisplay(settings.headless, settings.scale);
+}
+
+void exitProgram(int code) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (!exiting) {
+        exiting = true;
+        backend::shutdownDisplay();
+    }
+    std::exit(code);
+}
+
+bool headless() { return settings.headless; }
+
+void setCloseHandler(std::function<void()> handler) { closeHandler = std::move(handler); }
+
+}  // namespace pc
+
+namespace pc::backend {
+
+void requestClose() {
+    if (closeHandler)
+        closeHandler();
+    else
+        exitProgram(0);
+    keyboard::push(keyboard::key::Esc);
+}
+
+}  // namespace pc::backend

@@ -1,0 +1,240 @@
+// The SDL window: shows the active screen at an integer zoom with the shape
+// of a 4:3 monitor, feeds real keys and the mouse to the input side, and
+// draws the mouse cursor over the picture.
+#include "window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "../display_state.h"
+#include "../input_link.h"
+#include "pc/keyboard.h"
+
+namespace pc::display::window {
+namespace {
+
+struct State {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int textureWidth = 0, textureHeight = 0;
+    int requestedScale = 0;
+    int shownWidth = 0, shownHeight = 0;  // screen pixels of the picture shown
+    int mouseX = 0, mouseY = 0;           // in screen pixels
+    int buttons = 0;
+    Uint32 lastShown = 0;
+    std::vector<uint32_t> frame;
+};
+State s;
+
+// 320x200 and 640x400 fill a 4:3 monitor: their pixels are 1.2 times as
+// high as wide.
+double pixelAspect(int width, int height) { return width * 3 == height * 4 ? 1.0 : (width * 3.0) / (height * 4.0); }
+
+void windowSizeFor(int width, int height, int& outW, int& outH) {
+    const double aspect = pixelAspect(width, height);
+    int zoom = s.requestedScale;
+    if (zoom <= 0) {
+        SDL_Rect usable{0, 0, 1024, 768};
+        SDL_GetDisplayUsableBounds(0, &usable);
+        zoom = 1;
+        while (width * (zoom + 1) <= usable.w * 9 / 10 && height * aspect * (zoom + 1) <= usable.h * 9 / 10) ++zoom;
+    }
+    outW = width * zoom;
+    outH = int(height * aspect * zoom + 0.5);
+}
+
+void fitWindow(int width, int height) {
+    if (width == s.shownWidth && height == s.shownHeight) return;
+    s.shownWidth = width;
+    s.shownHeight = height;
+    int w, h;
+    windowSizeFor(width, height, w, h);
+    SDL_SetWindowSize(s.window, w, h);
+    SDL_SetWindowPosition(s.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+// The arrow: 'X' outline, 'o' fill.
+constexpr const char* arrow[] = {
+    "X",           "XX",          "XoX",         "XooX",        "XoooX",       "XooooX",
+    "XoooooX",     "XooooooX",    "XoooooooX",   "XooooooooX",  "XoooooXXXXX", "XooXooX",
+    "XoX XooX",    "XX  XooX",    "X    XooX",   "     XooX",   "      XX",
+};
+
+void drawArrow(std::vector<uint32_t>& frame, int width, int height) {
+    for (int row = 0; row < int(std::size(arrow)); ++row)
+        for (int column = 0; arrow[row][column]; ++column) {
+            const char c = arrow[row][column];
+            const int x = s.mouseX + column, y = s.mouseY + row;
+            if (c == ' ' || x < 0 || y < 0 || x >= width || y >= height) continue;
+            frame[size_t(y) * width + x] = c == 'X' ? 0xFF000000u : 0xFFFFFFFFu;
+        }
+}
+
+int modifiers(Uint16 mod) {
+    return ((mod & KMOD_CTRL) ? keyboard::ctrl : 0) | ((mod & KMOD_ALT) ? keyboard::alt : 0) |
+           ((mod & KMOD_SHIFT) ? keyboard::shift : 0);
+}
+
+const char* specialName(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_ESCAPE: return "Esc";
+    case SDLK_RETURN: case SDLK_KP_ENTER: return "Enter";
+    case SDLK_BACKSPACE: return "Backspace";
+    case SDLK_TAB: return "Tab";
+    case SDLK_UP: return "Up";
+    case SDLK_DOWN: return "Down";
+    case SDLK_LEFT: return "Left";
+    case SDLK_RIGHT: return "Right";
+    case SDLK_HOME: return "Home";
+    case SDLK_END: return "End";
+    case SDLK_PAGEUP: return "PgUp";
+    case SDLK_PAGEDOWN: return "PgDn";
+    case SDLK_INSERT: return "Ins";
+    case SDLK_DELETE: return "Del";
+    case SDLK_F1: return "F1";
+    case SDLK_F2: return "F2";
+    case SDLK_F3: return "F3";
+    case SDLK_F4: return "F4";
+    case SDLK_F5: return "F5";
+    case SDLK_F6: return "F6";
+    case SDLK_F7: return "F7";
+    case SDLK_F8: return "F8";
+    case SDLK_F9: return "F9";
+    case SDLK_F10: return "F10";
+    case SDLK_F11: return "F11";
+    case SDLK_F12: return "F12";
+    default: return nullptr;
+    }
+}
+
+// Keys with Ctrl or Alt give no text: they are named from the key itself.
+void keyDown(const SDL_Keysym& keysym) {
+    if (const char* name = specialName(keysym.sym)) {
+        input::pushKey(name, modifiers(keysym.mod));
+        return;
+    }
+    if (!(keysym.mod & (KMOD_CTRL | KMOD_ALT))) return;  // comes as text
+    if (keysym.sym == SDLK_SPACE) {
+        input::pushKey("Space", modifiers(keysym.mod));
+        return;
+    }
+    if (keysym.sym < 0x21 || keysym.sym > 0x7E) return;
+    input::pushKey(std::string(1, char(keysym.sym)), modifiers(keysym.mod));
+}
+
+void text(const char* utf8) {
+    for (const char* p = utf8; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c == ' ')
+            input::pushKeyNamed("Space");
+        else if (c > 0x20 && c < 0x7F)
+            input::pushKeyNamed(std::string(1, char(c)));
+    }
+}
+
+// The pointer in screen pixels; in text mode the mouse counts 640 x 200.
+void mouseAt(int windowX, int windowY) {
+    int w, h;
+    SDL_GetWindowSize(s.window, &w, &h);
+    if (w <= 0 || h <= 0 || s.shownWidth <= 0) return;
+    const int height = currentPicture().pixels ? s.shownHeight : s.shownHeight / 2;
+    s.mouseX = std::clamp(int(int64_t(windowX) * s.shownWidth / w), 0, s.shownWidth - 1);
+    s.mouseY = std::clamp(int(int64_t(windowY) * height / h), 0, height - 1);
+}
+
+int buttonsOf(Uint32 state) {
+    return ((state & SDL_BUTTON_LMASK) ? 1 : 0) | ((state & SDL_BUTTON_RMASK) ? 2 : 0);
+}
+
+}  // namespace
+
+bool open(int scale) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+        return false;
+    }
+    s = State{};
+    s.requestedScale = scale;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    s.window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, SDL_WINDOW_HIDDEN);
+    if (!s.window) {
+        std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    s.renderer = SDL_CreateRenderer(s.window, -1, 0);
+    if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!s.renderer) {
+        close();
+        return false;
+    }
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+    SDL_ShowWindow(s.window);
+    return true;
+}
+
+void close() {
+    if (s.texture) SDL_DestroyTexture(s.texture);
+    if (s.renderer) SDL_DestroyRenderer(s.renderer);
+    if (s.window) SDL_DestroyWindow(s.window);
+    s = State{};
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void pump() {
+    if (!s.window) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: input::closeRequested(); break;
+        case SDL_KEYDOWN: keyDown(e.key.keysym); break;
+        case SDL_TEXTINPUT: text(e.text.text); break;
+        case SDL_MOUSEMOTION:
+            mouseAt(e.motion.x, e.motion.y);
+            s.buttons = buttonsOf(e.motion.state);
+            input::mouseFromWindow(s.mouseX, s.mouseY, s.buttons);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            mouseAt(e.button.x, e.button.y);
+            s.buttons = buttonsOf(SDL_GetMouseState(nullptr, nullptr));
+            input::mouseFromWindow(s.mouseX, s.mouseY, s.buttons);
+            break;
+        default: break;
+        }
+    }
+}
+
+void show() {
+    if (!s.window) return;
+    pump();
+    // Waiting programs present in a tight loop: about 60 frames a second do.
+    const Uint32 now = SDL_GetTicks();
+    if (s.lastShown && now - s.lastShown < 15) return;
+    s.lastShown = now;
+    int width, height;
+    const bool blinkOff = (now / 267) % 2 == 1;  // about 2 blinks a second
+    renderFrame(s.frame, width, height, blinkOff);
+    fitWindow(width, height);
+    if (input::mouseCursorVisible() && currentPicture().pixels) drawArrow(s.frame, width, height);
+    if (!s.texture || s.textureWidth != width || s.textureHeight != height) {
+        if (s.texture) SDL_DestroyTexture(s.texture);
+        s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        s.textureWidth = width;
+        s.textureHeight = height;
+        if (!s.texture) return;
+    }
+    SDL_UpdateTexture(s.texture, nullptr, s.frame.data(), width * 4);
+    SDL_RenderClear(s.renderer);
+    SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
+    SDL_RenderPresent(s.renderer);
+}
+
+}  // namespace pc::display::window

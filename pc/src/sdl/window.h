@@ -1,0 +1,15 @@
+// The SDL window (compiled when PC_WITH_SDL is defined). No SDL types here:
+// only the files of this folder include SDL.
+#pragma once
+
+namespace pc::display::window {
+
+// Opens the window; false when there is no display or SDL fails.
+bool open(int scale);
+void close();
+// Drains window events into the keyboard queue and the mouse state.
+void pump();
+// Shows the screen now in video memory, with the mouse cursor on top.
+void show();
+
+}  // namespace pc::display::window

@@ -1,0 +1,160 @@
+#include "program_runner.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "startup.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'') q += "'\\''";
+        else q += c;
+    }
+    return q + "'";
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : text) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// Characters of a UTF-8 row, one string per character.
+std::vector<std::string> characters(const std::string& row) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < row.size();) {
+        const unsigned char c = static_cast<unsigned char>(row[i]);
+        size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        out.push_back(row.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> RunResult::lines() const { return splitLines(out); }
+
+std::string Snapshot::text(int row, int from, int count) const {
+    const auto chars = characters(rows[size_t(row - 1)]);
+    std::string s;
+    for (int i = from - 1; i < from - 1 + count && i < int(chars.size()); ++i) s += chars[size_t(i)];
+    return s;
+}
+
+Sandbox::Sandbox() {
+    char pattern[] = "/tmp/braxel_test_XXXXXX";
+    root_ = mkdtemp(pattern);
+    fs::create_directories(programDir());
+    fs::create_directories(workDir());
+    fs::create_directories(snapDir());
+    const std::string bin = TOOLSET_BIN_DIR;
+    fs::copy_file(bin + "/braxel", programDir() + "/braxel");
+    fs::copy_file(bin + "/BRAXEL.INI", programDir() + "/BRAXEL.INI");
+    fs::copy_file(bin + "/BRAXEL.DAT", programDir() + "/BRAXEL.DAT");
+}
+
+Sandbox::~Sandbox() {
+    std::error_code ec;
+    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto& e : fs::recursive_directory_iterator(root_, ec))
+        fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(root_, ec);
+}
+
+void Sandbox::writeFile(const std::string& path, const std::vector<uint8_t>& data) const {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+}
+
+void Sandbox::writeText(const std::string& path, const std::string& text) const {
+    writeFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+std::vector<uint8_t> Sandbox::readFile(const std::string& path) const {
+    const std::string s = slurp(path);
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+bool Sandbox::exists(const std::string& path) const { return fs::exists(path); }
+
+void Sandbox::setIni(const std::string& text) const { writeText(programDir() + "/BRAXEL.INI", text); }
+
+void Sandbox::copySample(const std::string& name) const {
+    fs::copy_file(std::string(TOOLSET_BIN_DIR) + "/samples/" + name, work(name),
+                  fs::copy_options::overwrite_existing);
+}
+
+RunResult Sandbox::run(const std::vector<std::string>& args, const std::string& script,
+                       const std::map<std::string, std::string>& env) const {
+    std::string command = "cd " + quote(workDir()) + " && env PC_VIDEO=headless PC_SNAPSHOTS=" +
+                          quote(snapDir());
+    if (!script.empty()) {
+        writeText(root_ + "/script.txt", script);
+        command += " PC_INPUT=" + quote(root_ + "/script.txt");
+    }
+    for (const auto& [k, v] : env) command += " " + k + "=" + quote(v);
+    command += " " + quote(programDir() + "/braxel");
+    for (const auto& a : args) command += " " + quote(a);
+    command += " </dev/null 2>" + quote(root_ + "/stderr.txt");
+    RunResult r;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return r;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
+    const int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.err = slurp(root_ + "/stderr.txt");
+    return r;
+}
+
+Snapshot Sandbox::snapshot(const std::string& name) const {
+    Snapshot s;
+    s.rows = splitLines(slurp(snapDir() + "/" + name + ".txt"));
+    for (const std::string& line : splitLines(slurp(snapDir() + "/" + name + ".attr"))) {
+        std::vector<uint8_t> row;
+        std::string digits;
+        for (char c : line)
+            if (std::isxdigit(static_cast<unsigned char>(c))) digits += c;
+        for (size_t i = 0; i + 1 < digits.size(); i += 2)
+            row.push_back(uint8_t(std::stoi(digits.substr(i, 2), nullptr, 16)));
+        s.attrs.push_back(row);
+    }
+    return s;
+}
+
+std::vector<std::string> bannerLines() {
+    return {"BRAXEL.EXE       The Braxelor  V3.0                        - MIX archive manager", ""};
+}
+
+std::vector<std::string> usageText() {
+    std::vector<std::string> lines;
+    for (const char* const* l = usageLines(); *l; ++l) lines.push_back(*l);
+    return lines;
+}

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "browser.h"
+#include "dirbrowser.h"
+#include "startup.h"
+
+namespace {
+
+char fakeViewer(pc::dos::Handle, uint32_t, std::string_view, std::string_view, std::string_view) {
+    return 27;
+}
+
+TEST(ViewerChoice, OnlyViewersThatExistAreOffered) {
+    struct Case {
+        const char* type;
+        bool theater;
+        char first;
+        const char* allowed;
+    };
+    const Case cases[] = {
+        {"TXT", false, 'A', "AH"}, {"INI", false, 'A', "AH"}, {"???", false, 'H', "AH"},
+        {"VQA", false, 'H', "AH"}, {"PAL", false, 'H', "AH"}, {"BIN", true, 'H', "AH"},
+        {"CPS", false, 'H', "AH"}, {"WSA", false, 'H', "AH"},
+    };
+    for (const Case& c : cases) {
+        settings.theaterFound = c.theater;
+        const ViewerChoice v = viewersFor(c.type);
+        EXPECT_EQ(v.first, c.first) << c.type;
+        EXPECT_EQ(v.allowed, c.allowed) << c.type;
+    }
+    settings.theaterFound = false;
+}
+
+TEST(ViewerChoice, RegisteredViewersJoinTheirTypes) {
+    registerViewer('P', fakeViewer);
+    registerViewer('M', fakeViewer);
+    EXPECT_EQ(viewersFor("PAL").first, 'P');
+    EXPECT_EQ(viewersFor("PAL").allowed, "AHP");
+    settings.theaterFound = false;
+    EXPECT_EQ(viewersFor("BIN").first, 'H');  // the map needs the theater archives
+    EXPECT_EQ(viewersFor("BIN").allowed, "AH");
+    settings.theaterFound = true;
+    EXPECT_EQ(viewersFor("BIN").first, 'M');
+    EXPECT_EQ(viewersFor("BIN").allowed, "AHM");
+    settings.theaterFound = false;
+    registerViewer('P', nullptr);
+    registerViewer('M', nullptr);
+    EXPECT_EQ(viewersFor("PAL").first, 'H');
+}
+
+TEST(TypedNames, OnlyPlainFileNamesReachTheFileSystem) {
+    for (const char* ok : {"OUT.BIN", "a long name.txt", "x"}) EXPECT_TRUE(isPlainFileName(ok)) << ok;
+    for (const char* bad : {"", ".", "..", "../x", "/etc/passwd", "a\\b", "C:X", "dir/file"})
+        EXPECT_FALSE(isPlainFileName(bad)) << bad;
+}
+
+DirListEntry file(const char* name, uint64_t size, const char* type) { return {name, size, type, false}; }
+DirListEntry dir(const char* name) { return {name, 0, "   ", true}; }
+
+std::vector<std::string> namesAfter(int mode) {
+    DirListing l;
+    l.entries = {file("b.txt", 10, "TXT"), dir("zz"), file("a.mix", 10, "MIX"), file("c.bin", 0, "???"),
+                 dir(".."), file("a.cps", 99, "CPS"), dir("aa"), file("noext", 5, "???")};
+    sortListing(l, mode);
+    std::vector<std::string> names;
+    for (const auto& e : l.entries) names.push_back(e.name);
+    return names;
+}
+
+TEST(DirectorySort, DirectoriesFirstThenTheMode) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(namesAfter(sortByName), (V{"..", "aa", "zz", "a.cps", "a.mix", "b.txt", "c.bin", "noext"}));
+    EXPECT_EQ(namesAfter(sortByExtension), (V{"..", "aa", "zz", "noext", "c.bin", "a.cps", "a.mix", "b.txt"}));
+    EXPECT_EQ(namesAfter(sortBySize), (V{"..", "aa", "zz", "c.bin", "noext", "a.mix", "b.txt", "a.cps"}));
+    EXPECT_EQ(namesAfter(sortByType), (V{"..", "aa", "zz", "a.cps", "a.mix", "b.txt", "c.bin", "noext"}));
+}
+
+}  // namespace

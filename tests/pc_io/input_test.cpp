@@ -1,0 +1,261 @@
+// The script engine in-process: ordering across keyboard and mouse reads,
+// virtual time, snapshots and the end of the script.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "config.h"
+#include "input.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/mouse.h"
+#include "pc/timer.h"
+#include "temp_dir.h"
+
+namespace kb = pc::keyboard;
+namespace mouse = pc::mouse;
+
+namespace {
+
+class Script : public ::testing::Test {
+protected:
+    void start(const std::string& text) {
+        pc::mutableConfig().mouse = true;
+        pc::mutableConfig().snapshotDir = snapDir.path().string();
+        kb::flush();
+        mouse::detail::reset();
+        mouse::setLimits(0, 0, 799, 599);
+        pc::timer::setTickHook({});
+        pc::input::startScript(pc::script::parse(text));
+        pc::clock::start(true);
+        snaps.clear();
+        pc::input::setSnapshotObserver([this](const std::string& path) { snaps.push_back(path); });
+    }
+    void TearDown() override { pc::input::setSnapshotObserver({}); }
+
+    std::string snap(const std::string& name) { return (snapDir.path() / name).string(); }
+    static std::string state(mouse::State s) {
+        return std::to_string(s.x) + "," + std::to_string(s.y) + "," + std::to_string(s.buttons);
+    }
+    static uint64_t nowMs() { return pc::clock::nowUs() / 1000; }
+
+    TempDir snapDir;
+    std::vector<std::string> snaps;
+};
+
+}  // namespace
+
+TEST_F(Script, KeyboardAndMouseReadsTakeLinesInOrder) {
+    start("key a\nmouse 10 20\nkey b\nmouse 30 40\nmouse 50 60\n");
+    EXPECT_EQ(kb::readKey(), 0x1E61);
+    EXPECT_EQ(state(mouse::read()), "10,20,0");
+    // A keyboard read applies the mouse line it meets on the way.
+    EXPECT_EQ(kb::readKey(), 0x3062);
+    EXPECT_EQ(state(mouse::read()), "30,40,0");
+    EXPECT_EQ(state(mouse::read()), "50,60,0");
+}
+
+TEST_F(Script, MouseReadQueuesTheKeysItMeets) {
+    start("key a\nkey b\nclick 7 8\nkey c\n");
+    EXPECT_EQ(state(mouse::read()), "7,8,1");
+    EXPECT_TRUE(kb::keyWaiting());
+    EXPECT_EQ(kb::readKey(), 0x1E61);
+    EXPECT_EQ(kb::readKey(), 0x3062);
+    EXPECT_EQ(state(mouse::read()), "7,8,0");
+    EXPECT_EQ(mouse::takeReleases(), 1);
+    EXPECT_EQ(kb::readKey(), 0x2E63);
+}
+
+TEST_F(Script, ClickIsDownForOneReadThenUp) {
+    start("click 1 2\nclick 3 4 right\nmouse 5 6\n");
+    const char* expected[] = {"1,2,1", "1,2,0", "3,4,2", "3,4,0", "5,6,0", "5,6,0"};
+    for (const char* e : expected) EXPECT_EQ(state(mouse::read()), e);
+    int x = -1, y = -1;
+    EXPECT_EQ(mouse::takeReleases(mouse::right, x, y), 1);
+    EXPECT_EQ(x, 3);
+    EXPECT_EQ(y, 4);
+    EXPECT_EQ(mouse::takeReleases(), 1);
+    EXPECT_EQ(mouse::takeReleases(), 0);
+}
+
+TEST_F(Script, PressHoldsUntilRelease) {
+    start("press 1 1 left\nmouse 5 5\nmouse 9 9\nrelease\nmouse 2 2\n");
+    const char* expected[] = {"1,1,1", "5,5,1", "9,9,1", "9,9,0", "2,2,0"};
+    for (const char* e : expected) EXPECT_EQ(state(mouse::read()), e);
+    EXPECT_EQ(mouse::takeReleases(), 1);
+}
+
+TEST_F(Script, ReleaseCounterAsTheWidgetsUseIt) {
+    // Clear the count after the event, then wait for the release.
+    start("click 100 100\nkey Esc\n");
+    ASSERT_EQ(state(mouse::read()), "100,100,1");
+    EXPECT_EQ(mouse::takeReleases(), 0);
+    int released = 0;
+    for (int polls = 0; polls < 10 && !released; ++polls) released = mouse::takeReleases();
+    EXPECT_EQ(released, 1);
+    EXPECT_EQ(state(mouse::read()), "100,100,0");
+    EXPECT_EQ(kb::readKey(), kb::key::Esc);
+}
+
+TEST_F(Script, PointerStaysInsideTheLimits) {
+    start("mouse 500 -3\nclick 900 700\n");
+    mouse::setLimits(10, 10, 99, 99);
+    EXPECT_EQ(state(mouse::read()), "99,10,0");
+    EXPECT_EQ(state(mouse::read()), "99,99,1");
+}
+
+TEST_F(Script, NoMouseSeesNothing) {
+    start("click 5 5\nkey a\n");
+    pc::mutableConfig().mouse = false;
+    EXPECT_FALSE(mouse::present());
+    EXPECT_EQ(mouse::buttonCount(), 0);
+    EXPECT_EQ(state(mouse::read()), "0,0,0");
+    EXPECT_EQ(kb::readKey(), 0x1E61);
+    pc::mutableConfig().mouse = true;
+}
+
+TEST_F(Script, WaitHoldsPollsBackUntilTheClockGetsThere) {
+    start("wait 100\nkey a\n");
+    int polls = 0;
+    while (!kb::keyWaiting()) ++polls;
+    EXPECT_GE(nowMs(), 100u);
+    EXPECT_GT(polls, 0);
+    EXPECT_EQ(kb::readKey(), 0x1E61);
+
+    // A blocking read waits it out at once.
+    start("key a\nwait 250\nkey b\n");
+    EXPECT_EQ(kb::readKey(), 0x1E61);
+    EXPECT_EQ(nowMs(), 0u);
+    EXPECT_EQ(kb::readKey(), 0x3062);
+    EXPECT_EQ(pc::clock::nowUs(), 250000u);
+}
+
+TEST_F(Script, ProgramWaitsMoveTheClockAndRunTheTickHook) {
+    start("wait 1000\nkey a\n");
+    int hookTicks = 0;
+    pc::timer::setTickHook([&] { ++hookTicks; });
+    EXPECT_EQ(kb::readKey(), 0x1E61);
+    EXPECT_EQ(hookTicks, 18);  // 1 s at 1,193,182 / 65,536 Hz
+    pc::timer::waitRetraces(70);
+    EXPECT_EQ(pc::clock::nowUs(), 2000000u);
+    EXPECT_EQ(hookTicks, 36);
+    pc::timer::delayMs(1000);
+    EXPECT_EQ(hookTicks, 54);
+    EXPECT_EQ(pc::timer::ticks(), 54u);
+    uint32_t before = pc::timer::ticks();
+    while (pc::timer::ticks() == before) {
+    }
+    EXPECT_EQ(hookTicks, 55);
+    pc::timer::setTickHook({});
+}
+
+TEST_F(Script, SnapshotIsTakenWhenTheProgramNextWaits) {
+    start("key a\nsnap first\nkey b\nsnap second\n");
+    EXPECT_EQ(kb::readKey(), 0x1E61);
+    EXPECT_TRUE(snaps.empty());
+    EXPECT_EQ(kb::readKey(), 0x3062);
+    EXPECT_EQ(snaps, std::vector<std::string>{snap("first")});
+    EXPECT_FALSE(kb::keyWaiting());
+    EXPECT_EQ(snaps, (std::vector<std::string>{snap("first"), snap("second")}));
+}
+
+TEST_F(Script, MouseReadLeavesASnapshotUntilQueuedKeysAreRead) {
+    start("key a\nsnap after\nmouse 3 3\n");
+    EXPECT_EQ(state(mouse::read()), "0,0,0");
+    EXPECT_TRUE(snaps.empty());
+    EXPECT_EQ(kb::readKey(), 0x1E61);
+    EXPECT_EQ(state(mouse::read()), "3,3,0");
+    EXPECT_EQ(snaps, std::vector<std::string>{snap("after")});
+
+    // A program that never reads keys still gets through.
+    start("key a\nsnap s\nmouse 4 4\n");
+    mouse::State s;
+    for (int i = 0; i < 5000 && s.x != 4; ++i) s = mouse::read();
+    EXPECT_EQ(state(s), "4,4,0");
+    EXPECT_EQ(snaps.size(), 1u);
+}
+
+TEST_F(Script, KeyPollDoesNotStepOverAnUnseenClick) {
+    start("click 1 1\nclick 2 2\nkey a\n");
+    EXPECT_FALSE(kb::keyWaiting());
+    EXPECT_EQ(state(mouse::read()), "1,1,1");
+    EXPECT_EQ(state(mouse::read()), "1,1,0");
+    EXPECT_TRUE(kb::keyWaiting());  // applies the second click on the way
+    EXPECT_EQ(state(mouse::read()), "2,2,1");
+    EXPECT_EQ(state(mouse::read()), "2,2,0");
+    EXPECT_EQ(mouse::takeReleases(), 2);
+    EXPECT_EQ(kb::readKey(), 0x1E61);
+}
+
+TEST_F(Script, BlockingKeyReadGoesOverClicks) {
+    start("click 1 1\nclick 2 2\nkey a\n");
+    EXPECT_EQ(kb::readKey(), 0x1E61);
+    EXPECT_EQ(state(mouse::read()), "2,2,1");
+    EXPECT_EQ(state(mouse::read()), "2,2,0");
+    EXPECT_EQ(mouse::takeReleases(), 2);
+}
+
+TEST_F(Script, TimedWorkGoesOnAfterTheLastLine) {
+    start("key a\n");
+    EXPECT_EQ(kb::readKey(), 0x1E61);
+    // An animation that checks for a key each frame plays on for a while.
+    for (int frame = 0; frame < 700; ++frame) {
+        pc::timer::waitRetrace();
+        ASSERT_FALSE(kb::keyWaiting());
+        mouse::read();
+    }
+    EXPECT_GE(nowMs(), 10000u);
+}
+
+namespace {
+void reportSnapshots() {
+    pc::input::setSnapshotObserver([](const std::string& path) {
+        std::fprintf(stderr, "snapshot %s at %llu ms\n", path.c_str(),
+                     static_cast<unsigned long long>(pc::clock::nowUs() / 1000));
+    });
+}
+}  // namespace
+
+TEST_F(Script, BlockingReadAfterTheEndExitsWith124) {
+    start("key a\nsnap last\n");
+    EXPECT_EQ(kb::readKey(), 0x1E61);
+    EXPECT_EXIT(
+        {
+            reportSnapshots();
+            kb::readKey();
+        },
+        ::testing::ExitedWithCode(124), "snapshot [^ ]*/last at 0 ms(.|\n)*snapshot [^ ]*/exhausted at 0 ms(.|\n)*input script exhausted");
+}
+
+TEST_F(Script, PollingForeverAfterTheEndExitsWith124) {
+    start("mouse 1 1\n");
+    EXPECT_EXIT(
+        {
+            reportSnapshots();
+            for (;;) {
+                mouse::read();
+                kb::keyWaiting();
+            }
+        },
+        ::testing::ExitedWithCode(124), "snapshot [^ ]*/exhausted at 6[0-9][0-9][0-9][0-9] ms(.|\n)*input script exhausted");
+    EXPECT_EXIT(
+        {
+            reportSnapshots();
+            for (;;) mouse::takeReleases();
+        },
+        ::testing::ExitedWithCode(124), "input script exhausted");
+}
+
+TEST_F(Script, TypedLinesInTheTextPhase) {
+    start("type C:\\GAME\\scen01\nkey Enter\ntype ab\nkey Backspace\nkey Enter\n");
+    auto saved = pc::config().inputScript;
+    pc::mutableConfig().inputScript = "script";
+    std::string line;
+    ASSERT_TRUE(pc::console::readLine(line));
+    EXPECT_EQ(line, "C:\\GAME\\scen01");
+    ASSERT_TRUE(pc::console::readLine(line));
+    EXPECT_EQ(line, "a");
+    pc::mutableConfig().inputScript = saved;
+}

@@ -1,0 +1,95 @@
+// The layer as a program meets it: environment, script file, standard
+// streams and exit codes, through a small program run as a child.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "temp_dir.h"
+
+namespace {
+
+struct Run {
+    int code = -1;
+    std::string out, err;
+};
+
+// Runs the probe in dir with the given environment and standard input.
+Run runProbe(const TempDir& dir, const std::string& env, const std::string& args, const std::string& input = "") {
+    dir.write("stdin", input);
+    std::string cmd = "cd '" + dir.path().string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY " + env + " '" +
+                      PC_IO_PROBE + "' " + args + " <stdin >stdout 2>stderr; echo $? >rc";
+    Run r;
+    if (std::system(cmd.c_str()) != 0) return r;
+    r.code = std::stoi(dir.read("rc"));
+    r.out = dir.read("stdout");
+    r.err = dir.read("stderr");
+    return r;
+}
+
+}  // namespace
+
+TEST(Probe, ExhaustedScriptEndsWith124) {
+    TempDir dir;
+    dir.write("in.txt", "key a\nmouse 3 4\n");
+    auto r = runProbe(dir, "PC_INPUT=in.txt", "key mouse key");
+    EXPECT_EQ(r.code, 124);
+    EXPECT_EQ(r.out, "key 1E61\nmouse 3 4 0\n");
+    EXPECT_NE(r.err.find("input script exhausted\n"), std::string::npos) << r.err;
+}
+
+TEST(Probe, PollingProgramEndsAfterTheScript) {
+    TempDir dir;
+    dir.write("in.txt", "wait 500\nkey Esc\n");
+    auto r = runProbe(dir, "PC_INPUT=in.txt PC_VIDEO=headless", "poll poll");
+    EXPECT_EQ(r.code, 124);
+    ASSERT_EQ(r.out.rfind("key 011B at ", 0), 0u) << r.out;
+    EXPECT_GE(std::stoi(r.out.substr(12)), 500);
+}
+
+TEST(Probe, HeadlessWithoutScriptHasNoInput) {
+    TempDir dir;
+    auto r = runProbe(dir, "PC_VIDEO=headless", "ms key");
+    EXPECT_EQ(r.code, 124);
+    EXPECT_EQ(r.out.rfind("ms ", 0), 0u);
+}
+
+TEST(Probe, TextPhaseReadsStandardInputWithoutScript) {
+    TempDir dir;
+    auto r = runProbe(dir, "PC_VIDEO=headless", "line any any line any", "hello world\r\n\nx\n");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "line [hello world]\nany 1C0D\nany 2D78\nline end\nany 0000\ndone\n");
+}
+
+TEST(Probe, TextPhaseReadsTheScript) {
+    TempDir dir;
+    dir.write("in.txt", "type my filx\nkey Backspace\ntype e.ini\nkey Enter\nkey Esc\n");
+    auto r = runProbe(dir, "PC_INPUT=in.txt", "line any", "ignored\n");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "my file.ini\nline [my file.ini]\nany 011B\ndone\n");
+}
+
+TEST(Probe, BadLinesAreReportedAndSkipped) {
+    TempDir dir;
+    dir.write("in.txt", "key a\nkey Nokey\nkey b\n");
+    auto r = runProbe(dir, "PC_INPUT=in.txt", "key key");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "key 1E61\nkey 3062\ndone\n");
+    EXPECT_NE(r.err.find("in.txt:2:"), std::string::npos) << r.err;
+}
+
+TEST(Probe, UnreadableScriptIsAnError) {
+    TempDir dir;
+    auto r = runProbe(dir, "PC_INPUT=missing.txt", "key");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("missing.txt"), std::string::npos);
+}
+
+TEST(Probe, RetracesMoveVirtualTime) {
+    TempDir dir;
+    dir.write("in.txt", "");
+    auto r = runProbe(dir, "PC_INPUT=in.txt", "retraces 140 ms");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "ms 2001\ndone\n");  // reading the clock costs a millisecond
+}

@@ -1,0 +1,165 @@
+// Drives the test screen with input scripts and checks what it shows.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../pc_video/png_reader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> lines(const fs::path& path) {
+    std::istringstream in(readFile(path));
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+// Runs the test screen headless in dir with the script and extra settings.
+Outcome runTestScreen(const fs::path& dir, const std::string& script, const std::string& settings = "") {
+    std::ofstream(dir / "script.txt") << script;
+    const std::string command = "cd '" + dir.string() + "' && PC_VIDEO=headless PC_INPUT=script.txt PC_SNAPSHOTS='" +
+                                dir.string() + "' " + settings + " '" TOOLSET_BIN_DIR "/pc_testscreen' >out.txt 2>err.txt; echo $? >rc.txt";
+    std::system(command.c_str());
+    Outcome run;
+    run.exitCode = std::atoi(readFile(dir / "rc.txt").c_str());
+    run.out = readFile(dir / "out.txt");
+    run.err = readFile(dir / "err.txt");
+    return run;
+}
+
+const char* fullScript =
+    "# every screen once\n"
+    "snap text0\n"
+    "key a\n"
+    "snap text1\n"
+    "\n"
+    "key Space\n"
+    "snap vga\n"
+    "key F5\n"
+    "snap vesa\n"
+    "key Enter\n"
+    "snap kit\n"
+    "key x\n";
+
+TEST(TestScreen, ShowsEveryScreenAsScripted) {
+    TempDir dir;
+    const Outcome run = runTestScreen(dir.path, fullScript);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "PC layer test screen\n");
+
+    const auto text0 = lines(dir.path / "text0.txt");
+    ASSERT_EQ(text0.size(), 25u);
+    EXPECT_EQ(text0[0].substr(0, 22), "  PC layer test screen");
+    EXPECT_EQ(text0[2].substr(0, 9), "\u2554\u2550\u2550");  // double frame, as UTF-8
+    EXPECT_NE(text0[18].find("Last key: 0000"), std::string::npos);
+    const auto attrs = lines(dir.path / "text0.attr");
+    ASSERT_EQ(attrs.size(), 25u);
+    std::string titleAttrs;
+    for (int i = 0; i < 80; ++i) titleAttrs += "70";
+    EXPECT_EQ(attrs[0], titleAttrs);
+    EXPECT_EQ(attrs[6].substr(6, 2), "0F");   // black background, white letters
+    EXPECT_EQ(attrs[7].substr(6 + 4 * 2 * 12, 2), "0C");
+    const auto text1 = lines(dir.path / "text1.txt");
+    ASSERT_EQ(text1.size(), 25u);
+    EXPECT_NE(text1[18].find("Last key: 1E61"), std::string::npos);
+    IndexedPng textPng;
+    ASSERT_TRUE(readIndexedPng(dir.path / "text0.png", textPng));
+    EXPECT_EQ(textPng.width, 640);
+    EXPECT_EQ(textPng.height, 400);
+
+    IndexedPng vga;
+    ASSERT_TRUE(readIndexedPng(dir.path / "vga.png", vga));
+    ASSERT_EQ(vga.width, 320);
+    ASSERT_EQ(vga.height, 200);
+    for (int x = 1; x < 319; ++x) ASSERT_EQ(vga.at(x, 150), (x ^ 150) & 0xFF) << x;
+    EXPECT_EQ(vga.at(0, 0), 255);
+    EXPECT_EQ(vga.at(160, 50), 128);
+    ASSERT_EQ(vga.palette.size(), 768u);
+    EXPECT_EQ(vga.palette[255 * 3], 255);  // 63 -> 255
+    EXPECT_FALSE(fs::exists(dir.path / "vga.txt"));
+
+    IndexedPng vesa;
+    ASSERT_TRUE(readIndexedPng(dir.path / "vesa.png", vesa));
+    ASSERT_EQ(vesa.width, 640);
+    ASSERT_EQ(vesa.height, 480);
+    for (int x = 0; x < 640; ++x) ASSERT_EQ(vesa.at(x, 102), 15) << x;  // the line across the first window end
+    EXPECT_EQ(vesa.at(41, 41), 255 - 41 * 256 / 480);
+    EXPECT_EQ(vesa.at(100, 300), 100 * 256 / 640);
+
+    IndexedPng kit;
+    ASSERT_TRUE(readIndexedPng(dir.path / "kit.png", kit));
+    ASSERT_EQ(kit.width, 800);
+    ASSERT_EQ(kit.height, 600);
+    EXPECT_EQ(kit.at(0, 0), 15);
+    EXPECT_EQ(kit.at(21, 21), 40);
+    EXPECT_EQ(kit.at(400, 300), 100 ^ 0xFF);
+    EXPECT_EQ(kit.at(400, 230), 100);
+    EXPECT_EQ(kit.at(600, 100), 14);
+}
+
+TEST(TestScreen, TwoRunsGiveTheSameBytes) {
+    TempDir first, second;
+    ASSERT_EQ(runTestScreen(first.path, fullScript).exitCode, 0);
+    ASSERT_EQ(runTestScreen(second.path, fullScript).exitCode, 0);
+    for (const char* name : {"text0.png", "text0.txt", "text0.attr", "text1.txt", "vga.png", "vesa.png", "kit.png"}) {
+        const std::string a = readFile(first.path / name);
+        EXPECT_FALSE(a.empty()) << name;
+        EXPECT_EQ(a, readFile(second.path / name)) << name;
+    }
+}
+
+TEST(TestScreen, EveryVesaLayoutShowsTheSamePicture) {
+    TempDir reference;
+    ASSERT_EQ(runTestScreen(reference.path, fullScript).exitCode, 0);
+    const std::string expected = readFile(reference.path / "vesa.png");
+    for (const char* layout : {"4,64,1024", "16,32,512", "64,64,512"}) {
+        TempDir dir;
+        ASSERT_EQ(runTestScreen(dir.path, fullScript, std::string("PC_VESA=") + layout).exitCode, 0) << layout;
+        EXPECT_EQ(readFile(dir.path / "vesa.png"), expected) << layout;
+    }
+}
+
+TEST(TestScreen, WithoutVesaItSaysSo) {
+    TempDir dir;
+    ASSERT_EQ(runTestScreen(dir.path, fullScript, "PC_VESA=off").exitCode, 0);
+    const auto text = lines(dir.path / "vesa.txt");
+    ASSERT_EQ(text.size(), 25u);
+    EXPECT_NE(text[20].find("No VESA mode 101h"), std::string::npos);
+}
+
+TEST(TestScreen, AnExhaustedScriptEndsWith124) {
+    TempDir dir;
+    const Outcome run = runTestScreen(dir.path, "key a\nkey b\n");
+    EXPECT_EQ(run.exitCode, 124);
+    EXPECT_NE(run.err.find("input script exhausted"), std::string::npos);
+    IndexedPng png;
+    ASSERT_TRUE(readIndexedPng(dir.path / "exhausted.png", png));
+    EXPECT_EQ(png.width, 320);
+}
+
+TEST(TestScreen, EscQuitsFromAnyScreen) {
+    TempDir dir;
+    const Outcome run = runTestScreen(dir.path, "key a\nkey b\nkey Esc\n");
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+}  // namespace
