@@ -15,14 +15,16 @@
 // The input is written as an archive file, opened with identification, and
 // every entry is extracted (those outside the file must fail cleanly).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string dir = [] {
-        char pattern[] = "/tmp/fuzz_open_archive.XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made) std::abort();
+    // A plain array outlives the exit handler that removes the folder.
+    static char folder[] = "/tmp/fuzz_open_archive.XXXXXX";
+    static const bool made = [] {
+        if (!mkdtemp(folder)) std::abort();
         silenceArchiveUi();
-        std::atexit([] { std::filesystem::remove_all(dir); });
-        return std::string(made);
+        std::atexit([] { std::filesystem::remove_all(folder); });
+        return true;
     }();
+    (void)made;
+    const std::string dir = folder;
     const std::string archivePath = dir + "/fuzz.mix";
     pc::dos::Handle h = pc::dos::noHandle;
     if (pc::dos::create(archivePath, h) != 0) return 0;

@@ -266,7 +266,7 @@ TEST_F(DataFile, TemplateTableLoadsOnFirstUse) {
 
 TEST_F(DataFile, KnownArchivesNameTheirEntries) {
     EXPECT_TRUE(load(goodData).empty());
-    MixArchive archive;
+    OpenedArchive archive;
     ASSERT_TRUE(open(archive, gameArchive(), true));
     EXPECT_EQ(archive.knownArchive, 1);
     EXPECT_TRUE(addAllowed);
@@ -286,7 +286,7 @@ TEST_F(DataFile, AListThatFailsToLoadPassesToTheNextKnownArchive) {
         "SECONDEntry=5\nSECONDID=3,c,WIN\n";
     loadDataFile(ini(data));
     ASSERT_EQ(knownArchives.size(), 2u);
-    MixArchive archive;
+    OpenedArchive archive;
     seen.shown.clear();
     ASSERT_TRUE(open(archive, gameArchive(), true));
     EXPECT_EQ(seen.shown, std::vector<std::string>{

@@ -33,12 +33,12 @@ TEST_F(OpenArchive, RefusesWhatIsNotAnArchive) {
         {"index shorter than its count", shortIndex, 1000},
     };
     for (const Case& c : cases) {
-        MixArchive archive;
+        OpenedArchive archive;
         EXPECT_FALSE(openArchive(archive, put("bad.mix", c.bytes), false)) << c.what;
         EXPECT_EQ(lastArchiveError, c.code) << c.what;
         EXPECT_EQ(archive.file, pc::dos::noHandle) << c.what << ": left open";
     }
-    MixArchive archive;
+    OpenedArchive archive;
     EXPECT_FALSE(openArchive(archive, path("absent.mix"), false));
     EXPECT_EQ(lastArchiveError, 2);
     EXPECT_FALSE(openArchive(archive, "", false));
@@ -49,11 +49,11 @@ TEST_F(OpenArchive, WithoutTheSizeCheckTheBodyReachesTheEnd) {
     Bytes bytes = entries(3);
     const uint32_t body = uint32_t(bytes.size() - 6 - 36);
     bytes.push_back(0xAA);
-    MixArchive archive;
+    OpenedArchive archive;
     ASSERT_TRUE(open(archive, put("extra.mix", bytes)));
     EXPECT_EQ(archive.bodySize, body + 1);
     // An index that runs past the end still fails as a short read.
-    MixArchive broken;
+    OpenedArchive broken;
     EXPECT_FALSE(openArchive(broken, put("short.mix", rawMix(4, 0, {{1, 0, 0}}, {})), false));
     EXPECT_EQ(lastArchiveError, 100);
 }
@@ -62,7 +62,7 @@ TEST_F(OpenArchive, LoadsHeaderAndIndex) {
     const Bytes bytes = rawMix(3, 10,
                                {{-5, 4, 6}, {7, 0, 4}, {int32_t(0x80000000), 10, 0}},
                                filled(10, 1));
-    MixArchive archive;
+    OpenedArchive archive;
     ASSERT_TRUE(open(archive, put("Lower Case Long Name.mix", bytes)));
     EXPECT_EQ(archive.count, 3);
     EXPECT_EQ(archive.bodyStart, 42u);
@@ -80,11 +80,11 @@ TEST_F(OpenArchive, LoadsHeaderAndIndex) {
 }
 
 TEST_F(OpenArchive, EmptyAndFullArchivesOpen) {
-    MixArchive empty;
+    OpenedArchive empty;
     ASSERT_TRUE(open(empty, put("empty.mix", rawMix(0, 0, {}, {}))));
     EXPECT_EQ(empty.count, 0);
     EXPECT_EQ(empty.bodyStart, 6u);
-    MixArchive full;
+    OpenedArchive full;
     ASSERT_TRUE(open(full, put("full.mix", entries(500))));
     EXPECT_EQ(full.count, 500);
     EXPECT_EQ(full.bodyStart, 6u + 12 * 500);
@@ -92,7 +92,7 @@ TEST_F(OpenArchive, EmptyAndFullArchivesOpen) {
 
 TEST_F(OpenArchive, RelativeNamesBecomeAbsolute) {
     put("rel.mix", entries(2));
-    MixArchive archive;
+    OpenedArchive archive;
     ASSERT_TRUE(open(archive, "rel.mix"));
     EXPECT_EQ(archive.name, path("rel.mix"));
 }
@@ -114,7 +114,7 @@ TEST_F(OpenArchive, OrdersByPositionWithTheSelectionSort) {
     for (const Case& c : cases) {
         std::vector<Record> records;
         for (size_t i = 0; i < c.offsets.size(); ++i) records.push_back({int32_t(i), c.offsets[i], 0});
-        MixArchive archive;
+        OpenedArchive archive;
         ASSERT_TRUE(open(archive, put("order.mix", rawMix(uint16_t(records.size()), 0, records, {}))));
         for (size_t i = 0; i < c.positions.size(); ++i) {
             EXPECT_EQ(archive.entries[i + 1].position, c.positions[i]) << "entry " << i + 1;
@@ -127,7 +127,7 @@ TEST_F(OpenArchive, ReadOnlyFilesOpenForReading) {
     const std::string name = put("ro.mix", entries(2));
     std::filesystem::permissions(name, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::remove);
-    MixArchive archive;
+    OpenedArchive archive;
     ASSERT_TRUE(open(archive, name));
     EXPECT_TRUE(archive.readOnly);
     const uint8_t b = 0;
@@ -139,7 +139,7 @@ TEST_F(OpenArchive, ReadOnlyFilesOpenForReading) {
 TEST_F(OpenArchive, EntriesBeyondTheEndAreListedButNotReadable) {
     // One entry inside, one reaching past the end, one before the body.
     const Bytes bytes = rawMix(3, 8, {{1, 0, 8}, {2, 4, 100}, {3, -1000, 4}}, filled(8, 0));
-    MixArchive archive;
+    OpenedArchive archive;
     ASSERT_TRUE(open(archive, put("outside.mix", bytes), true));
     EXPECT_EQ(checkEntryInFile(archive, 1), 0);
     EXPECT_EQ(checkEntryInFile(archive, 2), 100);

@@ -48,7 +48,7 @@ Contents contentsOf(const Bytes& file) {
 class Rewrite : public CoreTest {
 protected:
     std::string archivePath;
-    MixArchive archive;
+    OpenedArchive archive;
 
     void openFour(const Bytes& tail = {}) {
         archivePath = put("game.mix", fourEntries(tail));
@@ -57,7 +57,7 @@ protected:
     Contents onDisk() { return contentsOf(readBytes(archivePath)); }
     // The in-memory record agrees with a fresh open of the file.
     void expectInMemoryMatchesDisk() {
-        MixArchive fresh;
+        OpenedArchive fresh;
         ASSERT_TRUE(openArchive(fresh, archivePath, false));
         EXPECT_EQ(fresh.count, archive.count);
         EXPECT_EQ(fresh.bodyStart, archive.bodyStart);
@@ -157,7 +157,6 @@ TEST_F(Rewrite, ReplacingWithAnotherSizeMovesWhatFollows) {
         for (int i = 1; i <= 4; ++i) EXPECT_EQ(archive.entries[size_t(i)].position, positions[size_t(i) - 1]);
         EXPECT_TRUE(noTemporaryLeft()) << c.what;
         closeArchive(archive);
-        opened.clear();
     }
 }
 
@@ -263,7 +262,6 @@ TEST_F(Rewrite, AddsInIdOrderAndPlacesDataAfterTheSelection) {
             EXPECT_LE(archive.entries[size_t(archive.positionTable[size_t(p)])].offset,
                       archive.entries[size_t(archive.positionTable[size_t(p) + 1])].offset);
         closeArchive(archive);
-        opened.clear();
     }
 }
 
@@ -273,7 +271,6 @@ TEST_F(Rewrite, AddingToOneAndToNoEntries) {
     ASSERT_TRUE(addEntry(archive, 1, 6, "???", put("input", {7, 8})));
     EXPECT_EQ(archive.entries[2].offset, 3);  // after the only entry
     closeArchive(archive);
-    opened.clear();
 
     archivePath = put("game.mix", rawMix(0, 0, {}, {}));
     ASSERT_TRUE(open(archive, archivePath));

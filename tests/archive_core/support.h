@@ -53,6 +53,13 @@ struct Captured {
     }
 };
 
+// An archive that is closed when it goes out of scope.
+struct OpenedArchive : MixArchive {
+    OpenedArchive() = default;
+    OpenedArchive(const OpenedArchive&) = delete;
+    ~OpenedArchive() { closeArchive(*this); }
+};
+
 class CoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -85,7 +92,6 @@ protected:
         dataPath.clear();
     }
     void TearDown() override {
-        for (MixArchive* a : opened) closeArchive(*a);
         std::filesystem::current_path(previous);
         std::filesystem::remove_all(dir);
         resetArchiveUi();
@@ -98,16 +104,12 @@ protected:
         writeBytes(dir / name, bytes);
         return path(name);
     }
-    // Opens and registers the archive for closing at the end of the test.
     bool open(MixArchive& archive, const std::string& name, bool identify = false) {
-        const bool ok = openArchive(archive, name, identify);
-        if (ok) opened.push_back(&archive);
-        return ok;
+        return openArchive(archive, name, identify);
     }
 
     std::filesystem::path dir, previous;
     Captured seen;
-    std::vector<MixArchive*> opened;
 };
 
 
