@@ -201,18 +201,21 @@ bool ApplyXorDelta(std::span<const uint8_t> delta, std::span<uint8_t> target, si
 
 namespace {
 
-// First p in [from, to) with s[p] == s[p + 1], or to. s[to] must exist.
-inline size_t FirstEqualPair(const uint8_t* s, size_t from, size_t to) {
+// First p in [from, to) with s[p] == s[p + 1], or to. The input holds n
+// bytes and to < n.
+inline size_t FirstEqualPair(const uint8_t* s, size_t from, size_t to, size_t n) {
     size_t p = from;
 #if defined(__SSE2__)
-    while (p + 16 <= to) {
+    while (p < to && p + 17 <= n) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p + 1));
-        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
+        if (to - p < 16) mask &= (1u << (to - p)) - 1;
         if (mask != 0) return p + static_cast<size_t>(__builtin_ctz(mask));
         p += 16;
     }
 #endif
+    (void)n;
     for (; p < to; ++p)
         if (s[p] == s[p + 1]) return p;
     return to;
@@ -224,9 +227,17 @@ inline size_t RunLength(const uint8_t* s, size_t from, size_t end) {
     size_t p = from + 1;
 #if defined(__SSE2__)
     const __m128i value = _mm_set1_epi8(static_cast<char>(v));
+    auto same = [&](size_t at) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at)), value);
+    };
+    while (p + 64 <= end) {
+        const __m128i all = _mm_and_si128(_mm_and_si128(same(p), same(p + 16)),
+                                          _mm_and_si128(same(p + 32), same(p + 48)));
+        if (_mm_movemask_epi8(all) != 0xFFFF) break;
+        p += 64;
+    }
     while (p + 16 <= end) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
-        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, value)));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(same(p)));
         if (mask != 0xFFFF) return p + static_cast<size_t>(__builtin_ctz(~mask)) - from;
         p += 16;
     }
@@ -249,7 +260,7 @@ size_t EncodeBackCopy(std::span<const uint8_t> source, std::span<uint8_t> output
             o[op++] = 0x81;
             o[op++] = s[b++];
         } else if (s[b] == s[b + 1]) {
-            const size_t run = std::min<size_t>(RunLength(s, b, n), 0xFFFF);
+            const size_t run = RunLength(s, b, std::min(n, b + 0xFFFF));
             o[op++] = 0xFE;
             o[op++] = static_cast<uint8_t>(run);
             o[op++] = static_cast<uint8_t>(run >> 8);
@@ -259,9 +270,9 @@ size_t EncodeBackCopy(std::span<const uint8_t> source, std::span<uint8_t> output
             // A literal ends in front of the first byte equal to its
             // successor, after 63 bytes, or before the input's last byte.
             const size_t cap = std::min<size_t>(63, n - 1 - b);
-            const size_t i = FirstEqualPair(s, b + 1, b + cap) - b;
+            const size_t i = FirstEqualPair(s, b + 1, b + cap, n) - b;
             o[op++] = static_cast<uint8_t>(0x80 + i);
-            std::memcpy(o + op, s + b, i);
+            CopyShort(o + op, s + b, i);
             op += i;
             b += i;
         }
