@@ -38,13 +38,13 @@ namespace {
 // Names compare in ASCII, whatever the locale.
 inline unsigned char Lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
-// Start of the line after the one starting at pos, and the end of its text
-// (before CR or LF).
+// End of the text of the line at pos: its first CR or LF.
 long LineTextEnd(const IniText& in, long pos) {
     while (pos < in.size && in.data[pos] != '\r' && in.data[pos] != '\n') ++pos;
     return pos;
 }
 
+// Start of the line after the one at pos.
 long NextLine(const IniText& in, long pos) {
     while (pos < in.size && in.data[pos] != '\n') ++pos;
     return pos < in.size ? pos + 1 : in.size;

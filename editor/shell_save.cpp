@@ -225,10 +225,11 @@ void NextHeader(std::string& out, long offset) {
 
 std::string BuildIni() {
     std::string out;
+    if (!buffer || !vehdata) return out;  // nothing loaded
     int first = 0;
     while (first < NUMSECTIONS && ordered_ofs[first] == -1) ++first;
     if (first == NUMSECTIONS) {
-        out.assign(buffer ? buffer : "", buffer ? size_t(memory) : 0);
+        out.assign(buffer, size_t(memory));
     } else {
         out.assign(buffer, size_t(ordered_ofs[first]));
         for (int i = first; i < NUMSECTIONS; ++i) {
@@ -276,6 +277,7 @@ std::string BuildIni() {
 }
 
 int WriteIni() {
+    if (!buffer || !vehdata) return pc::dos::fileNotOpen;  // never blank a file for want of a scenario
     std::string text = BuildIni();
     pc::dos::ReplaceFile file;
     int error = file.begin(ininame);

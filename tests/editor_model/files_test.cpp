@@ -192,6 +192,18 @@ TEST_F(Files, MapFile) {
     EXPECT_NE(ReadMapFile("missing.bin"), 0);
 }
 
+TEST_F(Files, MissingMapEndsTheProgramWithCode2) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const std::string printed = (dir_ / "printed.txt").string();
+    EXPECT_EXIT(
+        {
+            std::freopen(printed.c_str(), "w", stdout);
+            ReadMap("missing.bin");
+        },
+        ::testing::ExitedWithCode(2), "");
+    EXPECT_EQ(ReadAll(printed), "Couldn't open specified .bin file (missing.bin)\n");
+}
+
 TEST_F(Files, ShortMapFilesLeaveTheRestEmpty) {
     const unsigned char three[] = {1, 2, 3};
     ReadMapBytes(three, 3);

@@ -246,6 +246,13 @@ TEST_F(Script, PollingForeverAfterTheEndExitsWith124) {
             for (;;) mouse::takeReleases();
         },
         ::testing::ExitedWithCode(124), "input script exhausted");
+    // A key it never reads does not keep a program that only reads the mouse.
+    start("key a\n");
+    EXPECT_EXIT(
+        {
+            for (;;) mouse::read();
+        },
+        ::testing::ExitedWithCode(124), "input script exhausted");
 }
 
 TEST_F(Script, TypedLinesInTheTextPhase) {

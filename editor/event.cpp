@@ -1,0 +1,34 @@
+#include "event.h"
+
+#include "mous.h"
+
+#include <pc/keyboard.h>
+#include <pc/timer.h>
+
+unsigned int KeyEvent()
+{
+    if (!pc::keyboard::keyWaiting())
+        return 0;
+    return pc::keyboard::readKey();
+}
+
+void GetEvent(EventMsg& e)
+{
+    for (;;) {
+        if (MouseEvent())
+            break;
+        e.key = KeyEvent();
+        if (e.key != 0)
+            break;
+        // Idle a moment between polls so that waiting does not burn a core.
+        pc::timer::delayMs(1);
+    }
+    e.button = MouseGetButton();
+    if (e.button != 0) {
+        e.type = mouseEventType;
+        MouseGetXY(e.mx, e.my);
+    } else {
+        e.type = keyEventType;
+        e.mx = e.my = -1;
+    }
+}
