@@ -8,6 +8,7 @@
 
 #include "backend.h"
 #include "config.h"
+#include "dos_paths.h"
 #include "pc/dos.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
@@ -32,8 +33,8 @@ struct Engine {
     std::vector<script::Event> events;
     size_t next = 0;
     uint64_t resumeAtUs = 0;   // a wait line holds input back until then
-    uint64_t idleSinceUs = 0;  // first empty poll after the end; 0: none
-    bool idle = false;
+    uint64_t idleSinceUs = 0;  // first poll that found the script at its end
+    bool idle = false;         // every poll since then found nothing
     int heldPolls = 0;
 };
 Engine engine;
@@ -100,7 +101,7 @@ void afterPoll(Outcome outcome) {
     }
     engine.heldPolls = outcome == Outcome::held ? engine.heldPolls + 1 : 0;
     clock::advanceTo(clock::nowUs() + pollCostUs);
-    if (outcome != Outcome::end || keyQueued() || mouse::detail::downUnseen()) {
+    if (outcome != Outcome::end) {
         engine.idle = false;
         return;
     }
@@ -136,6 +137,10 @@ void startScript(std::vector<script::Event> events) {
     engine.events = std::move(events);
 }
 
+bool textPhase = false;
+
+void setTextPhase(bool on) { textPhase = on; }
+
 void useRealInput() {
     engine = Engine{};
     engine.active = false;
@@ -148,7 +153,7 @@ void pollKey() {
 
 void waitKey() {
     if (!engine.active) {
-        backend::present();
+        if (!textPhase) backend::present();
         lastPresent = steady::now();
         for (;;) {
             idle();
@@ -157,7 +162,7 @@ void waitKey() {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
-    backend::present();
+    if (!textPhase) backend::present();
     if (step(Reader::keyboard, true) != Outcome::delivered) exhausted();
     engine.idle = false;
     engine.heldPolls = 0;
@@ -171,7 +176,7 @@ void pollMouse() {
 void idle() {
     backend::pumpEvents();
     auto now = steady::now();
-    if (now - lastPresent >= std::chrono::milliseconds(16)) {
+    if (!textPhase && now - lastPresent >= std::chrono::milliseconds(16)) {
         backend::present();
         lastPresent = now;
     }
@@ -185,6 +190,7 @@ void snapshot(const std::string& name) {
     const std::string& dir = config().snapshotDir;
     std::string path = dir.empty() ? name : dos::joinPath(dir, name);
     if (snapshotObserver) snapshotObserver(path);
+    if (!dir.empty()) dos::makeDirectories(dir);
     if (!backend::writeSnapshot(path)) std::fprintf(stderr, "cannot write snapshot %s\n", path.c_str());
 }
 
