@@ -3,6 +3,7 @@
 // complete screen, and the full redraw after an edit.
 #include "defns.h"
 #include "parser.h"
+#include "mapper.h"
 #include "shell.h"
 
 #include "scenario_gen.h"
@@ -75,5 +76,38 @@ void BM_FullRedraw(benchmark::State& state)
         FullRedraw(0);
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The parts of the redraw: the clean map image put back, and the overview
+// with the layers over it.
+void BM_PutMapImage(benchmark::State& state)
+{
+    Prepare();
+    StartEditor();
+    for (auto _ : state)
+        DrawMap();
+}
+BENCHMARK(BM_PutMapImage)->Unit(benchmark::kMicrosecond);
+
+void BM_OverviewAndLayers(benchmark::State& state)
+{
+    Prepare();
+    StartEditor();
+    for (auto _ : state) {
+        DrawSmallMap();
+        DrawSmudges();
+        DrawOverlays();
+        DrawWaypoints(waypoints, num_waypoints);
+        DrawCellTriggers();
+        DrawBuildings();
+        DrawBase();
+        DrawVehicles();
+        DrawInf();
+    }
+}
+BENCHMARK(BM_OverviewAndLayers)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

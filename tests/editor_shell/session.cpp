@@ -88,6 +88,15 @@ int Session::Run(const std::string& args, const std::string& script, const std::
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+int Session::RunFed(const std::string& args, const std::string& feeder)
+{
+    const std::string command = "cd " + Quoted(dir_.string()) + " && (" + feeder +
+                                ") | env PC_VIDEO=headless " + Quoted(EditorPath()) + " " + args +
+                                " >stdout.txt 2>stderr.txt";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 IndexedImage Session::Snapshot(const std::string& name) const
 {
     IndexedImage image;

@@ -40,6 +40,9 @@ public:
     // ("PC_MOUSE=off").
     int Run(const std::string& args, const std::string& script, const std::string& extraEnv = "",
             const std::string& program = "");
+    // Runs the editor without a script, its standard input fed by a shell
+    // command run in the folder alongside it; returns the exit code.
+    int RunFed(const std::string& args, const std::string& feeder);
     std::string Stdout() const { return ReadFile("stdout.txt"); }
     std::string Stderr() const { return ReadFile("stderr.txt"); }
     IndexedImage Snapshot(const std::string& name) const;

@@ -299,6 +299,25 @@ TEST(EditorStartup, PromptsForTheStemWithoutAnArgument)
     EXPECT_EQ(s.ReadFile("original.ini"), FullScenario().ini);
 }
 
+TEST(EditorStartup, MapThatVanishesBeforeItIsReadEndsWithTwo)
+{
+    // The backup cannot be made (a folder has its name), so start-up waits
+    // for a key; meanwhile the map file goes away.
+    Session s;
+    s.Write("scen1", FullScenario());
+    fs::create_directory(s.dir() / "original.ini");
+    const std::string feeder =
+        "n=0; until grep -q 'no backup' stdout.txt 2>/dev/null || [ $n -ge 400 ]; do sleep 0.05; "
+        "n=$((n+1)); done; rm -f scen1.bin; echo";
+    EXPECT_EQ(s.RunFed("scen1", feeder), 2) << s.Stderr();
+    EXPECT_NE(s.Stdout().find("Couldn't create file 'original.ini'. There will be no backup of your ini "
+                              "file.\n"),
+              std::string::npos);
+    EXPECT_NE(s.Stdout().find("Couldn't open specified .bin file (scen1.bin)\n"), std::string::npos)
+        << s.Stdout();
+    EXPECT_EQ(s.ReadFile("scen1.ini"), FullScenario().ini);
+}
+
 struct TheatreCase {
     const char* theaterLine;  // "" for none
     int colour81, colour71, colour20, colourUncovered;
