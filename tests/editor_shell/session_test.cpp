@@ -191,6 +191,14 @@ TEST_F(EditorSession, StartingViewTintsAllButTheViewUntilRedraw)
     EXPECT_EQ(session.Snapshot("twice").at(Px(5), Px(40)), 242);
 }
 
+TEST_F(EditorSession, HoldingACommandWordActsOnce)
+{
+    // The held button repeats mouse events; VIEW START must not toggle the
+    // tint on each of them.
+    const IndexedImage img = RunAndSnap("press 59 583 left\nwait 300\nrelease\n", "held");
+    EXPECT_EQ(img.at(Px(5), Px(40)), 242 ^ 2);
+}
+
 TEST_F(EditorSession, DefenceCirclesCoverTheirRangeAndStayInTheMap)
 {
     const IndexedImage img = RunAndSnap("key d\n", "defences");
