@@ -195,8 +195,11 @@ TEST_F(EditorSession, HoldingACommandWordActsOnce)
 {
     // The held button repeats mouse events; VIEW START must not toggle the
     // tint on each of them.
-    const IndexedImage img = RunAndSnap("press 59 583 left\nwait 300\nrelease\n", "held");
-    EXPECT_EQ(img.at(Px(5), Px(40)), 242 ^ 2);
+    for (int ms : {100, 300, 400, 500}) {
+        const IndexedImage img =
+            RunAndSnap("press 59 583 left\nwait " + std::to_string(ms) + "\nrelease\n", "held");
+        EXPECT_EQ(img.at(Px(5), Px(40)), 242 ^ 2) << "held for " << ms << " ms";
+    }
 }
 
 TEST_F(EditorSession, DefenceCirclesCoverTheirRangeAndStayInTheMap)
