@@ -257,7 +257,14 @@ TEST_F(Session, ReadOnlyAndCdArchives) {
     EXPECT_EQ(a.text(15, 14, 1), "└");
     EXPECT_EQ(snap("after").rows, s.rows);
 
-    chmod(box.work("ro.mix").c_str(), 0644);
+    // Y clears the attribute and goes on to the chooser.
+    run({"ro"}, "key r\nkey y\nsnap chooser\nkey Esc\nsnap back\nkey Esc\n");
+    EXPECT_EQ(snap("chooser").text(2, 1, 16), " Name           ");
+    EXPECT_EQ(snap("back").text(25, 77, 4), "  TC");
+    struct stat st {};
+    ASSERT_EQ(stat(box.work("ro.mix").c_str(), &st), 0);
+    EXPECT_TRUE(st.st_mode & S_IWUSR);
+
     run({"ro"}, "key r\nsnap cd\nkey Space\nkey Esc\n", {{"PC_CDROM", box.workDir()}});
     const Snapshot cd = snap("cd");
     EXPECT_EQ(cd.text(25, 1, 60), padRight("<ESC>-Exit  <Enter>-View  Order  Last Col.  Extract", 60));
