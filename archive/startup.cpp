@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include <exception>
+#include <new>
 #include <optional>
 
 #include "browser.h"
@@ -414,6 +416,16 @@ void runtimeError(int code) {
 }
 
 int braxelMain(int argc, char** argv) {
+    // Anything thrown that nobody handles ends the program with the report.
+    std::set_terminate([] {
+        try {
+            if (auto e = std::current_exception()) std::rethrow_exception(e);
+        } catch (const std::bad_alloc&) {
+            runtimeError(203);
+        } catch (...) {
+        }
+        runtimeError(217);
+    });
     archiveUi().fatal = [](const std::string& message, const std::string& detail) {
         errorExit(message, detail);
     };

@@ -12,7 +12,7 @@ namespace {
 
 // Copies n <= 64 bytes between non-overlapping ranges with a few overlapping fixed
 // moves, never touching a byte past n.
-inline void CopyShort(uint8_t* d, const uint8_t* s, size_t n) {
+[[gnu::always_inline]] inline void CopyShort(uint8_t* d, const uint8_t* s, size_t n) {
     if (n > 16) {
         std::memcpy(d, s, 16);
         if (n > 32) {
@@ -37,7 +37,7 @@ inline void CopyShort(uint8_t* d, const uint8_t* s, size_t n) {
     }
 }
 
-inline void FillShort(uint8_t* d, uint8_t v, size_t n) {
+[[gnu::always_inline]] inline void FillShort(uint8_t* d, uint8_t v, size_t n) {
     if (n >= 8) {
         const uint64_t w = 0x0101010101010101ull * v;
         for (size_t k = 0; k + 8 < n; k += 8) std::memcpy(d + k, &w, 8);
@@ -53,7 +53,7 @@ inline void FillShort(uint8_t* d, uint8_t v, size_t n) {
 
 // Copies count bytes from an earlier position of the output, forwards, so an
 // overlapping source repeats a pattern. Stops at size; false when cut short.
-inline bool CopyBack(uint8_t* o, size_t& op, size_t from, size_t count, size_t size) {
+[[gnu::always_inline]] inline bool CopyBack(uint8_t* o, size_t& op, size_t from, size_t count, size_t size) {
     const size_t n = std::min(count, size - op);
     const size_t distance = op - from;
     if (distance >= n) {
@@ -63,9 +63,23 @@ inline bool CopyBack(uint8_t* o, size_t& op, size_t from, size_t count, size_t s
             std::memcpy(o + op, o + from, n);
         }
     } else if (distance == 1) {
-        FillShort(o + op, o[from], n);
+        if (n <= 64) {
+            FillShort(o + op, o[from], n);
+        } else {
+            std::memset(o + op, o[from], n);
+        }
     } else {
-        for (size_t k = 0; k < n; ++k) o[op + k] = o[from + k];
+        // The output repeats with period distance: once 32 bytes of it are
+        // written, copy whole multiples of the period in non-overlapping
+        // blocks.
+        size_t k = 0;
+        for (; k < n && op + k - from < 32; ++k) o[op + k] = o[from + k];
+        const size_t period = (op + k - from) / distance * distance;
+        while (k < n) {
+            const size_t c = std::min(period, n - k);
+            std::memcpy(o + op + k, o + op + k - period, c);
+            k += c;
+        }
     }
     op += n;
     return n == count;
@@ -201,18 +215,21 @@ bool ApplyXorDelta(std::span<const uint8_t> delta, std::span<uint8_t> target, si
 
 namespace {
 
-// First p in [from, to) with s[p] == s[p + 1], or to. s[to] must exist.
-inline size_t FirstEqualPair(const uint8_t* s, size_t from, size_t to) {
+// First p in [from, to) with s[p] == s[p + 1], or to. The input holds n
+// bytes and to < n.
+inline size_t FirstEqualPair(const uint8_t* s, size_t from, size_t to, size_t n) {
     size_t p = from;
 #if defined(__SSE2__)
-    while (p + 16 <= to) {
+    while (p < to && p + 17 <= n) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p + 1));
-        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
+        if (to - p < 16) mask &= (1u << (to - p)) - 1;
         if (mask != 0) return p + static_cast<size_t>(__builtin_ctz(mask));
         p += 16;
     }
 #endif
+    (void)n;
     for (; p < to; ++p)
         if (s[p] == s[p + 1]) return p;
     return to;
@@ -224,9 +241,17 @@ inline size_t RunLength(const uint8_t* s, size_t from, size_t end) {
     size_t p = from + 1;
 #if defined(__SSE2__)
     const __m128i value = _mm_set1_epi8(static_cast<char>(v));
+    auto same = [&](size_t at) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at)), value);
+    };
+    while (p + 64 <= end) {
+        const __m128i all = _mm_and_si128(_mm_and_si128(same(p), same(p + 16)),
+                                          _mm_and_si128(same(p + 32), same(p + 48)));
+        if (_mm_movemask_epi8(all) != 0xFFFF) break;
+        p += 64;
+    }
     while (p + 16 <= end) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
-        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, value)));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(same(p)));
         if (mask != 0xFFFF) return p + static_cast<size_t>(__builtin_ctz(~mask)) - from;
         p += 16;
     }
@@ -249,7 +274,7 @@ size_t EncodeBackCopy(std::span<const uint8_t> source, std::span<uint8_t> output
             o[op++] = 0x81;
             o[op++] = s[b++];
         } else if (s[b] == s[b + 1]) {
-            const size_t run = std::min<size_t>(RunLength(s, b, n), 0xFFFF);
+            const size_t run = RunLength(s, b, std::min(n, b + 0xFFFF));
             o[op++] = 0xFE;
             o[op++] = static_cast<uint8_t>(run);
             o[op++] = static_cast<uint8_t>(run >> 8);
@@ -259,9 +284,9 @@ size_t EncodeBackCopy(std::span<const uint8_t> source, std::span<uint8_t> output
             // A literal ends in front of the first byte equal to its
             // successor, after 63 bytes, or before the input's last byte.
             const size_t cap = std::min<size_t>(63, n - 1 - b);
-            const size_t i = FirstEqualPair(s, b + 1, b + cap) - b;
+            const size_t i = FirstEqualPair(s, b + 1, b + cap, n) - b;
             o[op++] = static_cast<uint8_t>(0x80 + i);
-            std::memcpy(o + op, s + b, i);
+            CopyShort(o + op, s + b, i);
             op += i;
             b += i;
         }

@@ -21,43 +21,57 @@ void putWord(uint8_t* p, uint16_t v) {
     p[1] = uint8_t(v >> 8);
 }
 
-// Length of the leading stretch of line (from j) made of bytes that go out as
-// they are: below 192 and unlike their successor inside the line. Both
-// encoders treat such bytes the same way, so they can be copied in bulk.
-size_t plainStretch(const uint8_t* line, size_t j, size_t width) {
-    size_t start = j;
-#if defined(__SSE2__)
-    const __m128i limit = _mm_set1_epi8(char(0xBF));
-    while (j + 17 <= width) {
-        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + j));
-        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + j + 1));
-        __m128i same = _mm_cmpeq_epi8(a, b);
-        __m128i high = _mm_xor_si128(_mm_cmpeq_epi8(_mm_min_epu8(a, limit), a), _mm_set1_epi8(-1));
-        int mask = _mm_movemask_epi8(_mm_or_si128(same, high));
-        if (mask != 0) return j - start + size_t(__builtin_ctz(unsigned(mask)));
-        j += 16;
+// Bytes that are not part of a run, in the order given: values of 192 and
+// above need the one-count prefix so that a decoder does not take them for
+// a count. Branch-free, since noisy pictures mix both kinds at random.
+inline size_t putSingles(const uint8_t* in, size_t count, uint8_t* out) {
+    size_t o = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t b = in[i];
+        out[o] = 0xC1;
+        o += b >= kRunFlag ? 1 : 0;
+        out[o++] = b;
     }
-#endif
-    while (j < width && line[j] < kRunFlag && (j + 1 == width || line[j + 1] != line[j])) ++j;
-    return j - start;
-}
-
-// A byte that is not part of a run: values of 192 and above need the
-// one-count run prefix so the decoder does not take them for a count.
-inline size_t putSingle(uint8_t value, uint8_t* out) {
-    out[0] = 0xC1;
-    size_t o = value >= kRunFlag ? 1 : 0;
-    out[o] = value;
-    return o + 1;
+    return o;
 }
 
 // Number of bytes from j on equal to line[j], at most limit.
 inline size_t runLength(const uint8_t* line, size_t j, size_t width, size_t limit) {
-    size_t end = j + limit < width ? j + limit : width;
-    uint8_t v = line[j];
+    const size_t end = j + limit < width ? j + limit : width;
+    const uint8_t v = line[j];
     size_t p = j + 1;
+#if defined(__SSE2__)
+    const __m128i value = _mm_set1_epi8(char(v));
+    while (p + 16 <= end) {
+        unsigned same = unsigned(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line + p)), value)));
+        if (same != 0xFFFF) return p + size_t(__builtin_ctz(~same)) - j;
+        p += 16;
+    }
+    if (p < end && end >= j + 16) {
+        // The last sixteen bytes before end, overlapping the ones already
+        // known to match.
+        const size_t from = end - 16;
+        unsigned same = unsigned(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line + from)), value)));
+        return same == 0xFFFF ? end - j : from + size_t(__builtin_ctz(~same)) - j;
+    }
+#endif
     while (p < end && line[p] == v) ++p;
     return p - j;
+}
+
+// At every position both encoders make the same choice: a run when the byte
+// equals its successor, else a single byte. They differ only in how long a
+// run they take: A up to 63 bytes; B counts the equal neighbours (at most
+// 63) and so leaves the run's last byte to stand on its own.
+template <bool kLeaveLast>
+inline size_t putRun(const uint8_t* line, size_t& j, size_t width, uint8_t* out) {
+    const size_t n = kLeaveLast ? runLength(line, j, width, 64) - 1 : runLength(line, j, width, 63);
+    out[0] = uint8_t(kRunFlag + n);
+    out[1] = line[j];
+    j += n;
+    return 2;
 }
 
 template <bool kLeaveLast>
@@ -66,24 +80,34 @@ size_t encodeLine(std::span<const uint8_t> span, uint8_t* out) {
     const size_t width = span.size();
     size_t j = 0;
     size_t o = 0;
-    while (j < width) {
-        size_t plain = plainStretch(line, j, width);
-        if (plain) {
-            std::memcpy(out + o, line + j, plain);
-            o += plain;
-            j += plain;
-            if (j == width) break;
+#if defined(__SSE2__)
+    // Sixteen positions at a time while their successors lie in the line.
+    const __m128i high = _mm_set1_epi8(char(kRunFlag));
+    while (j + 17 <= width) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + j));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + j + 1));
+        const unsigned equal = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, next)));
+        if (equal == 0) {
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(a, high), a)) == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), a);
+                o += 16;
+            } else {
+                o += putSingles(line + j, 16, out + o);
+            }
+            j += 16;
+            continue;
         }
-        // Variant A: up to 63 equal bytes in one run. Variant B: a run of
-        // n equal bytes counts n - 1 (at most 63) and leaves the last one.
-        size_t n = kLeaveLast ? runLength(line, j, width, 64) - 1 : runLength(line, j, width, 63);
-        if (n > (kLeaveLast ? 0 : 1)) {
-            out[o] = uint8_t(kRunFlag + n);
-            out[o + 1] = line[j];
-            o += 2;
-            j += n;
+        const size_t plain = size_t(__builtin_ctz(equal));
+        o += putSingles(line + j, plain, out + o);
+        j += plain;
+        o += putRun<kLeaveLast>(line, j, width, out + o);
+    }
+#endif
+    while (j < width) {
+        if (j + 1 < width && line[j + 1] == line[j]) {
+            o += putRun<kLeaveLast>(line, j, width, out + o);
         } else {
-            o += putSingle(line[j], out + o);
+            o += putSingles(line + j, 1, out + o);
             j += 1;
         }
     }
@@ -107,32 +131,44 @@ PcxLineResult DecodePcxLine(std::span<const uint8_t> source, std::span<uint8_t> 
     const size_t width = line.size();
     size_t s = 0;
     size_t d = 0;
+    // Bytes stored past the pixels a step produces are written over by the
+    // steps after it (or left undefined when the source runs out).
     while (d < width && s < srcSize) {
 #if defined(__SSE2__)
-        // Stretches of plain pixels go across sixteen at a time.
-        while (d + 16 <= width && s + 16 <= srcSize) {
-            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + s));
-            __m128i high = _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(char(kRunFlag))), v);
-            int mask = _mm_movemask_epi8(high);
-            size_t plain = mask ? size_t(__builtin_ctz(unsigned(mask))) : 16;
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + d), v);  // extra bytes are overwritten below
+        // Plain pixels go across sixteen at a time, up to the first count.
+        if (d + 16 <= width && s + 16 <= srcSize) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + s));
+            const unsigned high =
+                unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(char(kRunFlag))), v)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + d), v);
+            if (high == 0) {
+                s += 16;
+                d += 16;
+                continue;
+            }
+            const size_t plain = size_t(__builtin_ctz(high));
             s += plain;
             d += plain;
-            if (plain < 16) break;
         }
-        if (d >= width || s >= srcSize) break;
 #endif
-        uint8_t b = src[s++];
-        if (b < kRunFlag) {
-            dst[d++] = b;
-            continue;
+        // Then a burst of steps without branching on the byte's kind: a
+        // plain pixel is a run of one whose value is the byte itself.
+        for (const size_t stop = s + 16 < srcSize ? s + 16 : srcSize; s < stop && d < width;) {
+            const uint8_t b = src[s];
+            const bool run = b >= kRunFlag;
+            if (run && s + 1 >= srcSize) return {srcSize, d};  // a count without its value
+            const uint8_t value = run ? src[s + 1] : b;
+            size_t n = run ? size_t(b - kRunFlag) : 1;
+            s += run ? 2 : 1;
+            if (n > width - d) n = width - d;
+            if (d + 8 <= width && n <= 8) {
+                const uint64_t fill = uint64_t(value) * 0x0101010101010101ull;
+                std::memcpy(dst + d, &fill, 8);
+            } else {
+                std::memset(dst + d, value, n);
+            }
+            d += n;
         }
-        if (s >= srcSize) break;  // a count without its value
-        uint8_t v = src[s++];
-        size_t n = b - kRunFlag;
-        if (n > width - d) n = width - d;
-        std::memset(dst + d, v, n);
-        d += n;
     }
     return {s, d};
 }

@@ -154,7 +154,14 @@ bool ShpWriter::addDeltaAgainstPrevious(std::span<const uint8_t> pixels) {
     return true;
 }
 
+size_t ShpWriter::fileSize() const {
+    size_t total = shpHeaderBytes + shpEntryBytes * (frames_.size() + 2);
+    for (const Frame& f : frames_) total += f.data.size();
+    return total;
+}
+
 std::vector<uint8_t> ShpWriter::finish() const {
+    if (!offsetsFit()) return {};
     const size_t n = frames_.size();
     std::vector<uint32_t> offsets(n + 1);
     offsets[0] = static_cast<uint32_t>(shpHeaderBytes + shpEntryBytes * (n + 2));

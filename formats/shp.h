@@ -115,8 +115,12 @@ public:
     bool addDeltaAgainstPrevious(std::span<const uint8_t> pixels);
     size_t frameCount() const { return frames_.size(); }
 
-    // The file. Frame data offsets must stay below 16 MB (24-bit field);
-    // readers only handle offsets below 64 KB.
+    // The size finish() will produce.
+    size_t fileSize() const;
+    // Whether every offset fits the table's 24-bit field (readers only
+    // handle offsets below 64 KB, see ShpEntry::formatWord).
+    bool offsetsFit() const { return fileSize() <= 0xFFFFFF; }
+    // The file. Empty when !offsetsFit().
     std::vector<uint8_t> finish() const;
 
 private:

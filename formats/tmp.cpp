@@ -38,6 +38,16 @@ TmpError ReadTmp(std::span<const uint8_t> file, TmpTemplate& out) {
     return TmpError::none;
 }
 
+TmpError ReadTmpCells(std::span<const uint8_t> file, size_t cells, TmpTemplate& out) {
+    out = TmpTemplate{};
+    if (!ReadTmpHeader(file, out.header)) return TmpError::truncated;
+    if (!out.header.markersValid()) return TmpError::notTemplate;
+    if (uint64_t{out.header.indexOffset} + cells > file.size()) return TmpError::truncated;
+    out.file = file;
+    out.cells = file.subspan(out.header.indexOffset, cells);
+    return TmpError::none;
+}
+
 std::vector<uint8_t> WriteTmp(std::span<const uint8_t> cells, std::span<const uint8_t> images) {
     const size_t imageBytes = images.size() / tmpTileBytes * tmpTileBytes;
     const uint32_t indexOffset = static_cast<uint32_t>(tmpHeaderBytes + imageBytes);

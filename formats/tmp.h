@@ -64,6 +64,12 @@ struct TmpTemplate {
 // index table inside the file, every non-empty cell's image inside the file.
 TmpError ReadTmp(std::span<const uint8_t> file, TmpTemplate& out);
 
+// The map viewer's tile-cache read: only the markers are tested, and cells
+// bytes of the index table are taken (the template table gives columns x
+// rows); truncated when they lie beyond the file. Images are read with
+// image(), which yields an empty span for an image beyond the file.
+TmpError ReadTmpCells(std::span<const uint8_t> file, size_t cells, TmpTemplate& out);
+
 // Builds a template: cells is the index table (one byte per cell, 255 for
 // empty), images holds whole 576-byte images one after the other. Images
 // follow the header, the index table follows the images.

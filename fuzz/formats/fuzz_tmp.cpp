@@ -17,5 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto img = t.image(i);
         sum = std::accumulate(img.begin(), img.end(), sum);
     }
+    if (size > 0 && formats::ReadTmpCells(file, data[0], t) == formats::TmpError::none) {
+        for (size_t c = 0; c < t.cellCount(); ++c) {
+            const auto img = t.cellImage(c);
+            sum = std::accumulate(img.begin(), img.end(), sum);
+        }
+    }
     return sum == 0xFFFFFFFF;
 }

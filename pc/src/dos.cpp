@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdio>
 #include <optional>
+#include <set>
 
 #include "config.h"
 #include "dos_errors.h"
@@ -112,19 +113,31 @@ bool onReadOnlyFileSystem(const std::string& path) {
     return ::statvfs(path.c_str(), &vs) == 0 && (vs.f_flag & ST_RDONLY);
 }
 
-// Read-only is "this process may not write it", judged from the permission
-// bits (a privileged process counts as the owner, so that the attribute
+bool inCdromFolder(const std::string& path);
+
+// Files on a read-only mount or in a CD-ROM folder are write-protected.
+bool onWriteProtectedMedium(const std::string& path) {
+    return onReadOnlyFileSystem(path) || inCdromFolder(path);
+}
+
+// Writing is refused for lack of permission, judged from the permission bits
+// (a privileged process counts as the owner, so that the read-only attribute
 // still means something when run as root).
-bool readOnly(const std::string& path, const struct stat& st) {
+bool permitted(const struct stat& st) {
     uid_t uid = ::geteuid();
-    bool writable;
-    if (uid == 0 || uid == st.st_uid)
-        writable = st.st_mode & S_IWUSR;
-    else if (::getegid() == st.st_gid)
-        writable = st.st_mode & S_IWGRP;
-    else
-        writable = st.st_mode & S_IWOTH;
-    return !writable || onReadOnlyFileSystem(path);
+    if (uid == 0 || uid == st.st_uid) return st.st_mode & S_IWUSR;
+    if (::getegid() == st.st_gid) return st.st_mode & S_IWGRP;
+    return st.st_mode & S_IWOTH;
+}
+
+bool readOnly(const std::string& path, const struct stat& st) {
+    return !permitted(st) || onWriteProtectedMedium(path);
+}
+
+// Why an existing file may not be changed, or ok.
+int refusalToWrite(const std::string& path, const struct stat& st) {
+    if (onWriteProtectedMedium(path)) return writeProtected;
+    return permitted(st) ? ok : accessDenied;
 }
 
 bool hiddenName(std::string_view base) {
@@ -211,6 +224,21 @@ std::string existingAncestor(std::string path) {
     return path;
 }
 
+bool inCdromFolder(const std::string& path) {
+    const auto& folders = config().cdromFolders;
+    if (folders.empty()) return false;
+    std::string where = realPathOf(existingAncestor(path));
+    if (where.empty()) return false;
+    for (const auto& f : folders) {
+        std::string root = realPathOf(f);
+        if (root.empty()) continue;
+        if (where == root || root == "/" ||
+            (where.size() > root.size() && where.compare(0, root.size(), root) == 0 && where[root.size()] == '/'))
+            return true;
+    }
+    return false;
+}
+
 bool hasParent(const std::string& dir) {
     std::string real = realPathOf(dir);
     return !real.empty() && real != "/";
@@ -227,8 +255,8 @@ int open(std::string_view name, Access access, Handle& out) {
     struct stat st {};
     if (statPath(path, st)) {
         if (S_ISDIR(st.st_mode)) return accessDenied;
-        if (access == Access::readWrite && readOnly(path, st))
-            return onReadOnlyFileSystem(path) ? writeProtected : accessDenied;
+        if (access == Access::readWrite)
+            if (int refused = refusalToWrite(path, st)) return refused;
     }
     return openDescriptor(path, access == Access::read ? O_RDONLY : O_RDWR, out);
 }
@@ -241,7 +269,9 @@ int create(std::string_view name, Handle& out) {
     struct stat st {};
     if (statPath(path, st)) {
         if (S_ISDIR(st.st_mode)) return accessDenied;
-        if (readOnly(path, st)) return onReadOnlyFileSystem(path) ? writeProtected : accessDenied;
+        if (int refused = refusalToWrite(path, st)) return refused;
+    } else if (inCdromFolder(path)) {
+        return writeProtected;
     }
     return openDescriptor(path, O_RDWR | O_CREAT | O_TRUNC, out);
 }
@@ -323,7 +353,7 @@ int remove(std::string_view name) {
     struct stat st {};
     if (!statPath(path, st)) return codeFor(errno, path);
     if (S_ISDIR(st.st_mode)) return accessDenied;
-    if (readOnly(path, st)) return onReadOnlyFileSystem(path) ? writeProtected : accessDenied;
+    if (int refused = refusalToWrite(path, st)) return refused;
     if (::unlink(path.c_str()) != 0) return codeFor(errno, path);
     return ok;
 }
@@ -337,6 +367,7 @@ int rename(std::string_view from, std::string_view to) {
     std::string dir = directoryOf(to);
     std::string dst = dir.empty() ? baseName(to) : joinPath(hostPath(dir), baseName(to));
     if (baseName(to).empty()) return pathNotFound;
+    if (inCdromFolder(src) || inCdromFolder(dst)) return writeProtected;
     // DOS never renames over an existing file (ReplaceFile is for that).
     struct stat existing {};
     std::string clash = hostPath(dst);
@@ -439,24 +470,12 @@ int changeDirectory(std::string_view dir) {
 }
 
 bool isCdrom(std::string_view path) {
+    if (!config().cdromFolders.empty()) return inCdromFolder(hostPath(path));
     std::string where = realPathOf(existingAncestor(hostPath(path)));
-    if (where.empty()) return false;
-    const auto& folders = config().cdromFolders;
-    if (!folders.empty()) {
-        for (const auto& f : folders) {
-            std::string root = realPathOf(f);
-            if (root.empty()) continue;
-            if (where == root || root == "/" ||
-                (where.size() > root.size() && where.compare(0, root.size(), root) == 0 &&
-                 where[root.size()] == '/'))
-                return true;
-        }
-        return false;
-    }
     constexpr long iso9660Magic = 0x9660;
     constexpr long udfMagic = 0x15013346;
     struct statfs fs {};
-    if (::statfs(where.c_str(), &fs) != 0) return false;
+    if (where.empty() || ::statfs(where.c_str(), &fs) != 0) return false;
     return long(fs.f_type) == iso9660Magic || long(fs.f_type) == udfMagic;
 }
 
@@ -469,6 +488,17 @@ std::string programDirectory() {
 
 // ---- ReplaceFile ----
 
+namespace {
+// Temporary files of ReplaceFiles not yet committed or abandoned, removed
+// when the program ends through exitProgram (destructors do not run then).
+std::set<std::string> unfinished;
+}  // namespace
+
+void removeUnfinishedTemporaries() {
+    for (const auto& name : unfinished) ::unlink(name.c_str());
+    unfinished.clear();
+}
+
 ReplaceFile::~ReplaceFile() { abort(); }
 
 int ReplaceFile::begin(std::string_view destination, std::string_view temporaryBaseName) {
@@ -479,8 +509,9 @@ int ReplaceFile::begin(std::string_view destination, std::string_view temporaryB
     bool replacing = statPath(destination_, st);
     if (replacing) {
         if (S_ISDIR(st.st_mode)) return accessDenied;
-        if (readOnly(destination_, st))
-            return onReadOnlyFileSystem(destination_) ? writeProtected : accessDenied;
+        if (int refused = refusalToWrite(destination_, st)) return refused;
+    } else if (inCdromFolder(destination_)) {
+        return writeProtected;
     }
     std::string dir = directoryOf(destination_);
     if (int fault = faults::take(faults::create)) return fault;
@@ -503,6 +534,7 @@ int ReplaceFile::begin(std::string_view destination, std::string_view temporaryB
         return err;
     }
     if (replacing) ::fchmod(descriptorOf(handle_), st.st_mode & 07777);
+    unfinished.insert(tempName_);
     return ok;
 }
 
@@ -523,6 +555,7 @@ int ReplaceFile::commit() {
         abort();
         return err;
     }
+    unfinished.erase(tempName_);
     tempName_.clear();
     // Make the new directory entry durable too; a failure here loses nothing.
     std::string dir = directoryOf(destination_);
@@ -541,6 +574,7 @@ void ReplaceFile::abort() {
     }
     if (!tempName_.empty()) {
         ::unlink(tempName_.c_str());
+        unfinished.erase(tempName_);
         tempName_.clear();
     }
 }

@@ -58,6 +58,13 @@ bool isHostDirectory(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool makeDirectories(const std::string& path) {
+    if (path.empty() || isHostDirectory(path)) return !path.empty();
+    std::string parent = directoryOf(path);
+    if (!parent.empty() && parent != path && !makeDirectories(parent)) return false;
+    return ::mkdir(path.c_str(), 0777) == 0 || isHostDirectory(path);
+}
+
 std::string hostPath(std::string_view name) {
     std::string p(name);
     for (char& c : p)

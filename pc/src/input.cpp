@@ -8,6 +8,7 @@
 
 #include "backend.h"
 #include "config.h"
+#include "dos_paths.h"
 #include "pc/dos.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
@@ -25,13 +26,15 @@ constexpr uint64_t idleLimitUs = 60ull * 1000 * 1000;
 // Polls held back in a row before the engine stops holding back (below).
 constexpr int maxHeldPolls = 1000;
 
+// Until start-up says otherwise there is no input at all (a program or test
+// that reads a key it never pushed ends instead of hanging).
 struct Engine {
-    bool active = false;
+    bool active = true;
     std::vector<script::Event> events;
     size_t next = 0;
     uint64_t resumeAtUs = 0;   // a wait line holds input back until then
-    uint64_t idleSinceUs = 0;  // first empty poll after the end; 0: none
-    bool idle = false;
+    uint64_t idleSinceUs = 0;  // first poll that found the script at its end
+    bool idle = false;         // every poll since then found nothing
     int heldPolls = 0;
 };
 Engine engine;
@@ -90,6 +93,7 @@ Outcome step(Reader reader, bool blocking) {
 }
 
 void afterPoll(Outcome outcome) {
+    if (!config().headless) idle();  // a window shown while a script runs
     if (outcome == Outcome::delivered) {
         engine.heldPolls = 0;
         engine.idle = false;
@@ -97,7 +101,7 @@ void afterPoll(Outcome outcome) {
     }
     engine.heldPolls = outcome == Outcome::held ? engine.heldPolls + 1 : 0;
     clock::advanceTo(clock::nowUs() + pollCostUs);
-    if (outcome != Outcome::end || keyQueued() || mouse::detail::downUnseen()) {
+    if (outcome != Outcome::end) {
         engine.idle = false;
         return;
     }
@@ -133,6 +137,15 @@ void startScript(std::vector<script::Event> events) {
     engine.events = std::move(events);
 }
 
+bool textPhase = false;
+
+void setTextPhase(bool on) { textPhase = on; }
+
+void useRealInput() {
+    engine = Engine{};
+    engine.active = false;
+}
+
 void pollKey() {
     if (!engine.active) return realPoll();
     afterPoll(step(Reader::keyboard, false));
@@ -140,16 +153,16 @@ void pollKey() {
 
 void waitKey() {
     if (!engine.active) {
-        while (!keyQueued()) {
-            backend::pumpEvents();
-            backend::present();
-            lastPresent = steady::now();
+        if (!textPhase) backend::present();
+        lastPresent = steady::now();
+        for (;;) {
+            idle();
             clock::runTicks();
-            if (!keyQueued()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (keyQueued()) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        return;
     }
-    backend::present();
+    if (!textPhase) backend::present();
     if (step(Reader::keyboard, true) != Outcome::delivered) exhausted();
     engine.idle = false;
     engine.heldPolls = 0;
@@ -163,7 +176,7 @@ void pollMouse() {
 void idle() {
     backend::pumpEvents();
     auto now = steady::now();
-    if (now - lastPresent >= std::chrono::milliseconds(16)) {
+    if (!textPhase && now - lastPresent >= std::chrono::milliseconds(16)) {
         backend::present();
         lastPresent = now;
     }
@@ -177,6 +190,7 @@ void snapshot(const std::string& name) {
     const std::string& dir = config().snapshotDir;
     std::string path = dir.empty() ? name : dos::joinPath(dir, name);
     if (snapshotObserver) snapshotObserver(path);
+    if (!dir.empty()) dos::makeDirectories(dir);
     if (!backend::writeSnapshot(path)) std::fprintf(stderr, "cannot write snapshot %s\n", path.c_str());
 }
 

@@ -14,8 +14,15 @@ namespace pc::input {
 // Input comes from a script (PC_INPUT, or an empty one when headless
 // without it); time is then virtual.
 bool scripted();
-// Loads the events and makes input scripted (called by startup).
+// Loads the events and makes input scripted (called by startup). Before
+// start-up input is scripted with nothing in the script.
 void startScript(std::vector<script::Event> events);
+// Input from the window, in real time.
+void useRealInput();
+
+// While set, reads do not show the screen (the text phase keeps to the
+// terminal; showing would open the window).
+void setTextPhase(bool on);
 
 // keyWaiting() found the queue empty.
 void pollKey();

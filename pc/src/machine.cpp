@@ -9,6 +9,7 @@
 
 #include "backend.h"
 #include "config.h"
+#include "dos_paths.h"
 #include "input.h"
 #include "pc/dos.h"
 #include "pc/keyboard.h"
@@ -108,6 +109,8 @@ void startInput() {
         input::startScript(std::move(events));
     } else if (settings.headless) {
         input::startScript({});  // no input at all: a script that is over
+    } else {
+        input::useRealInput();
     }
     clock::start(input::scripted());
 }
@@ -146,6 +149,7 @@ void exitProgram(int code) {
     std::fflush(stderr);
     if (!exiting) {
         exiting = true;
+        dos::removeUnfinishedTemporaries();
         backend::shutdownDisplay();
     }
     std::exit(code);

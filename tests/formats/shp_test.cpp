@@ -70,6 +70,8 @@ TEST(Shp, WriterLaysOutHeaderAndTable) {
     EXPECT_EQ(p.table[3].offset, offset);
     EXPECT_EQ(p.table[3].format, 0);
     EXPECT_EQ(p.file.size(), offset);
+    EXPECT_EQ(w.fileSize(), offset);
+    EXPECT_TRUE(w.offsetsFit());
     EXPECT_EQ(Bytes(p.file.begin() + 46, p.file.begin() + 54), Bytes(8, 0));  // entry n + 1
 }
 

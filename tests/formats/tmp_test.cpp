@@ -74,5 +74,18 @@ TEST_P(TmpReadTest, Refuses) {
 INSTANTIATE_TEST_SUITE_P(Files, TmpReadTest, testing::ValuesIn(tmpCases),
                          [](const testing::TestParamInfo<TmpCase>& p) { return std::string(p.param.name); });
 
+TEST(Tmp, TileCacheReadTestsOnlyMarkersAndTableBounds) {
+    Bytes file = WriteTmp(Bytes{0, 255, 1, 9}, Images(2));
+    Set16(file, 0, 16);  // tile size is not looked at here
+    TmpTemplate t;
+    ASSERT_EQ(ReadTmpCells(file, 3, t), TmpError::none);
+    EXPECT_EQ(t.cellCount(), 3u);
+    EXPECT_EQ(t.cellImage(2)[0], 2);
+    EXPECT_TRUE(t.image(9).empty());
+    EXPECT_EQ(ReadTmpCells(file, 5, t), TmpError::truncated);
+    Set16(file, 22, 0);
+    EXPECT_EQ(ReadTmpCells(file, 3, t), TmpError::notTemplate);
+}
+
 }  // namespace
 }  // namespace formats

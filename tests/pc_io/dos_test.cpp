@@ -8,6 +8,7 @@
 #include "dos_errors.h"
 #include "pc/dos.h"
 #include "pc/dos_testing.h"
+#include "pc/machine.h"
 #include "temp_dir.h"
 
 namespace dos = pc::dos;
@@ -367,6 +368,41 @@ TEST_F(Dos, CdromFoldersFromTheSettings) {
     EXPECT_FALSE(dos::isCdrom(tmp / "disk"));
     pc::mutableConfig().cdromFolders = saved;
     EXPECT_FALSE(dos::isCdrom(tmp / "cd"));  // a temporary folder is no disc
+}
+
+TEST_F(Dos, CdromFoldersAreWriteProtected) {
+    std::string onCd = tmp.write("cd/GAME.MIX", "disc");
+    tmp.write("disk/x", "");
+    auto saved = pc::config().cdromFolders;
+    pc::mutableConfig().cdromFolders = {tmp / "cd"};
+    uint8_t a = 0;
+    ASSERT_EQ(dos::getAttributes(onCd, a), dos::ok);
+    EXPECT_TRUE(a & dos::attrReadOnly);
+    dos::Handle h;
+    EXPECT_EQ(dos::open(onCd, dos::Access::readWrite, h), dos::writeProtected);
+    EXPECT_EQ(dos::create(onCd, h), dos::writeProtected);
+    EXPECT_EQ(dos::create(tmp / "cd/NEW.MIX", h), dos::writeProtected);
+    EXPECT_EQ(dos::remove(onCd), dos::writeProtected);
+    EXPECT_EQ(dos::rename(onCd, tmp / "cd/OTHER.MIX"), dos::writeProtected);
+    EXPECT_EQ(dos::rename(tmp / "disk/x", tmp / "cd/x"), dos::writeProtected);
+    dos::ReplaceFile r;
+    EXPECT_EQ(r.begin(onCd), dos::writeProtected);
+    ASSERT_EQ(dos::open(onCd, dos::Access::read, h), dos::ok);
+    dos::close(h);
+    pc::mutableConfig().cdromFolders = saved;
+    EXPECT_EQ(namesIn(tmp.path() / "cd"), std::vector<std::string>{"GAME.MIX"});
+}
+
+TEST_F(Dos, EndingTheProgramRemovesUnfinishedTemporaryFiles) {
+    std::string dest = tmp.write("archive.mix", "old");
+    EXPECT_EXIT(
+        {
+            auto* r = new dos::ReplaceFile;  // never destroyed: the program ends first
+            if (r->begin(dest) == dos::ok && r->write("half", 4) == dos::ok) pc::exitProgram(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+    EXPECT_EQ(namesIn(tmp.path()), std::vector<std::string>{"archive.mix"});
+    EXPECT_EQ(tmp.read("archive.mix"), "old");
 }
 
 TEST(DosPaths, SplitAndJoin) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -37,6 +38,17 @@ TEST(Probe, ExhaustedScriptEndsWith124) {
     EXPECT_EQ(r.code, 124);
     EXPECT_EQ(r.out, "key 1E61\nmouse 3 4 0\n");
     EXPECT_NE(r.err.find("input script exhausted\n"), std::string::npos) << r.err;
+}
+
+TEST(Probe, SnapshotsGoIntoTheirFolderWhenTheProgramWaits) {
+    TempDir dir;
+    dir.write("in.txt", "key a\nsnap first\nkey b\n");
+    auto r = runProbe(dir, "PC_INPUT=in.txt PC_SNAPSHOTS=shots/run1", "key key key");
+    EXPECT_EQ(r.code, 124);
+    EXPECT_EQ(r.out, "key 1E61\nkey 3062\n");
+    for (const char* name : {"first.png", "first.txt", "first.attr", "exhausted.png", "exhausted.txt"})
+        EXPECT_TRUE(std::filesystem::exists(dir.path() / "shots/run1" / name)) << name;
+    EXPECT_EQ(r.err, "input script exhausted\n");
 }
 
 TEST(Probe, PollingProgramEndsAfterTheScript) {

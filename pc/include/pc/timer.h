@@ -14,7 +14,9 @@ constexpr int retraceHz = 70;
 
 uint32_t ticks();  // since start-up
 // Called once per tick that passes while the program polls ticks(),
-// keyboard::keyWaiting() or waits; empty function removes it.
+// keyboard::keyWaiting() or waits; empty function removes it. A loop that
+// waits for the hook to count must call one of these (ticks() will do): the
+// clock only moves through them.
 void setTickHook(std::function<void()> hook);
 
 uint64_t milliseconds();  // emulated clock

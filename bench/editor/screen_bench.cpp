@@ -1,0 +1,113 @@
+// The editor's screen work on a full scenario (127 units, 127 infantry, 127
+// structures, 125 triggers, every layer), headless: start-up to the first
+// complete screen, and the full redraw after an edit.
+#include "defns.h"
+#include "parser.h"
+#include "mapper.h"
+#include "shell.h"
+
+#include "scenario_gen.h"
+
+#include <pc/dos.h>
+#include <pc/machine.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+const char* const stem = "full";
+
+// Once per run: the emulated PC, a scratch folder with the scenario and the
+// data files, entered as the current directory.
+void Prepare()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    setenv("PC_VIDEO", "headless", 1);
+    static char name[] = "editor_screen_bench";
+    static char* argv[] = {name, nullptr};
+    pc::startup(1, argv);
+    char pattern[] = "/tmp/talvenor_bench_XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    if (!dir || !fixtures::WriteScenario(dir, stem))
+        std::abort();
+    const std::string bin = TOOLSET_BIN_DIR;
+    for (const char* file : {"talvenor.pal", "talvenor.fon"}) {
+        const std::string command = "cp '" + bin + "/" + file + "' '" + dir + "/'";
+        if (std::system(command.c_str()) != 0)
+            std::abort();
+    }
+    pc::dos::changeDirectory(dir);
+    warnsink = SilentWarn;
+}
+
+void StartEditor()
+{
+    InitEditState();
+    if (LoadScenario(std::string(stem) + ".ini", std::string(stem) + ".bin") != 0 || AllocWidgets() != 0)
+        std::abort();
+    if (num_triggers > 1)
+        cur_trigger = 1;
+    StartGraphics();
+    BuildMapScreen();
+    DrawScenario();
+}
+
+void BM_StartupToFirstScreen(benchmark::State& state)
+{
+    Prepare();
+    for (auto _ : state)
+        StartEditor();
+    state.counters["units"] = num_vehicles;
+    state.counters["triggers"] = num_triggers;
+}
+BENCHMARK(BM_StartupToFirstScreen)->Unit(benchmark::kMillisecond);
+
+void BM_FullRedraw(benchmark::State& state)
+{
+    Prepare();
+    StartEditor();
+    for (auto _ : state)
+        FullRedraw(0);
+}
+BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The parts of the redraw: the clean map image put back, and the overview
+// with the layers over it.
+void BM_PutMapImage(benchmark::State& state)
+{
+    Prepare();
+    StartEditor();
+    for (auto _ : state)
+        DrawMap();
+}
+BENCHMARK(BM_PutMapImage)->Unit(benchmark::kMicrosecond);
+
+void BM_OverviewAndLayers(benchmark::State& state)
+{
+    Prepare();
+    StartEditor();
+    for (auto _ : state) {
+        DrawSmallMap();
+        DrawSmudges();
+        DrawOverlays();
+        DrawWaypoints(waypoints, num_waypoints);
+        DrawCellTriggers();
+        DrawBuildings();
+        DrawBase();
+        DrawVehicles();
+        DrawInf();
+    }
+}
+BENCHMARK(BM_OverviewAndLayers)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

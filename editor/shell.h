@@ -1,0 +1,97 @@
+// The editor's own state and screen: the editing mode, the highlighted
+// cell, the current selections, the map tile, the command words along the
+// bottom and the words the side panels reuse; the redraws and the event
+// dispatcher.
+#pragma once
+
+#include "event.h"
+#include "windw.h"
+
+#include <string>
+
+// --- Editing state ---
+extern int ccc;        // the event loop runs while nonzero
+extern int editmode;   // 0 map only, 1..9 the side panels
+extern int currX, currY;
+extern int oldX, oldY;
+extern int cur_waypoint;
+extern int cur_infantry;
+extern int cur_celltrigger;
+extern int cur_vehicle;
+extern int cur_smudge;
+extern int cur_overlay;
+extern int cur_building;
+extern int cur_base;
+extern int cur_trigger;
+
+// --- Screen objects ---
+extern Tile Map;
+extern HotWord Save, Overlays, BBase, Trigger, Exit, StartPos, RedrawMap, WWaypoints, IInfantry,
+    CellTrigg, Smudge, Vehicles, Buildings;
+extern HotWord hotWtype, hotWowner, hotWhealth, hotWaction, hotWtrigger, hotWfacing, hotWcell_pos,
+    hotWactive, pos0, pos1, pos2, pos3, pos4;
+extern Tile base;
+extern ShortButton closebutton;
+extern HotWord* hotwords;  // 40, the waypoint list
+extern ListItem* litems;   // 128, the choosers
+
+// Key codes the dispatcher compares.
+namespace keys {
+constexpr unsigned int a = 0x1E61, b = 0x3062, c = 0x2E63, d = 0x2064, e = 0x1265, f = 0x2166,
+                       g = 0x2267, h = 0x2368, i = 0x1769, k = 0x256B, m = 0x326D, n = 0x316E,
+                       o = 0x186F, p = 0x1970, q = 0x1071, r = 0x1372, s = 0x1F73, t = 0x1474,
+                       u = 0x1675, v = 0x2F76, w = 0x1177;
+constexpr unsigned int esc = 0x011B, ctrlW = 0x1117, f1 = 0x3B00;
+}  // namespace keys
+
+// Step 1 of start-up: the editing state's start values.
+void InitEditState();
+// Asks for the stem on the text screen ("Enter filename: "); the first word
+// typed, of any length. Empty at the end of input.
+std::string GetName();
+// Allocates the waypoint words and the choosers' items; 0, or the exit code
+// 1 after the message.
+int AllocWidgets();
+void FreeWidgets();
+
+// Graphics set-up: adapter, mouse, 800x600, palette, font, cursor, a clear
+// screen. Ends the program (text mode, message, exit code) on failure.
+void StartGraphics();
+// The map's first picture: reads the map file, colours and paints it with
+// the command words, and keeps the clean image for DrawMap.
+void BuildMapScreen();
+// The scenario's layers over the first picture.
+void DrawScenario();
+// Leaves graphics and frees everything.
+void EndEditor();
+
+// The saved map image: extended memory when there is some, else ordinary
+// memory. False when neither can hold it.
+bool SaveMapImage();
+void FreeMapImage();
+// Puts the clean map image back.
+void DrawMap();
+void DrawAll();
+
+void HighlightCell(int x, int y);
+// Moves the highlight to a cell.
+void SelectCell(int column, int row);
+void GoToCell(int cell);
+void DrawSmallMap();
+void HighlightDefenses();
+void ShowStartingView();
+// Map, overview and every layer, the given mode's layer on top, then the
+// highlight.
+void FullRedraw(int mode);
+// Back to mode 0 from a panel.
+void ClosePanel();
+
+// The one-line notice under the overview (a failed save).
+void ShowNotice(const std::string& text);
+void ClearNotice();
+// SAVE: writes the INI; a failure is shown as a notice.
+void SaveScenario();
+
+void DispatchEvent(EventMsg eventMsg);
+// Runs the event loop until QUIT.
+void RunEditor();

@@ -1,0 +1,560 @@
+#include "windw.h"
+
+#include <pc/kit.h>
+#include <pc/keyboard.h>
+#include <pc/machine.h>
+#include <pc/timer.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace kit = pc::kit;
+
+const unsigned int ctrlkeys[26] = {
+    0x1E01, 0x3042, 0x2E03, 0x2064, 0x1265, 0x2106, 0x2207, 0x2308, 0x1709,
+    0x240A, 0x256B, 0x260C, 0x326D, 0x316E, 0x186F, 0x4B00, 0x1011, 0x1372,
+    0x1F73, 0x1414, 0x1675, 0x2F16, 0x1117, 0x2D18, 0x1579, 0x2C1A,
+};
+
+namespace {
+
+// Fixed-size text fields keep what fits and stay terminated.
+template <size_t N>
+void CopyText(char (&to)[N], const char* from)
+{
+    std::snprintf(to, N, "%s", from ? from : "");
+}
+
+int TextWidth(const char* s) { return 8 * int(std::strlen(s)); }
+
+struct CursorHidden {
+    CursorHidden() { kit::mouseHide(); }
+    ~CursorHidden() { kit::mouseShow(); }
+};
+
+bool IsMouse(const EventMsg& e, int button)
+{
+    return e.type == mouseEventType && e.button == button;
+}
+
+bool StrictlyWithin(int v, int low, int size) { return low < v && v < low + size; }
+
+}  // namespace
+
+// ---- Windw ----
+
+Windw::Windw(int x, int y, int w, int h, int brd, int buf)
+    : wx(x), wy(y), ww(w), wh(h), border(brd), buffered(buf)
+{
+}
+
+Windw::Windw(const Windw& other)
+    : wx(other.wx), wy(other.wy), ww(other.ww), wh(other.wh), border(other.border),
+      buffered(other.buffered), eventMsg(other.eventMsg)
+{
+}
+
+Windw& Windw::operator=(const Windw& other)
+{
+    if (this == &other)
+        return *this;
+    std::free(buffer);
+    buffer = nullptr;
+    wx = other.wx;
+    wy = other.wy;
+    ww = other.ww;
+    wh = other.wh;
+    border = other.border;
+    buffered = other.buffered;
+    eventMsg = other.eventMsg;
+    return *this;
+}
+
+Windw::~Windw()
+{
+    if (buffered && buffer) {
+        CursorHidden hidden;
+        kit::putBlock(kit::set, wx, wy, buffer);
+    }
+    std::free(buffer);
+}
+
+bool Windw::Inside(const EventMsg& e) const
+{
+    return StrictlyWithin(e.mx, wx, ww) && StrictlyWithin(e.my, wy, wh);
+}
+
+void Windw::DrawRaisedFrame() const
+{
+    const int x = wx, y = wy, w = ww, h = wh;
+    kit::drawLine(kit::set, litColour, x, y, x + w, y);
+    kit::drawLine(kit::set, litColour, x + 1, y + 1, x + w - 1, y + 1);
+    kit::drawLine(kit::set, litColour, x, y, x, y + h);
+    kit::drawLine(kit::set, litColour, x + 1, y + 1, x + 1, y + h - 1);
+    kit::drawLine(kit::set, shadeColour, x + 2, y + h - 1, x + w - 1, y + h - 1);
+    kit::drawLine(kit::set, shadeColour, x + 1, y + h, x + w, y + h);
+    kit::drawLine(kit::set, shadeColour, x + w - 1, y + 2, x + w - 1, y + h - 1);
+    kit::drawLine(kit::set, shadeColour, x + w, y + 1, x + w, y + h);
+}
+
+void Windw::DrawWindow()
+{
+    CursorHidden hidden;
+    // The screen under the window is saved on the first drawing only: a
+    // later one would save the window itself and leak the first block.
+    if (buffered && !buffer) {
+        buffer = static_cast<RasterBlock*>(std::malloc(kit::blockBytes(ww, wh)));
+        if (buffer)
+            kit::getBlock(wx, wy, wx + ww, wy + wh, buffer);
+    }
+    DrawRaisedFrame();
+    kit::fillBox(kit::set, faceColour, wx + 2, wy + 2, wx + ww - 2, wy + wh - 2);
+    if (border) {
+        kit::drawLine(kit::set, shadeColour, wx + 10, wy + 10, wx + ww - 10, wy + 10);
+        kit::drawLine(kit::set, shadeColour, wx + 10, wy + 10, wx + 10, wy + wh - 10);
+        kit::drawLine(kit::set, litColour, wx + ww - 10, wy + 10, wx + ww - 10, wy + wh - 10);
+        kit::drawLine(kit::set, litColour, wx + 10, wy + wh - 10, wx + ww - 10, wy + wh - 10);
+    }
+}
+
+void Windw::RunWindow() { GetEvent(eventMsg); }
+
+void Windw::WindwError(const char* s)
+{
+    kit::returnToText();
+    std::string message = "ERROR: ";
+    message += s ? s : "";
+    message += "\nPress any key";
+    pc::console::print(message);
+    pc::console::waitKey();
+    pc::exitProgram(3);
+}
+
+// The face moves one pixel down and right; then the frame is drawn sunken
+// (first colour on the top and left edges, second on the others).
+void Windw::PressFace() const
+{
+    const int x = wx, y = wy, w = ww, h = wh;
+    if (w > 4 && h > 4) {
+        auto* face = static_cast<RasterBlock*>(std::malloc(size_t(w - 2) * size_t(h - 2) + 4));
+        if (face) {
+            kit::getBlock(x + 2, y + 2, x + w - 2, y + h - 2, face);
+            kit::putBlock(kit::set, x + 3, y + 3, face);
+            std::free(face);
+        }
+    }
+}
+
+void Windw::DrawSunkenFrame(int first, int second) const
+{
+    const int x = wx, y = wy, w = ww, h = wh;
+    kit::drawLine(kit::set, first, x, y, x + w, y);
+    kit::drawLine(kit::set, first, x, y, x, y + h);
+    kit::drawLine(kit::set, first, x + 1, y + 1, x + w - 1, y + 1);
+    kit::drawLine(kit::set, first, x + 1, y + 1, x + 1, y + h - 1);
+    kit::drawLine(kit::set, second, x + 1, y + h, x + w, y + h);
+    kit::drawLine(kit::set, second, x + w, y, x + w, y + h);
+    kit::drawLine(kit::set, second, x + 2, y + h - 1, x + w - 1, y + h - 1);
+    kit::drawLine(kit::set, second, x + w - 1, y + 1, x + w - 1, y + h - 1);
+}
+
+// ---- labelled buttons ----
+
+namespace {
+
+// Takes the "^" marks out of a label; the letter after the last one (A to
+// Z) selects the hot key. A "^" before anything else binds nothing.
+std::string LabelText(const char* label, unsigned int& hotkey)
+{
+    std::string shown;
+    for (const char* p = label; *p; ++p) {
+        if (*p != '^') {
+            shown += *p;
+            continue;
+        }
+        if (p[1] >= 'A' && p[1] <= 'Z')
+            hotkey = ctrlkeys[p[1] - 'A'];
+    }
+    return shown;
+}
+
+template <typename B>
+void DrawLabelled(B& b, bool isButton, int textDy)
+{
+    b.Windw::DrawWindow();
+    CursorHidden hidden;
+    const std::string shown = LabelText(b.label, b.hotkey);
+    if (shown == "OK" || (isButton && shown == "Yes"))
+        b.altkey = int(enterKey);
+    else if (shown == "CANCEL" || shown == "CLOSE" || (isButton && shown == "No"))
+        b.altkey = int(escapeKey);
+    kit::drawString(kit::set, labelColour, faceColour, shown,
+                    b.wx + b.ww / 2 - 4 * int(shown.size()), b.wy + textDy);
+}
+
+}  // namespace
+
+Button::Button(int x, int y, const char* s) : Windw(x, y, 55, 24, 0, 0) { CopyText(label, s); }
+
+void Button::DrawWindow() { DrawLabelled(*this, true, 6); }
+
+int Button::Clicked(EventMsg e)
+{
+    const bool hit = (IsMouse(e, 1) && Inside(e)) ||
+                     (e.type == keyEventType && (e.key == hotkey || e.key == unsigned(altkey)));
+    if (!hit)
+        return 0;
+    ClickButton();
+    return 1;
+}
+
+void Button::ClickButton()
+{
+    {
+        CursorHidden hidden;
+        PressFace();
+        DrawSunkenFrame(shadeColour, litColour);
+        kit::retraceDelay(10);
+    }
+    DrawWindow();
+}
+
+LongButton::LongButton(int x, int y, const char* s) : Windw(x, y, 100, 19, 0, 0)
+{
+    CopyText(label, s);
+}
+
+void LongButton::DrawWindow() { DrawLabelled(*this, false, 2); }
+
+int LongButton::Clicked(EventMsg e)
+{
+    const bool hit = (IsMouse(e, 1) && Inside(e)) ||
+                     (e.type == keyEventType && (e.key == hotkey || e.key == unsigned(altkey)));
+    if (!hit)
+        return 0;
+    ClickButton();
+    return 1;
+}
+
+void LongButton::ClickButton()
+{
+    {
+        CursorHidden hidden;
+        PressFace();
+        DrawSunkenFrame(litColour, shadeColour);
+        kit::retraceDelay(10);
+    }
+    DrawWindow();
+}
+
+// ---- unlabelled buttons ----
+
+ShortButton::ShortButton(int x, int y) : Windw(x, y, 25, 10, 0, 0) {}
+
+void ShortButton::DrawWindow() { Windw::DrawWindow(); }
+
+int ShortButton::Clicked(EventMsg e)
+{
+    if (!(IsMouse(e, 1) && Inside(e)))
+        return 0;
+    ClickButton();
+    return 1;
+}
+
+void ShortButton::ClickButton()
+{
+    {
+        CursorHidden hidden;
+        PressFace();
+        DrawSunkenFrame(shadeColour, litColour);
+        pc::timer::delayMs(65);
+    }
+    DrawWindow();
+}
+
+SmallButton::SmallButton(int x, int y) : Windw(x, y, 10, 10, 0, 0) {}
+
+void SmallButton::DrawWindow() { Windw::DrawWindow(); }
+
+int SmallButton::Clicked(EventMsg e)
+{
+    if (!(IsMouse(e, 1) && Inside(e)))
+        return 0;
+    ClickButton();
+    return 1;
+}
+
+void SmallButton::ClickButton()
+{
+    {
+        CursorHidden hidden;
+        PressFace();
+        DrawSunkenFrame(shadeColour, litColour);
+        pc::timer::delayMs(65);
+    }
+    DrawWindow();
+}
+
+// ---- Tile ----
+
+Tile::Tile(int x, int y, int width, int height, int col) : Windw(x, y, width, height, 1, 0), colour(col) {}
+
+void Tile::DrawTile()
+{
+    CursorHidden hidden;
+    const int x = wx, y = wy, w = ww, h = wh;
+    kit::drawLine(kit::set, litColour, x + 1, y + 1, x + w - 1, y + 1);
+    kit::drawLine(kit::set, litColour, x + 1, y + 1, x + 1, y + h - 1);
+    kit::drawLine(kit::set, shadeColour, x + 2, y + h - 1, x + w - 1, y + h - 1);
+    kit::drawLine(kit::set, shadeColour, x + w - 1, y + 2, x + w - 1, y + h - 1);
+    kit::fillBox(kit::set, colour, x + 2, y + 2, x + w - 2, y + h - 2);
+    kit::drawLine(kit::set, shadeColour, x + 10, y + 10, x + w - 10, y + 10);
+    kit::drawLine(kit::set, shadeColour, x + 10, y + 10, x + 10, y + h - 10);
+    kit::drawLine(kit::set, litColour, x + w - 10, y + 10, x + w - 10, y + h - 10);
+    kit::drawLine(kit::set, litColour, x + 10, y + h - 10, x + w - 10, y + h - 10);
+}
+
+void Tile::ClickTile()
+{
+    CursorHidden hidden;
+    pc::timer::delayMs(30);
+}
+
+int Tile::Clicked(EventMsg e) { return e.type == mouseEventType && Inside(e) ? 1 : 0; }
+int Tile::LeftClicked(EventMsg e) { return IsMouse(e, 1) && Inside(e) ? 1 : 0; }
+int Tile::RightClicked(EventMsg e) { return IsMouse(e, 2) && Inside(e) ? 1 : 0; }
+
+// ---- ListItem ----
+
+ListItem::ListItem(int x, int y, int colour1, int colour2, const char* txt, int num)
+    : Windw(x, y, TextWidth(txt ? txt : ""), 14, 0, 0), number(num), bcolour(colour1),
+      tcolour(colour2), text_x(x), text_y(y), text_w(8), text_h(14)
+{
+    CopyText(text, txt);
+}
+
+void ListItem::DrawLItem()
+{
+    CursorHidden hidden;
+    kit::fillBox(kit::set, bcolour, text_x, text_y, text_x + text_w, text_y + text_h);
+    text_w = TextWidth(text);
+    kit::drawString(kit::set, tcolour, bcolour, text, text_x, text_y);
+}
+
+int ListItem::Clicked(EventMsg e, int& var)
+{
+    if (!(IsMouse(e, 1) && Inside(e)))
+        return 0;
+    var = number;
+    return 1;
+}
+
+// ---- HotWord ----
+
+HotWord::HotWord(int x, int y, int colour1, int colour2, const char* txt)
+    : Windw(x, y, TextWidth(txt ? txt : ""), 14, 0, 0), bcolour(colour1), tcolour(colour2),
+      text_x(x), text_y(y), text_w(0), text_h(14)
+{
+    CopyText(text, txt);
+    text_w = TextWidth(text);
+}
+
+void HotWord::DrawWord(const char* txt)
+{
+    CopyText(text, txt);
+    CursorHidden hidden;
+    kit::fillBox(kit::set, bcolour, text_x, text_y, text_x + text_w, text_y + text_h);
+    text_w = TextWidth(text);
+    kit::drawString(kit::set, tcolour, bcolour, text, text_x, text_y);
+}
+
+void HotWord::DrawSetWord()
+{
+    CursorHidden hidden;
+    kit::fillBox(kit::set, bcolour, text_x, text_y, text_x + text_w, text_y + text_h);
+    kit::drawString(kit::set, tcolour, bcolour, text, text_x, text_y);
+}
+
+int HotWord::TextHit(const EventMsg& e, int button) const
+{
+    return IsMouse(e, button) && StrictlyWithin(e.mx, text_x, text_w) &&
+                   StrictlyWithin(e.my, text_y, text_h)
+               ? 1
+               : 0;
+}
+
+int HotWord::LClicked(EventMsg e) { return TextHit(e, 1); }
+int HotWord::RClicked(EventMsg e) { return TextHit(e, 2); }
+
+// ---- BinWord ----
+
+BinWord::BinWord(int x, int y, int colour1, int colour2, const char* txt0, const char* txt1)
+    : Windw(x, y, TextWidth(txt0 ? txt0 : ""), 14, 0, 0), bcolour(colour1), tcolour(colour2),
+      text_x(x), text_y(y), text_w(0), text_h(14)
+{
+    CopyText(zero, txt0);
+    CopyText(one, txt1);
+    CopyText(text, one);
+    text_w = TextWidth(text);
+}
+
+void BinWord::DrawWord(long var)
+{
+    if (var == 0)
+        CopyText(text, zero);
+    else if (var == 1)
+        CopyText(text, one);
+    CursorHidden hidden;
+    kit::fillBox(kit::set, bcolour, text_x, text_y, text_x + text_w, text_y + text_h);
+    text_w = TextWidth(text);
+    kit::drawString(kit::set, tcolour, bcolour, text, text_x, text_y);
+}
+
+int BinWord::Flip(const EventMsg& e, int button, long& var)
+{
+    if (!(IsMouse(e, button) && StrictlyWithin(e.mx, text_x, text_w) &&
+          StrictlyWithin(e.my, text_y, text_h)))
+        return 0;
+    var ^= 1;
+    DrawWord(var);
+    kit::retraceDelay(10);
+    return 1;
+}
+
+int BinWord::LClicked(EventMsg e, long& var) { return Flip(e, 1, var); }
+int BinWord::RClicked(EventMsg e, long& var) { return Flip(e, 2, var); }
+
+// ---- RadioButton ----
+
+RadioButton::RadioButton(int x, int y, int colour1, int colour2, int num)
+    : Windw(x, y, 10, 10, 0, 0), number(num), bcolour(colour1), highcol(colour2), rx(x + 2), ry(y + 2)
+{
+}
+
+void RadioButton::DrawRadio(int& var)
+{
+    CursorHidden hidden;
+    kit::fillCircle(kit::set, var == number ? highcol : bcolour, rx, ry, 4);
+    kit::drawCircle(kit::set, 0, rx, ry, 4);
+}
+
+int RadioButton::Clicked(EventMsg e, int& var)
+{
+    if (!(IsMouse(e, 1) && Inside(e)))
+        return 0;
+    var = number;
+    DrawRadio(var);
+    return 1;
+}
+
+// ---- spin buttons ----
+
+namespace {
+
+// Values are 32-bit on the screen; the limits are compared without
+// wrapping so that a step never jumps over them.
+std::string UnsignedText(long num)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(static_cast<uint32_t>(num)));
+    return text;
+}
+
+template <typename B>
+void DrawSpin(B& b, long num, bool plus, bool eraseFirst)
+{
+    CursorHidden hidden;
+    if (eraseFirst)
+        kit::fillBox(kit::set, b.bcolour, b.text_x, b.text_y, b.text_x + b.text_w, b.text_y + b.text_h);
+    b.Windw::DrawWindow();
+    kit::drawLine(kit::set, 0, b.bx + 3, b.by + 5, b.bx + 7, b.by + 5);
+    if (plus)
+        kit::drawLine(kit::set, 0, b.bx + 5, b.by + 3, b.bx + 5, b.by + 7);
+    kit::drawString(kit::set, b.tcolour, b.bcolour, UnsignedText(num), b.text_x, b.text_y);
+}
+
+// Waits until the left button is let go or the pointer leaves the button.
+void WaitReleaseOrLeave(const Windw& b)
+{
+    for (;;) {
+        int x = 0, y = 0, buttons = 0;
+        if (kit::mouseReleases(1, x, y) > 0)
+            return;
+        kit::mouseStatus(x, y, buttons);
+        if (!(b.wx < x && x < b.wx + b.ww && b.wy < y && y < b.wy + b.wh))
+            return;
+        if (buttons == 0)
+            return;
+    }
+}
+
+}  // namespace
+
+AddButton::AddButton(int x, int y, int colour1, int colour2, int t_x, int t_y)
+    : Windw(x, y, 10, 10, 0, 0), bcolour(colour1), tcolour(colour2), text_x(t_x), text_y(t_y),
+      text_w(0), text_h(0), bx(x), by(y)
+{
+}
+
+void AddButton::DrawButton(long& num) { DrawSpin(*this, num, true, false); }
+
+void AddButton::ClickAddButton()
+{
+    CursorHidden hidden;
+    PressFace();
+    DrawSunkenFrame(shadeColour, litColour);
+    kit::retraceDelay(4);
+}
+
+int AddButton::Clicked(char flag, EventMsg e, long& num, long value, long step)
+{
+    int rx = 0, ry = 0;
+    kit::mouseReleases(1, rx, ry);
+    const bool within = int64_t(num) + int64_t(step) < int64_t(value);
+    if (!(IsMouse(e, 1) && Inside(e) && within))
+        return 0;
+    num += step;
+    ClickAddButton();
+    if (flag)
+        WaitReleaseOrLeave(*this);
+    DrawButton(num);
+    if (flag)
+        kit::retraceDelay(12);
+    return 1;
+}
+
+MinusButton::MinusButton(int x, int y, int colour1, int colour2, int t_x, int t_y)
+    : Windw(x, y, 10, 10, 0, 0), bcolour(colour1), tcolour(colour2), text_x(t_x), text_y(t_y),
+      text_w(40), text_h(16), bx(x), by(y)
+{
+}
+
+void MinusButton::DrawButton(long& num) { DrawSpin(*this, num, false, true); }
+
+void MinusButton::ClickMinusButton()
+{
+    CursorHidden hidden;
+    PressFace();
+    DrawSunkenFrame(shadeColour, litColour);
+    kit::retraceDelay(4);
+}
+
+int MinusButton::Clicked(char flag, EventMsg e, long& num, long value, long step)
+{
+    int rx = 0, ry = 0;
+    kit::mouseReleases(1, rx, ry);
+    const bool within = int64_t(num) - int64_t(step) > int64_t(value);
+    if (!(IsMouse(e, 1) && Inside(e) && within))
+        return 0;
+    num -= step;
+    ClickMinusButton();
+    if (flag)
+        WaitReleaseOrLeave(*this);
+    DrawButton(num);
+    if (flag)
+        kit::retraceDelay(12);
+    return 1;
+}
