@@ -439,3 +439,35 @@ TEST_F(Session, GameArchivesFoundLightTheStatusLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Session, DirectoryListMovesOneRowOrAPage) {
+    char name[16];
+    for (int i = 0; i < 30; ++i) {
+        std::snprintf(name, sizeof name, "f%02d.txt", i);
+        box.writeText(box.work(name), "text\n");
+    }
+    std::string script = "key PgDn\nsnap pgdn\n";
+    for (int i = 0; i < 10; ++i) script += "key Down\n";
+    script += "snap bottom\n";
+    for (int i = 0; i < 21; ++i) script += "key Up\n";
+    script += "snap up\nkey PgUp\nsnap pgup\nkey Esc\n";
+    run({}, script);
+    struct Case {
+        const char* snap;
+        const char* firstRow;  // the name on screen row 4
+        int selectedRow;
+    };
+    // ".." and 30 files: 31 rows.
+    const Case cases[] = {{"pgdn", " f09.txt", 15}, {"bottom", " f09.txt", 24}, {"up", " f08.txt", 4},
+                          {"pgup", " <..>  ", 4}};
+    for (const Case& c : cases) {
+        const Snapshot s = snap(c.snap);
+        ASSERT_TRUE(s.ok()) << c.snap;
+        EXPECT_EQ(s.text(4, 1, int(std::string(c.firstRow).size())), c.firstRow) << c.snap;
+        EXPECT_EQ(highlightedRow(s), c.selectedRow) << c.snap;
+    }
+}
+
+}  // namespace
