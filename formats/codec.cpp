@@ -12,7 +12,7 @@ namespace {
 
 // Copies n <= 64 bytes between non-overlapping ranges with a few overlapping fixed
 // moves, never touching a byte past n.
-inline void CopyShort(uint8_t* d, const uint8_t* s, size_t n) {
+[[gnu::always_inline]] inline void CopyShort(uint8_t* d, const uint8_t* s, size_t n) {
     if (n > 16) {
         std::memcpy(d, s, 16);
         if (n > 32) {
@@ -37,7 +37,7 @@ inline void CopyShort(uint8_t* d, const uint8_t* s, size_t n) {
     }
 }
 
-inline void FillShort(uint8_t* d, uint8_t v, size_t n) {
+[[gnu::always_inline]] inline void FillShort(uint8_t* d, uint8_t v, size_t n) {
     if (n >= 8) {
         const uint64_t w = 0x0101010101010101ull * v;
         for (size_t k = 0; k + 8 < n; k += 8) std::memcpy(d + k, &w, 8);
@@ -53,7 +53,7 @@ inline void FillShort(uint8_t* d, uint8_t v, size_t n) {
 
 // Copies count bytes from an earlier position of the output, forwards, so an
 // overlapping source repeats a pattern. Stops at size; false when cut short.
-inline bool CopyBack(uint8_t* o, size_t& op, size_t from, size_t count, size_t size) {
+[[gnu::always_inline]] inline bool CopyBack(uint8_t* o, size_t& op, size_t from, size_t count, size_t size) {
     const size_t n = std::min(count, size - op);
     const size_t distance = op - from;
     if (distance >= n) {
@@ -63,9 +63,23 @@ inline bool CopyBack(uint8_t* o, size_t& op, size_t from, size_t count, size_t s
             std::memcpy(o + op, o + from, n);
         }
     } else if (distance == 1) {
-        FillShort(o + op, o[from], n);
+        if (n <= 64) {
+            FillShort(o + op, o[from], n);
+        } else {
+            std::memset(o + op, o[from], n);
+        }
     } else {
-        for (size_t k = 0; k < n; ++k) o[op + k] = o[from + k];
+        // The output repeats with period distance: once 32 bytes of it are
+        // written, copy whole multiples of the period in non-overlapping
+        // blocks.
+        size_t k = 0;
+        for (; k < n && op + k - from < 32; ++k) o[op + k] = o[from + k];
+        const size_t period = (op + k - from) / distance * distance;
+        while (k < n) {
+            const size_t c = std::min(period, n - k);
+            std::memcpy(o + op + k, o + op + k - period, c);
+            k += c;
+        }
     }
     op += n;
     return n == count;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "bench/formats/copy_packer.h"
 #include "bench/formats/pictures.h"
 #include "formats/codec.h"
 
@@ -19,6 +20,25 @@ void BM_DecodeBackCopy(benchmark::State& state) {
     const auto picture = bench::Picture(static_cast<int>(state.range(0)));
     const auto packed = formats::EncodeBackCopy(picture);
     std::vector<uint8_t> out(picture.size());
+    for (auto _ : state) {
+        bool ok = DecodeBackCopy(packed, out, out.size());
+        benchmark::DoNotOptimize(ok);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * picture.size()));
+    state.SetLabel(std::string(bench::KindName(static_cast<int>(state.range(0)))) + " packed " +
+                   std::to_string(packed.size()));
+}
+
+// The same pictures packed with copy commands too, as in the game's files.
+void BM_DecodeBackCopyWithCopies(benchmark::State& state) {
+    const auto picture = bench::Picture(static_cast<int>(state.range(0)));
+    const auto packed = bench::PackWithCopies(picture);
+    std::vector<uint8_t> out(picture.size());
+    if (!DecodeBackCopy(packed, out, out.size()) || out != picture) {
+        state.SkipWithError("copy packer produced a bad stream");
+        return;
+    }
     for (auto _ : state) {
         bool ok = DecodeBackCopy(packed, out, out.size());
         benchmark::DoNotOptimize(ok);
@@ -91,6 +111,7 @@ BENCHMARK(BM_Lz4Decode)->DenseRange(0, 3);
 
 BENCHMARK(BM_Memcpy)->DenseRange(0, 3);
 BENCHMARK(BM_DecodeBackCopy)->DenseRange(0, 3);
+BENCHMARK(BM_DecodeBackCopyWithCopies)->DenseRange(0, 3);
 BENCHMARK(BM_EncodeBackCopy)->DenseRange(0, 3);
 BENCHMARK(BM_ApplyXorDelta)->DenseRange(0, 3);
 

@@ -289,3 +289,124 @@ TEST(EncodeXorDelta, LongStretchesUseWordCommands) {
 
 }  // namespace
 }  // namespace formats
+
+namespace formats {
+namespace {
+
+// The decoding algorithm one byte at a time, with the same treatment of
+// copies from unwritten positions, to check the decoder's block moves.
+bool DecodeByteByByte(const Bytes& s, Bytes& o, size_t size) {
+    size_t sp = 0, op = 0;
+    auto byte = [&](uint8_t& v) { return sp < s.size() ? (v = s[sp++], true) : false; };
+    auto word = [&](size_t& v) {
+        uint8_t lo, hi;
+        if (!byte(lo) || !byte(hi)) return false;
+        v = lo | hi << 8;
+        return true;
+    };
+    auto put = [&](uint8_t v) { return op < size ? (o[op++] = v, true) : false; };
+    for (;;) {
+        uint8_t c;
+        if (!byte(c)) return false;
+        if (c < 0x80) {
+            uint8_t l;
+            if (!byte(l)) return false;
+            const size_t d = (c & 0x0F) << 8 | l;
+            if (d == 0 || d > op) return false;
+            for (int k = 0; k < (c >> 4) + 3; ++k)
+                if (!put(o[op - d])) return false;
+        } else if (c == 0x80) {
+            return op == size;
+        } else if (c < 0xC0) {
+            for (int k = 0; k < (c & 0x3F); ++k) {
+                uint8_t v;
+                if (!byte(v) || !put(v)) return false;
+            }
+        } else if (c < 0xFE) {
+            size_t p;
+            if (!word(p)) return false;
+            if (p >= op) return false;
+            for (int k = 0; k < (c & 0x3F) + 3; ++k)
+                if (!put(o[p + k])) return false;
+        } else if (c == 0xFE) {
+            size_t n;
+            uint8_t v;
+            if (!word(n) || !byte(v)) return false;
+            if (n == 0) n = 0x10000;
+            for (size_t k = 0; k < n; ++k)
+                if (!put(v)) return false;
+        } else {
+            size_t n, p;
+            if (!word(n) || !word(p)) return false;
+            if (n == 0) continue;
+            if (p >= op) return false;
+            for (size_t k = 0; k < n; ++k)
+                if (!put(o[p + k])) return false;
+        }
+    }
+}
+
+// Random streams of every command with small operands, so that copies,
+// overlaps and the size limit meet in every combination.
+Bytes RandomStream(std::mt19937& rng, size_t& op) {
+    Bytes s;
+    op = 0;
+    const int commands = 1 + static_cast<int>(rng() % 40);
+    for (int k = 0; k < commands; ++k) {
+        switch (rng() % 5) {
+            case 0: {
+                const size_t n = 1 + rng() % 63;
+                s.push_back(static_cast<uint8_t>(0x80 + n));
+                for (size_t i = 0; i < n; ++i) s.push_back(static_cast<uint8_t>(rng()));
+                op += n;
+                break;
+            }
+            case 1: {
+                const size_t n = 1 + rng() % 90;
+                s.insert(s.end(), {0xFE, static_cast<uint8_t>(n), 0, static_cast<uint8_t>(rng())});
+                op += n;
+                break;
+            }
+            case 2: {
+                const size_t d = 1 + rng() % (op + 2);
+                s.push_back(static_cast<uint8_t>((rng() % 8) << 4 | (d >> 8)));
+                s.push_back(static_cast<uint8_t>(d));
+                op += 6;
+                break;
+            }
+            case 3: {
+                const size_t p = rng() % (op + 2);
+                s.insert(s.end(), {static_cast<uint8_t>(0xC0 + rng() % 62), static_cast<uint8_t>(p),
+                                   static_cast<uint8_t>(p >> 8)});
+                op += 30;
+                break;
+            }
+            default: {
+                const size_t n = rng() % 150, p = rng() % (op + 2);
+                s.insert(s.end(), {0xFF, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
+                                   static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 8)});
+                op += n;
+                break;
+            }
+        }
+    }
+    if (rng() % 4 != 0) s.push_back(0x80);
+    return s;
+}
+
+TEST(DecodeBackCopy, AgreesWithByteByByteDecoding) {
+    std::mt19937 rng(2024);
+    for (int round = 0; round < 3000; ++round) {
+        size_t estimate = 0;
+        const Bytes stream = RandomStream(rng, estimate);
+        const size_t size = rng() % 2 ? estimate : rng() % (estimate + 20);
+        Bytes fast(size + 80, sentinel), slow(size + 80, sentinel);
+        const bool a = DecodeBackCopy(stream, fast, size);
+        const bool b = DecodeByteByByte(stream, slow, size);
+        ASSERT_EQ(a, b) << "round " << round;
+        ASSERT_EQ(fast, slow) << "round " << round;
+    }
+}
+
+}  // namespace
+}  // namespace formats
