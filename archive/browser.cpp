@@ -306,6 +306,7 @@ void Browser::replaceOrAdd(bool add) {
             if (replaceEntry(archive, i, path)) {
                 messageBox("File replaced with : " + path);
                 archive.entries[size_t(i)].type = file.type;
+                rereadDirectory = true;  // the archive's size in the listing changed
             }
         } else {
             int32_t id = 0;
@@ -314,6 +315,7 @@ void Browser::replaceOrAdd(bool add) {
                 if (addEntry(archive, after, id, file.type, path)) {
                     messageBox("File added : " + path);
                     bottom = std::min(top + 20, count());
+                    rereadDirectory = true;
                 }
             }
         }

@@ -280,6 +280,7 @@ int parseKnownList(std::string_view text, const std::string& archiveName, int co
             entry.description = cut(trim(rest), 32);
         } else {
             entry.type = cut(upperCase(trim(rest.substr(0, second))), 3);
+            if (entry.type.empty()) entry.type = "???";
             const std::string tail = rest.substr(second + 1);
             const size_t third = tail.find(',');
             if (third == std::string::npos) {

@@ -1,6 +1,7 @@
 #include "inifile.h"
 
 #include <algorithm>
+#include <map>
 
 #include "errors.h"
 #include "pc/dos.h"
@@ -14,48 +15,62 @@ constexpr int collectionOverflow = 214;
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
+struct NoCaseLess {
+    bool operator()(const std::string& a, const std::string& b) const {
+        return compareNoCase(a, b) < 0;
+    }
+};
+
+// Sections and items are gathered in reading order and sorted once at the
+// end, which gives the same order as inserting each in place.
 struct Reader {
+    explicit Reader(IniFile& target) : ini(target) {}
     IniFile& ini;
-    int current = -1;       // section that takes the keys; -1 before any header
+    std::map<std::string, size_t, NoCaseLess> byName;
+    size_t current = 0;
+    bool haveSection = false;
     bool discarding = false;  // under a repeated header: keys go nowhere
     int error = 0;
 
-    int findSection(std::string_view name, bool& found) const {
-        auto it = std::lower_bound(ini.sections.begin(), ini.sections.end(), name,
-                                   [](const IniSection& s, std::string_view n) {
-                                       return compareNoCase(s.name, n) < 0;
-                                   });
-        found = it != ini.sections.end() && compareNoCase(it->name, name) == 0;
-        return int(it - ini.sections.begin());
-    }
-
     void declareSection(std::string_view name) {
-        bool found = false;
-        const int at = findSection(name, found);
-        discarding = found;
-        if (found) return;
+        const std::string key(name);
+        discarding = byName.count(key) != 0;
+        if (discarding) return;
         if (ini.sections.size() >= maxIniElements) {
             error = collectionOverflow;
             return;
         }
-        ini.sections.insert(ini.sections.begin() + at, IniSection{std::string(name), {}});
-        current = at;
+        current = ini.sections.size();
+        haveSection = true;
+        byName.emplace(key, current);
+        ini.sections.push_back(IniSection{key, {}});
     }
 
     void addItem(std::string key, std::string value) {
         // Keys ahead of every header belong to the section without a name.
-        if (current < 0 && !discarding) declareSection("");
+        if (!haveSection && !discarding) declareSection("");
         if (discarding || error) return;
-        auto& items = ini.sections[size_t(current)].items;
+        auto& items = ini.sections[current].items;
         if (items.size() >= maxIniElements) {
             error = collectionOverflow;
             return;
         }
-        auto it = std::lower_bound(items.begin(), items.end(), key,
-                                   [](const IniItem& item, const std::string& k) {
-                                       return compareNoCase(item.key, k) < 0;
-                                   });
-        items.insert(it, IniItem{std::move(key), std::move(value)});
+        items.push_back(IniItem{std::move(key), std::move(value)});
+    }
+
+    void sort() {
+        std::sort(ini.sections.begin(), ini.sections.end(),
+                  [](const IniSection& a, const IniSection& b) {
+                      return compareNoCase(a.name, b.name) < 0;
+                  });
+        for (IniSection& section : ini.sections) {
+            // Among equal keys the one read last comes first.
+            std::reverse(section.items.begin(), section.items.end());
+            std::stable_sort(section.items.begin(), section.items.end(),
+                             [](const IniItem& a, const IniItem& b) {
+                                 return compareNoCase(a.key, b.key) < 0;
+                             });
+        }
     }
 
     void readLine(std::string_view raw, int number) {
@@ -102,7 +117,7 @@ int parseIni(std::string_view text, IniFile& ini) {
     ini = IniFile{};
     // A DOS end-of-file mark ends the text.
     if (size_t eof = text.find('\x1a'); eof != std::string_view::npos) text = text.substr(0, eof);
-    Reader reader{ini};
+    Reader reader(ini);
     int number = 0;
     size_t start = 0;
     while (start < text.size() && !reader.error) {
@@ -117,6 +132,7 @@ int parseIni(std::string_view text, IniFile& ini) {
         ini = IniFile{};
         return reader.error;
     }
+    reader.sort();
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include <exception>
+#include <new>
 #include <optional>
 
 #include "browser.h"
@@ -140,7 +142,9 @@ CommandLine readCommandLine(int argc, char** argv) {
     bool haveName = false;
     for (int i = 1; i < argc; ++i) {
         const std::string p = argv[i];
-        if (!p.empty() && (p[0] == '-' || p[0] == '/') && p.size() >= 2) {
+        // "/x" is a switch, but "/dir/name" is a path of this file system.
+        const bool isSwitch = p.size() >= 2 && (p[0] == '-' || (p[0] == '/' && p.size() == 2));
+        if (isSwitch) {
             const char sw = upperCase(p.substr(1, 1))[0];
             switch (sw) {
             case '?':
@@ -414,6 +418,16 @@ void runtimeError(int code) {
 }
 
 int braxelMain(int argc, char** argv) {
+    // Anything thrown that nobody handles ends the program with the report.
+    std::set_terminate([] {
+        try {
+            if (auto e = std::current_exception()) std::rethrow_exception(e);
+        } catch (const std::bad_alloc&) {
+            runtimeError(203);
+        } catch (...) {
+        }
+        runtimeError(217);
+    });
     archiveUi().fatal = [](const std::string& message, const std::string& detail) {
         errorExit(message, detail);
     };

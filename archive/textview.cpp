@@ -177,7 +177,8 @@ void Viewer::putRow(int row, const std::string& text) {
 
 void Viewer::drawTitle() {
     setTextAttribute(colour::highlight);
-    putText(1, 1, padRight(titleStart() + "File : " + title_, 80).substr(0, 80));
+    // The title stops short of the type in column 78.
+    putText(1, 1, padRight(titleStart() + "File : " + cut(title_, 35), 80));
     if (!type_.empty()) putText(78, 1, type_.substr(0, std::min<size_t>(3, type_.size())));
     setTextAttribute(colour::normal);
 }

@@ -20,8 +20,9 @@ void GetEvent(EventMsg& e)
         e.key = KeyEvent();
         if (e.key != 0)
             break;
-        // Idle a moment between polls so that waiting does not burn a core.
-        pc::timer::delayMs(1);
+        // Idle until the next retrace between polls, so that waiting does not
+        // burn a core; the screen is shown meanwhile.
+        pc::timer::waitRetrace();
     }
     e.button = MouseGetButton();
     if (e.button != 0) {

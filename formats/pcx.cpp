@@ -48,6 +48,14 @@ inline size_t runLength(const uint8_t* line, size_t j, size_t width, size_t limi
         if (same != 0xFFFF) return p + size_t(__builtin_ctz(~same)) - j;
         p += 16;
     }
+    if (p < end && end >= j + 16) {
+        // The last sixteen bytes before end, overlapping the ones already
+        // known to match.
+        const size_t from = end - 16;
+        unsigned same = unsigned(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line + from)), value)));
+        return same == 0xFFFF ? end - j : from + size_t(__builtin_ctz(~same)) - j;
+    }
 #endif
     while (p < end && line[p] == v) ++p;
     return p - j;

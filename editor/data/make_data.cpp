@@ -34,7 +34,7 @@ constexpr Named namedColours[] = {
     {79, {40, 32, 20}},     // roads
     {224, {6, 24, 8}},      // trees and woods
     {243, {30, 24, 14}},    // bare earth
-    {74, {48, 28, 8}},      // bridges; guard tower range
+    {74, {42, 28, 14}},     // bridges; guard tower range
     {245, {50, 44, 28}},    // dunes
     {102, {52, 56, 62}},    // snow and ice
     // overlays
@@ -46,7 +46,7 @@ constexpr Named namedColours[] = {
     {214, {34, 22, 10}},    // wooden fences
     {240, {16, 30, 11}},    // civilian walls
     {199, {60, 50, 10}},    // flag
-    {2, {28, 18, 6}},       // wooden crate
+    {2, {20, 12, 4}},       // wooden crate; the grid under the starting view tint
     {139, {30, 38, 46}},    // steel crate
     // objects and marks
     {129, {63, 56, 8}},     // infantry; gun range

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config.h"
+#include "input.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 
@@ -13,6 +14,14 @@ namespace pc::console {
 namespace {
 
 bool fromScript() { return !config().inputScript.empty(); }
+
+// A key from the script without showing the screen.
+uint16_t scriptKey() {
+    input::setTextPhase(true);
+    uint16_t code = keyboard::readKey();
+    input::setTextPhase(false);
+    return code;
+}
 
 bool readStdinLine(std::string& out) {
     out.clear();
@@ -40,7 +49,7 @@ void printf(const char* format, ...) {
 
 uint16_t waitKey() {
     std::fflush(stdout);
-    if (fromScript()) return keyboard::readKey();
+    if (fromScript()) return scriptKey();
     std::string line;
     if (!readStdinLine(line)) return 0;
     if (line.empty()) return keyboard::key::Enter;
@@ -56,7 +65,7 @@ bool readLine(std::string& out) {
     // screen would show it.
     out.clear();
     for (;;) {
-        uint16_t code = keyboard::readKey();
+        uint16_t code = scriptKey();
         if (code == keyboard::key::Enter) break;
         if (code == keyboard::key::Backspace) {
             if (!out.empty()) out.pop_back();

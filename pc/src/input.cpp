@@ -137,6 +137,10 @@ void startScript(std::vector<script::Event> events) {
     engine.events = std::move(events);
 }
 
+bool textPhase = false;
+
+void setTextPhase(bool on) { textPhase = on; }
+
 void useRealInput() {
     engine = Engine{};
     engine.active = false;
@@ -149,7 +153,7 @@ void pollKey() {
 
 void waitKey() {
     if (!engine.active) {
-        backend::present();
+        if (!textPhase) backend::present();
         lastPresent = steady::now();
         for (;;) {
             idle();
@@ -158,7 +162,7 @@ void waitKey() {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
-    backend::present();
+    if (!textPhase) backend::present();
     if (step(Reader::keyboard, true) != Outcome::delivered) exhausted();
     engine.idle = false;
     engine.heldPolls = 0;
@@ -172,7 +176,7 @@ void pollMouse() {
 void idle() {
     backend::pumpEvents();
     auto now = steady::now();
-    if (now - lastPresent >= std::chrono::milliseconds(16)) {
+    if (!textPhase && now - lastPresent >= std::chrono::milliseconds(16)) {
         backend::present();
         lastPresent = now;
     }

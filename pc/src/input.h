@@ -20,6 +20,10 @@ void startScript(std::vector<script::Event> events);
 // Input from the window, in real time.
 void useRealInput();
 
+// While set, reads do not show the screen (the text phase keeps to the
+// terminal; showing would open the window).
+void setTextPhase(bool on);
+
 // keyWaiting() found the queue empty.
 void pollKey();
 // readKey() found the queue empty: returns with a key queued, or ends the

@@ -4,7 +4,9 @@
 #include "pc/kit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -39,50 +41,121 @@ const Font& currentFont() {
     return font;
 }
 
-bool inClip(int x, int y) { return x >= clip.x1 && x <= clip.x2 && y >= clip.y1 && y <= clip.y2; }
+// Coordinates are widened so that no sum of a centre and an offset, or an
+// end plus one, can overflow.
+using Coord = int64_t;
 
-void plot(int mode, int colour, int x, int y) {
+bool inClip(Coord x, Coord y) { return x >= clip.x1 && x <= clip.x2 && y >= clip.y1 && y <= clip.y2; }
+
+void plot(int mode, int colour, Coord x, Coord y) {
     if (!inClip(x, y)) return;
     uint8_t& p = pixels[size_t(y) * screenWidth + size_t(x)];
     p = mode == xorMode ? uint8_t(p ^ colour) : uint8_t(colour);
 }
 
 // A run of pixels on one row, x1 <= x2.
-void span(int mode, int colour, int y, int x1, int x2) {
+void span(int mode, int colour, Coord y, Coord x1, Coord x2) {
     if (y < clip.y1 || y > clip.y2) return;
-    x1 = std::max(x1, clip.x1);
-    x2 = std::min(x2, clip.x2);
-    for (int x = x1; x <= x2; ++x) plot(mode, colour, x, y);
+    x1 = std::max<Coord>(x1, clip.x1);
+    x2 = std::min<Coord>(x2, clip.x2);
+    for (Coord x = x1; x <= x2; ++x) plot(mode, colour, x, y);
 }
 
 void order(int& a, int& b) {
     if (a > b) std::swap(a, b);
 }
 
-// The points of a midpoint circle, each once, with the row extents that a
-// filled circle spans.
-struct CirclePoints {
-    std::vector<std::pair<int, int>> points;  // (dy, dx), sorted, unique
-};
-
-CirclePoints circlePoints(int radius) {
-    CirclePoints c;
-    int x = radius, y = 0, error = 1 - radius;
-    while (x >= y) {
-        const int octant[8][2] = {{x, y}, {y, x}, {-y, x}, {-x, y}, {-x, -y}, {-y, -x}, {y, -x}, {x, -y}};
-        for (const auto& p : octant) c.points.emplace_back(p[1], p[0]);
-        ++y;
-        if (error < 0) {
-            error += 2 * y + 1;
-        } else {
-            --x;
-            error += 2 * (y - x) + 1;
-        }
-    }
-    std::sort(c.points.begin(), c.points.end());
-    c.points.erase(std::unique(c.points.begin(), c.points.end()), c.points.end());
-    return c;
+// The eight reflections of an octant point (x, y), x >= y >= 0.
+template <typename Visit>
+void reflections(Coord x, Coord y, Visit& visit) {
+    visit(x, y);
+    visit(y, x);
+    visit(-y, x);
+    visit(-x, y);
+    visit(-x, -y);
+    visit(-y, -x);
+    visit(y, -x);
+    visit(x, -y);
 }
+
+Coord roundedRoot(uint64_t v) {
+    auto root = uint64_t(std::sqrt(double(v)));
+    while (root * root > v) --root;
+    while ((root + 1) * (root + 1) <= v) ++root;
+    return Coord(root * root + root < v ? root + 1 : root);  // nearest whole number
+}
+
+// Visits the points of a circle of the radius around (cx, cy) as offsets;
+// points on octant borders come more than once. Up to a few thousand pixels
+// it is the midpoint circle; larger circles take only the octant rows that
+// can reach the clip, each from its square root.
+template <typename Visit>
+void circleOffsets(Coord cx, Coord cy, Coord radius, Visit visit) {
+    if (radius <= 4096) {
+        Coord x = radius, y = 0, error = 1 - radius;
+        while (x >= y) {
+            reflections(x, y, visit);
+            ++y;
+            if (error < 0) {
+                error += 2 * y + 1;
+            } else {
+                --x;
+                error += 2 * (y - x) + 1;
+            }
+        }
+        return;
+    }
+    const Coord windows[4][2] = {{clip.y1 - cy, clip.y2 - cy}, {cy - clip.y2, cy - clip.y1},
+                                 {clip.x1 - cx, clip.x2 - cx}, {cx - clip.x2, cx - clip.x1}};
+    const uint64_t r2 = uint64_t(radius) * uint64_t(radius);
+    for (const auto& w : windows)
+        for (Coord y = std::max<Coord>(w[0], 0); y <= std::min(w[1], radius); ++y) {
+            const Coord x = roundedRoot(r2 - uint64_t(y) * uint64_t(y));
+            if (x < y) break;
+            reflections(x, y, visit);
+        }
+}
+
+// False when nothing of the circle's outline can fall inside the clip:
+// it lies wholly outside it, or the clip lies wholly inside the circle.
+bool outlineMayShow(Coord cx, Coord cy, Coord r) {
+    if (cx + r < clip.x1 || cx - r > clip.x2 || cy + r < clip.y1 || cy - r > clip.y2) return false;
+    auto inside = [&](Coord x, Coord y) {
+        const double dx = double(x - cx), dy = double(y - cy), limit = double(r) - 2;
+        return limit > 0 && dx * dx + dy * dy < limit * limit;
+    };
+    return !(inside(clip.x1, clip.y1) && inside(clip.x2, clip.y1) && inside(clip.x1, clip.y2) &&
+             inside(clip.x2, clip.y2));
+}
+
+// Cuts the segment to a box a little larger than the screen (Liang-Barsky),
+// so that a line between far-away points costs no more than one across the
+// screen. False when nothing of it is near the screen.
+bool cutToScreen(Coord& x1, Coord& y1, Coord& x2, Coord& y2) {
+    const double lo[2] = {-2, -2}, hi[2] = {screenWidth + 1.0, screenHeight + 1.0};
+    const double p0[2] = {double(x1), double(y1)}, d[2] = {double(x2 - x1), double(y2 - y1)};
+    double t0 = 0, t1 = 1;
+    for (int axis = 0; axis < 2; ++axis) {
+        if (d[axis] == 0) {
+            if (p0[axis] < lo[axis] || p0[axis] > hi[axis]) return false;
+            continue;
+        }
+        double a = (lo[axis] - p0[axis]) / d[axis], b = (hi[axis] - p0[axis]) / d[axis];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        if (t0 > t1) return false;
+    }
+    const Coord nx1 = Coord(std::llround(p0[0] + t0 * d[0])), ny1 = Coord(std::llround(p0[1] + t0 * d[1]));
+    const Coord nx2 = Coord(std::llround(p0[0] + t1 * d[0])), ny2 = Coord(std::llround(p0[1] + t1 * d[1]));
+    x1 = nx1;
+    y1 = ny1;
+    x2 = nx2;
+    y2 = ny2;
+    return true;
+}
+
+bool nearScreen(Coord v) { return v >= -4096 && v <= 4096 + screenWidth; }
 
 }  // namespace
 
@@ -139,15 +212,17 @@ int readPoint(int x, int y) {
     return pixels[size_t(y) * screenWidth + size_t(x)];
 }
 
-void drawLine(int mode, int colour, int x1, int y1, int x2, int y2) {
-    const long dx = std::labs(long(x2) - x1), dy = -std::labs(long(y2) - y1);
-    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-    long error = dx + dy;
-    long x = x1, y = y1;
+void drawLine(int mode, int colour, int fromX, int fromY, int toX, int toY) {
+    Coord x1 = fromX, y1 = fromY, x2 = toX, y2 = toY;
+    if (!(nearScreen(x1) && nearScreen(y1) && nearScreen(x2) && nearScreen(y2)) && !cutToScreen(x1, y1, x2, y2))
+        return;
+    const Coord dx = x2 > x1 ? x2 - x1 : x1 - x2, dy = -(y2 > y1 ? y2 - y1 : y1 - y2);
+    const Coord sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    Coord error = dx + dy, x = x1, y = y1;
     for (;;) {
-        if (x >= 0 && x <= maxX && y >= 0 && y <= maxY) plot(mode, colour, int(x), int(y));
+        plot(mode, colour, x, y);
         if (x == x2 && y == y2) break;
-        const long e2 = 2 * error;
+        const Coord e2 = 2 * error;
         if (e2 >= dy) {
             error += dy;
             x += sx;
@@ -164,7 +239,7 @@ void drawBox(int mode, int colour, int x1, int y1, int x2, int y2) {
     order(y1, y2);
     span(mode, colour, y1, x1, x2);
     if (y2 != y1) span(mode, colour, y2, x1, x2);
-    for (int y = std::max(y1 + 1, clip.y1); y <= std::min(y2 - 1, clip.y2); ++y) {
+    for (Coord y = std::max<Coord>(Coord(y1) + 1, clip.y1); y <= std::min<Coord>(Coord(y2) - 1, clip.y2); ++y) {
         plot(mode, colour, x1, y);
         if (x2 != x1) plot(mode, colour, x2, y);
     }
@@ -173,40 +248,64 @@ void drawBox(int mode, int colour, int x1, int y1, int x2, int y2) {
 void fillBox(int mode, int colour, int x1, int y1, int x2, int y2) {
     order(x1, x2);
     order(y1, y2);
-    for (int y = std::max(y1, clip.y1); y <= std::min(y2, clip.y2); ++y) span(mode, colour, y, x1, x2);
+    for (Coord y = std::max(y1, clip.y1); y <= std::min(y2, clip.y2); ++y) span(mode, colour, y, x1, x2);
 }
 
 void drawCircle(int mode, int colour, int cx, int cy, int radius) {
-    if (radius < 0) return;
-    for (const auto& [dy, dx] : circlePoints(radius).points) plot(mode, colour, cx + dx, cy + dy);
+    if (radius < 0 || !outlineMayShow(cx, cy, radius)) return;
+    // Octant borders repeat points: each is drawn once, for xor's sake.
+    std::vector<std::pair<Coord, Coord>> points;
+    circleOffsets(cx, cy, radius, [&](Coord dx, Coord dy) {
+        if (inClip(cx + dx, cy + dy)) points.emplace_back(cy + dy, cx + dx);
+    });
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    for (const auto& [y, x] : points) plot(mode, colour, x, y);
 }
 
 void fillCircle(int mode, int colour, int cx, int cy, int radius) {
-    if (radius < 0) return;
-    const auto points = circlePoints(radius).points;
-    // Sorted by row: the first and last point of a row bound its span.
-    for (size_t i = 0; i < points.size();) {
-        size_t j = i;
-        while (j + 1 < points.size() && points[j + 1].first == points[i].first) ++j;
-        span(mode, colour, cy + points[i].first, cx + points[i].second, cx + points[j].second);
-        i = j + 1;
+    if (radius < 0 || clip.x1 > clip.x2) return;
+    const Coord r = radius;
+    if (cx + r < clip.x1 || cx - r > clip.x2 || cy + r < clip.y1 || cy - r > clip.y2) return;
+    // Each row of the clip spans from the leftmost to the rightmost outline
+    // point on it; rows are filled once each.
+    struct Extent {
+        Coord left = std::numeric_limits<Coord>::max(), right = std::numeric_limits<Coord>::min();
+    };
+    std::vector<Extent> rows(size_t(clip.y2 - clip.y1 + 1));
+    if (r <= 4096) {
+        circleOffsets(cx, cy, r, [&](Coord dx, Coord dy) {
+            const Coord y = cy + dy;
+            if (y < clip.y1 || y > clip.y2) return;
+            Extent& e = rows[size_t(y - clip.y1)];
+            e.left = std::min(e.left, cx + dx);
+            e.right = std::max(e.right, cx + dx);
+        });
+    } else {
+        const uint64_t r2 = uint64_t(r) * uint64_t(r);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const Coord dy = clip.y1 + Coord(i) - cy;
+            if (dy < -r || dy > r) continue;
+            const Coord half = roundedRoot(r2 - uint64_t(dy * dy));
+            rows[i] = {cx - half, cx + half};
+        }
     }
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].left <= rows[i].right) span(mode, colour, clip.y1 + Coord(i), rows[i].left, rows[i].right);
 }
 
 void drawString(int mode, int foreground, int background, std::string_view text, int x, int y) {
     const Font& f = currentFont();
     for (size_t i = 0; i < text.size(); ++i) {
+        const Coord left = Coord(x) + Coord(i) * 8;
+        if (left > clip.x2) break;
+        if (left + 7 < clip.x1) continue;
         const uint8_t* glyph = f.data + size_t(uint8_t(text[i])) * 16;
-        const long left = long(x) + long(i) * 8;
-        if (left > maxX) break;
-        for (int row = 0; row < f.height; ++row) {
+        for (int row = 0; row < f.height; ++row)
             for (int bit = 0; bit < 8; ++bit) {
-                const long px = left + bit;
-                if (px < 0 || px > maxX) continue;
                 const bool on = bit < f.width && (glyph[row] & (0x80 >> bit));
-                plot(mode, on ? foreground : background, int(px), y + row);
+                plot(mode, on ? foreground : background, left + bit, Coord(y) + row);
             }
-        }
     }
 }
 
@@ -214,27 +313,29 @@ void getBlock(int x1, int y1, int x2, int y2, RasterBlock* block) {
     if (!block) return;
     order(x1, x2);
     order(y1, y2);
-    block->width = uint16_t(x2 - x1);
-    block->height = uint16_t(y2 - y1);
+    block->width = uint16_t(Coord(x2) - x1);
+    block->height = uint16_t(Coord(y2) - y1);
     uint8_t* out = block->pixels;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) *out++ = uint8_t(readPoint(x, y));
+    for (Coord y = y1; y <= y2; ++y)
+        for (Coord x = x1; x <= x2; ++x)
+            *out++ = x >= 0 && x <= maxX && y >= 0 && y <= maxY ? pixels[size_t(y) * screenWidth + size_t(x)] : 0;
 }
 
 void putBlock(int mode, int x, int y, const RasterBlock* block) {
     if (!block) return;
-    const uint8_t* in = block->pixels;
-    for (int row = 0; row <= block->height; ++row)
-        for (int column = 0; column <= block->width; ++column) {
-            const long px = long(x) + column, py = long(y) + row;
-            const uint8_t value = *in++;
-            if (px >= 0 && px <= maxX && py >= 0 && py <= maxY) plot(mode, value, int(px), int(py));
-        }
+    const Coord w = Coord(block->width) + 1;
+    for (Coord row = 0; row <= block->height; ++row) {
+        const Coord py = Coord(y) + row;
+        if (py < clip.y1 || py > clip.y2) continue;
+        const uint8_t* in = block->pixels + size_t(row * w);
+        for (Coord column = 0; column < w; ++column) plot(mode, in[column], Coord(x) + column, py);
+    }
 }
 
 int getBlockToXms(int x1, int y1, int x2, int y2) {
     order(x1, x2);
     order(y1, y2);
+    if (Coord(x2) - x1 > 0xFFFF || Coord(y2) - y1 > 0xFFFF) return 0;
     std::vector<uint8_t> bytes(blockBytes(x2 - x1, y2 - y1));
     getBlock(x1, y1, x2, y2, reinterpret_cast<RasterBlock*>(bytes.data()));
     return input::xmsSave(bytes);

@@ -131,6 +131,12 @@ TEST_F(CommandLine, ExtensionIsAddedAndCaseIsForgiven) {
     }
 }
 
+TEST_F(CommandLine, AbsolutePathsAreNamesNotSwitches) {
+    const RunResult r = box.run({box.work("test.mix"), "/e", "p2", box.work("abs.bin")});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(box.readFile(box.work("abs.bin")), counting(100));
+}
+
 TEST_F(CommandLine, ReplaceThenExtractGivesTheNewData) {
     RunResult r = box.run({"test", "-r", "i2", "in.bin"});
     EXPECT_EQ(r.exitCode, 0);

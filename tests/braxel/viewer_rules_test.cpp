@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "browser.h"
 #include "dirbrowser.h"
+#include "pc/dos.h"
 #include "startup.h"
 
 namespace {
@@ -76,6 +79,39 @@ TEST(DirectorySort, DirectoriesFirstThenTheMode) {
     EXPECT_EQ(namesAfter(sortByExtension), (V{"..", "aa", "zz", "noext", "c.bin", "a.cps", "a.mix", "b.txt"}));
     EXPECT_EQ(namesAfter(sortBySize), (V{"..", "aa", "zz", "c.bin", "noext", "a.mix", "b.txt", "a.cps"}));
     EXPECT_EQ(namesAfter(sortByType), (V{"..", "aa", "zz", "a.cps", "a.mix", "b.txt", "c.bin", "noext"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReadDirectory, TakesAThousandEntriesDirectoriesFirst) {
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/braxel_dir_XXXXXX";
+    const fs::path dir = mkdtemp(pattern);
+    for (const char* d : {"beta", "alpha"}) fs::create_directory(dir / d);
+    for (int i = 0; i < 1200; ++i) std::ofstream(dir / ("f" + std::to_string(i) + ".txt")) << "text " << i << "\n";
+    std::ofstream(dir / ".hidden") << "x";
+    std::string previous;
+    pc::dos::currentDirectory(previous);
+    ASSERT_EQ(pc::dos::changeDirectory(dir.string()), 0);
+    DirListing l;
+    readDirectory(l, "*.*", sortByName);
+    pc::dos::changeDirectory(previous);
+    fs::remove_all(dir);
+
+    ASSERT_EQ(l.count(), 1000);
+    EXPECT_EQ(l.entries[0].name, "..");
+    EXPECT_EQ(l.entries[1].name, "alpha");
+    EXPECT_EQ(l.entries[2].name, "beta");
+    EXPECT_TRUE(l.entries[2].isDirectory);
+    EXPECT_EQ(l.entries[2].type, "   ");
+    EXPECT_FALSE(l.entries[3].isDirectory);
+    EXPECT_EQ(l.entries[3].type, "TXT");
+    EXPECT_EQ(l.directory, dir.string() + "/");
+    EXPECT_EQ(l.selected, 1);
+    EXPECT_EQ(l.top, 1);
+    EXPECT_EQ(l.bottom, 21);
 }
 
 }  // namespace

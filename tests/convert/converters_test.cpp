@@ -628,3 +628,25 @@ TEST(Vimbrel, TitleColours) {
 }
 
 }  // namespace
+
+namespace {
+
+// '/' starts options as well as absolute paths: names that exist, or lie in
+// a folder that exists, are names.
+TEST(ConverterArguments, AbsolutePathsAreNames) {
+    Folder f;
+    const Bytes pal = GamePaletteBytes(6);
+    f.write("TEMPERAT.PAL", pal);
+    f.write("unit.shp", ShpFile(2, 2, {Bytes{4, 1, 2, 4}}));
+    const std::string dir = f.path().string();
+    RunResult r = f.run("orvantis", {"/s", dir + "/unit.shp", dir + "/out.pcx"});
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(readPicture(f, "out000.pcx").pixels, (Bytes{0, 1, 2, 0}));
+
+    r = f.run("northak", {dir + "/missing.cps"});
+    EXPECT_EQ(lastLine(r), "Could not open CPS file !");
+    r = f.run("orvantis", {"/q", "unit"});
+    EXPECT_EQ(r.lines()[2], "Invalid parameter : /q !");
+}
+
+}  // namespace

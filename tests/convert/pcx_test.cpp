@@ -22,6 +22,12 @@ Bytes encodeLine(PcxLineEncoder variant, const Bytes& line) {
 
 Bytes repeat(size_t n, uint8_t v) { return Bytes(n, v); }
 
+Bytes Ramp(size_t n) {  // 0x40, 0x41, ...: no two neighbours equal
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = uint8_t(0x40 + i);
+    return b;
+}
+
 // The line encoders spelled out step by step, without any shortcut, to hold
 // the fast paths to the same bytes.
 Bytes referenceA(const Bytes& b) {
@@ -105,6 +111,17 @@ std::vector<Bytes> sampleLines() {
             blocks[i] = uint8_t((i / 70) * 50);
         }
         for (const Bytes* b : {&noise, &low, &dithered, &sparse, &blocks}) lines.push_back(*b);
+    }
+    // A run of every length up to past two full runs, at shifting offsets,
+    // of a plain and of a high value.
+    for (size_t length = 1; length <= 140; ++length) {
+        for (uint8_t value : {uint8_t(0x09), uint8_t(0xE7)}) {
+            Bytes line = Ramp(length % 19 + 1);
+            line.insert(line.end(), length, value);
+            Bytes tail = Ramp(length % 7);
+            line.insert(line.end(), tail.begin(), tail.end());
+            lines.push_back(line);
+        }
     }
     return lines;
 }

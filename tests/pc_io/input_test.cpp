@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config.h"
+#include "backend.h"
 #include "input.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
@@ -265,4 +266,52 @@ TEST_F(Script, TypedLinesInTheTextPhase) {
     ASSERT_TRUE(pc::console::readLine(line));
     EXPECT_EQ(line, "a");
     pc::mutableConfig().inputScript = saved;
+}
+
+namespace {
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kb::flush();
+        mouse::detail::reset();
+        mouse::setLimits(0, 0, 799, 599);
+        pc::mutableConfig().mouse = true;
+        pc::input::useRealInput();
+    }
+    void TearDown() override {
+        pc::setCloseHandler({});
+        pc::input::startScript({});
+    }
+};
+}  // namespace
+
+TEST_F(Window, QuickClickBetweenReadsIsSeenOnce) {
+    pc::backend::setMouseFromWindow(10, 20, mouse::left);
+    pc::backend::setMouseFromWindow(12, 22, 0);
+    EXPECT_EQ(mouse::read().buttons, mouse::left);
+    auto s = mouse::read();
+    EXPECT_EQ(s.buttons, 0);
+    EXPECT_EQ(s.x, 12);
+    int x, y;
+    EXPECT_EQ(mouse::takeReleases(mouse::left, x, y), 1);
+    EXPECT_EQ(x, 12);
+    EXPECT_EQ(y, 22);
+    pc::backend::setMouseFromWindow(5000, -5, mouse::right);
+    s = mouse::read();
+    EXPECT_EQ(s.x, 799);
+    EXPECT_EQ(s.y, 0);
+    EXPECT_EQ(s.buttons, mouse::right);
+    pc::backend::setScreenSize(320, 200);
+    EXPECT_EQ(mouse::read().x, 319);
+}
+
+TEST_F(Window, ClosingRunsTheHandlerThenDeliversEsc) {
+    bool closed = false;
+    pc::setCloseHandler([&] { closed = true; });
+    pc::backend::requestClose();
+    EXPECT_TRUE(closed);
+    ASSERT_TRUE(kb::keyWaiting());
+    EXPECT_EQ(kb::readKey(), kb::key::Esc);
+    pc::setCloseHandler({});
+    EXPECT_EXIT(pc::backend::requestClose(), ::testing::ExitedWithCode(0), "");
 }

@@ -50,6 +50,11 @@ TEST(ScriptLines, EveryForm) {
         {"type A b", {"key 1E41", "key 3920", "key 3062"}},
         {"type  x ", {"key 3920", "key 2D78", "key 3920"}},
         {"type", {}},
+        {"type \xC3\xA9t\xC3\xA9", {"key 0082", "key 1474", "key 0082"}},
+        {"type \x82", {"key 0082"}},
+        {"type \xE2\x96\x91", {"key 00B0"}},
+        {"key \xC3\xBC", {"key 0081"}},
+        {"type \t", {"key 0F09"}},
         {"mouse 10 20", {"move 10 20"}},
         {"mouse -5 0", {"move -5 0"}},
         {"click 1 2", {"click 1 2 1"}},
@@ -75,7 +80,7 @@ TEST(ScriptLines, RejectsWhatItCannotRead) {
     for (const char* line : {"key", "key Nope", "key Ctrl-1", "press", "mouse 1", "mouse x y", "mouse 1 2 3",
                              "click 1 2 middle", "release both", "wait", "wait -1", "wait 1.5", "wait 10ms",
                              "snap", "snap ../up", "snap a/b", "snap .hidden", "snap a b", "jump 1 2", "Key Esc",
-                             "mouse 99999999999 1"}) {
+                             "mouse 99999999999 1", "type \xE2\x82\xAC", "key \xC3\xA9x"}) {
         auto out = parsed(line);
         ASSERT_EQ(out.size(), 1u) << line;
         EXPECT_EQ(out[0].rfind("error: ", 0), 0u) << line << " gave " << out[0];

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -112,6 +113,14 @@ TEST_F(Kit, ClippingNeverWritesOutsideTheClipRectangle) {
         [] { pc::kit::drawString(pc::kit::set, 6, 7, "far", 2000000000, 2000000000); },
         [] { pc::kit::drawPoint(pc::kit::set, 8, -1, -1); },
         [] { pc::kit::drawPoint(pc::kit::set, 8, 800, 600); },
+        [] { pc::kit::drawLine(pc::kit::set, 9, INT_MIN, INT_MIN, INT_MAX, INT_MAX); },
+        [] { pc::kit::drawLine(pc::kit::set, 9, INT_MAX, 0, INT_MIN, 599); },
+        [] { pc::kit::drawBox(pc::kit::xorMode, 10, INT_MIN, INT_MIN, INT_MAX, INT_MAX); },
+        [] { pc::kit::drawCircle(pc::kit::set, 11, INT_MAX, INT_MAX, INT_MAX); },
+        [] { pc::kit::drawCircle(pc::kit::set, 11, 200, 140, INT_MAX); },
+        [] { pc::kit::fillCircle(pc::kit::set, 12, INT_MIN, 0, INT_MAX); },
+        [] { pc::kit::drawString(pc::kit::set, 13, 14, "edge", INT_MAX - 3, INT_MAX); },
+        [] { pc::kit::drawString(pc::kit::set, 13, 14, "edge", INT_MIN, INT_MIN); },
     };
     for (const auto& draw : wild) draw();
     const auto after = screenCopy();
@@ -126,6 +135,28 @@ TEST_F(Kit, ClippingNeverWritesOutsideTheClipRectangle) {
             drewInside = drewInside || after[i] != before[i];
         }
     EXPECT_TRUE(drewInside);
+}
+
+TEST_F(Kit, ShapesFromFarAwayStillShowTheirVisiblePart) {
+    pc::kit::setClip(100, 80, 300, 200);
+    pc::kit::fillPage(0);
+    pc::kit::drawLine(pc::kit::set, 1, -1000000, 150, 1000000, 150);
+    for (int x = 100; x <= 300; ++x) ASSERT_EQ(pc::kit::readPoint(x, 150), 1) << x;
+    pc::kit::drawLine(pc::kit::set, 2, 200, INT_MIN, 200, INT_MAX);
+    for (int y = 80; y <= 200; ++y) ASSERT_EQ(pc::kit::readPoint(200, y), 2) << y;
+    pc::kit::fillCircle(pc::kit::xorMode, 4, 200, 140, 1 << 30);
+    for (int y = 80; y <= 200; ++y)
+        for (int x = 100; x <= 300; ++x) ASSERT_NE(pc::kit::readPoint(x, y) & 4, 0) << x << "," << y;
+    EXPECT_EQ(pc::kit::readPoint(99, 140), 0);
+
+    // The top of a huge circle whose centre lies far below.
+    pc::kit::fillPage(0);
+    const int big = 1000000;
+    pc::kit::fillCircle(pc::kit::set, 5, 200, 110 + big, big);
+    pc::kit::drawCircle(pc::kit::set, 6, 200, 110 + big, big);
+    EXPECT_EQ(pc::kit::readPoint(200, 110), 6);
+    EXPECT_EQ(pc::kit::readPoint(200, 100), 0);
+    for (int x = 100; x <= 300; ++x) ASSERT_EQ(pc::kit::readPoint(x, 150), 5) << x;
 }
 
 TEST_F(Kit, BoxesAndLinesIncludeTheirEnds) {

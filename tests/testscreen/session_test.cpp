@@ -116,6 +116,35 @@ TEST(TestScreen, ShowsEveryScreenAsScripted) {
     EXPECT_EQ(kit.at(600, 100), 14);
 }
 
+// An independent reader: Pillow sees the same indices and palette.
+TEST(TestScreen, PillowReadsTheSnapshotsAlike) {
+    if (std::system("/usr/bin/python3 -c 'import PIL' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no Pillow";
+    TempDir dir;
+    ASSERT_EQ(runTestScreen(dir.path, fullScript).exitCode, 0);
+    std::ofstream(dir.path / "peek.py") << "import sys\n"
+                                           "from PIL import Image\n"
+                                           "for name in sys.argv[1:]:\n"
+                                           "    im = Image.open(name)\n"
+                                           "    w, h = im.size\n"
+                                           "    pal = im.getpalette()\n"
+                                           "    print(name, im.mode, w, h, im.getpixel((1, 150)), im.getpixel((w - 1, h - 1)),\n"
+                                           "          pal[255 * 3] if len(pal) > 255 * 3 else -1)\n";
+    const std::string command = "cd '" + dir.path.string() +
+                                "' && /usr/bin/python3 peek.py vga.png vesa.png kit.png text0.png > peek.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const auto got = lines(dir.path / "peek.txt");
+    std::vector<std::string> expected;
+    for (const char* name : {"vga.png", "vesa.png", "kit.png", "text0.png"}) {
+        IndexedPng png;
+        EXPECT_TRUE(readIndexedPng(dir.path / name, png)) << name;
+        const int last = png.palette.size() > 255 * 3 ? png.palette[255 * 3] : -1;
+        expected.push_back(std::string(name) + " P " + std::to_string(png.width) + " " + std::to_string(png.height) +
+                           " " + std::to_string(png.at(1, 150)) + " " +
+                           std::to_string(png.at(png.width - 1, png.height - 1)) + " " + std::to_string(last));
+    }
+    EXPECT_EQ(got, expected);
+}
+
 TEST(TestScreen, TwoRunsGiveTheSameBytes) {
     TempDir first, second;
     ASSERT_EQ(runTestScreen(first.path, fullScript).exitCode, 0);

@@ -16,8 +16,9 @@ void startup(int argc, char** argv);
 // Ends the program: closes the window, restores nothing else. Never returns.
 [[noreturn]] void exitProgram(int code);
 
-// True when the machine runs without a window (PC_VIDEO=headless or no
-// display, or PC_INPUT set).
+// True when the machine runs without a window: PC_VIDEO=headless, or
+// PC_VIDEO unset with no display or with PC_INPUT set (PC_VIDEO=sdl shows a
+// window even while a script drives it), or a build without SDL.
 bool headless();
 
 // The hook run when the user closes the window. The default ends the program

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,29 +32,14 @@ struct State {
 };
 State s;
 
-// 320x200 and 640x400 fill a 4:3 monitor: their pixels are 1.2 times as
-// high as wide.
-double pixelAspect(int width, int height) { return width * 3 == height * 4 ? 1.0 : (width * 3.0) / (height * 4.0); }
-
-void windowSizeFor(int width, int height, int& outW, int& outH) {
-    const double aspect = pixelAspect(width, height);
-    int zoom = s.requestedScale;
-    if (zoom <= 0) {
-        SDL_Rect usable{0, 0, 1024, 768};
-        SDL_GetDisplayUsableBounds(0, &usable);
-        zoom = 1;
-        while (width * (zoom + 1) <= usable.w * 9 / 10 && height * aspect * (zoom + 1) <= usable.h * 9 / 10) ++zoom;
-    }
-    outW = width * zoom;
-    outH = int(height * aspect * zoom + 0.5);
-}
-
 void fitWindow(int width, int height) {
     if (width == s.shownWidth && height == s.shownHeight) return;
     s.shownWidth = width;
     s.shownHeight = height;
+    SDL_Rect usable{0, 0, 1024, 768};
+    SDL_GetDisplayUsableBounds(0, &usable);
     int w, h;
-    windowSizeFor(width, height, w, h);
+    windowSize(width, height, s.requestedScale, usable.w, usable.h, w, h);
     SDL_SetWindowSize(s.window, w, h);
     SDL_SetWindowPosition(s.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
@@ -113,9 +98,27 @@ const char* specialName(SDL_Keycode key) {
     }
 }
 
+// The keypad without Num Lock: the cursor keys it carries.
+const char* keypadName(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_KP_8: return "Up";
+    case SDLK_KP_2: return "Down";
+    case SDLK_KP_4: return "Left";
+    case SDLK_KP_6: return "Right";
+    case SDLK_KP_7: return "Home";
+    case SDLK_KP_1: return "End";
+    case SDLK_KP_9: return "PgUp";
+    case SDLK_KP_3: return "PgDn";
+    case SDLK_KP_0: return "Ins";
+    case SDLK_KP_PERIOD: return "Del";
+    default: return nullptr;
+    }
+}
+
 // Keys with Ctrl or Alt give no text: they are named from the key itself.
 void keyDown(const SDL_Keysym& keysym) {
-    if (const char* name = specialName(keysym.sym)) {
+    const char* keypad = (keysym.mod & KMOD_NUM) ? nullptr : keypadName(keysym.sym);
+    if (const char* name = keypad ? keypad : specialName(keysym.sym)) {
         input::pushKey(name, modifiers(keysym.mod));
         return;
     }
@@ -152,6 +155,13 @@ int buttonsOf(Uint32 state) {
     return ((state & SDL_BUTTON_LMASK) ? 1 : 0) | ((state & SDL_BUTTON_RMASK) ? 2 : 0);
 }
 
+// The window carries the name of the program file.
+std::string programName() {
+    std::error_code error;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : exe.filename().string();
+}
+
 }  // namespace
 
 bool open(int scale) {
@@ -162,7 +172,7 @@ bool open(int scale) {
     s = State{};
     s.requestedScale = scale;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    s.window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, SDL_WINDOW_HIDDEN);
+    s.window = SDL_CreateWindow(programName().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, SDL_WINDOW_HIDDEN);
     if (!s.window) {
         std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

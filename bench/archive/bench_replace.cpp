@@ -1,0 +1,159 @@
+// Replacing an entry with data of another size in a large archive, timed as
+// whole runs side by side with cp of the same archive (and cp followed by a
+// sync of the copy, since the rewrite flushes its result to disk before it
+// puts it in place). Reports wall time and peak memory of each child.
+//
+//   bench_archive_replace [--mb SIZE] [--runs N] [--dir FOLDER]
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "mix.h"
+#include "report.h"
+#include "rewrite.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+    double seconds = 0;
+    long maxRssKb = 0;
+    int status = 0;
+};
+
+Run runChild(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    Run run;
+    struct rusage usage {};
+    wait4(pid, &run.status, 0, &usage);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.maxRssKb = usage.ru_maxrss;
+    return run;
+}
+
+void writePattern(std::ofstream& out, uint64_t bytes, uint8_t seed) {
+    std::vector<char> chunk(1 << 20);
+    for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = char(seed + i * 31);
+    while (bytes > 0) {
+        const size_t n = size_t(std::min<uint64_t>(bytes, chunk.size()));
+        out.write(chunk.data(), std::streamsize(n));
+        bytes -= n;
+    }
+}
+
+void writeLe(std::ofstream& out, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) out.put(char(v >> (8 * i)));
+}
+
+void makeArchive(const std::string& path, int entries, uint32_t entrySize) {
+    std::ofstream out(path, std::ios::binary);
+    writeLe(out, uint32_t(entries), 2);
+    writeLe(out, uint32_t(entries) * entrySize, 4);
+    for (int i = 0; i < entries; ++i) {
+        writeLe(out, uint32_t(i + 1), 4);
+        writeLe(out, uint32_t(i) * entrySize, 4);
+        writeLe(out, entrySize, 4);
+    }
+    for (int i = 0; i < entries; ++i) writePattern(out, entrySize, uint8_t(i));
+}
+
+void makeInput(const std::string& path, uint64_t size, uint8_t seed) {
+    std::ofstream out(path, std::ios::binary);
+    writePattern(out, size, seed);
+}
+
+int childReplace(const char* archivePath, int index, const char* input) {
+    interactive = false;
+    MixArchive archive;
+    if (!openArchive(archive, archivePath, false)) return 1;
+    const bool ok = replaceEntry(archive, index, input);
+    closeArchive(archive);
+    return ok ? 0 : 1;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--child-replace") == 0)
+        return childReplace(argv[2], std::atoi(argv[3]), argv[4]);
+
+    int megabytes = 512, runs = 5;
+    std::string base = fs::temp_directory_path().string();
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--mb") == 0) megabytes = std::atoi(argv[i + 1]);
+        if (std::strcmp(argv[i], "--runs") == 0) runs = std::atoi(argv[i + 1]);
+        if (std::strcmp(argv[i], "--dir") == 0) base = argv[i + 1];
+    }
+    std::string pattern = base + "/bench_archive_replace.XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path dir = pattern;
+    const int entries = 64;
+    const uint32_t entrySize = uint32_t(uint64_t(megabytes) * 1024 * 1024 / entries);
+    const std::string archive = (dir / "big.mix").string();
+    const std::string copy = (dir / "copy.mix").string();
+    const std::string grown = (dir / "grown.bin").string(), shrunk = (dir / "shrunk.bin").string();
+    makeArchive(archive, entries, entrySize);
+    makeInput(grown, entrySize + 12345, 7);
+    makeInput(shrunk, entrySize - 777, 9);
+    const std::string self = fs::canonical("/proc/self/exe").string();
+
+    std::printf("archive of %d MB, %d entries; replacing entry %d with data of another size\n",
+                megabytes, entries, entries / 2);
+    std::printf("%4s %10s %12s %12s %10s %10s %10s\n", "run", "cp s", "cp+sync s", "replace s",
+                "cp KB", "repl. KB", "ratio");
+    std::vector<double> cpTimes, syncTimes, replaceTimes;
+    long cpRss = 0, replaceRss = 0;
+    bool failed = false;
+    for (int r = 0; r < runs; ++r) {
+        const Run cp = runChild({"cp", archive, copy});
+        fs::remove(copy);
+        const Run cpSync = runChild({"sh", "-c", "cp \"$0\" \"$1\" && sync \"$1\"", archive, copy});
+        fs::remove(copy);
+        const Run replace = runChild({self, "--child-replace", archive, std::to_string(entries / 2),
+                                      r % 2 ? shrunk : grown});
+        failed |= replace.status != 0 || cp.status != 0;
+        cpTimes.push_back(cp.seconds);
+        syncTimes.push_back(cpSync.seconds);
+        replaceTimes.push_back(replace.seconds);
+        cpRss = std::max(cpRss, cp.maxRssKb);
+        replaceRss = std::max(replaceRss, replace.maxRssKb);
+        std::printf("%4d %10.3f %12.3f %12.3f %10ld %10ld %10.2f\n", r + 1, cp.seconds,
+                    cpSync.seconds, replace.seconds, cp.maxRssKb, replace.maxRssKb,
+                    replace.seconds / cpSync.seconds);
+    }
+    std::printf("median: cp %.3f s, cp+sync %.3f s, replace %.3f s; replace / cp+sync = %.2f, "
+                "replace / cp = %.2f\n",
+                median(cpTimes), median(syncTimes), median(replaceTimes),
+                median(replaceTimes) / median(syncTimes), median(replaceTimes) / median(cpTimes));
+    std::printf("peak memory: cp %ld KB, replace %ld KB (archive %d MB)\n", cpRss, replaceRss,
+                megabytes);
+    fs::remove_all(dir);
+    return failed ? 1 : 0;
+}

@@ -1,0 +1,172 @@
+// Rewrites under failing file services: whatever fails before the new
+// archive is put in place, the old one stays byte for byte and no temporary
+// file is left behind.
+#include "pc/dos_testing.h"
+#include "rewrite.h"
+#include "support.h"
+
+namespace {
+
+namespace testing = pc::dos::testing;
+
+class Faults : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        testing::clearFaults();
+        // Entry 2 comes first in the body, entry 1 last, with bytes behind it.
+        original = mixwrite::rawMix(3, 30, {{1, 20, 6}, {2, 0, 10}, {3, 10, 10}}, filled(30, 3));
+        archivePath = put("game.mix", original);
+        inputPath = put("input", filled(17, 40));
+    }
+    void TearDown() override {
+        testing::clearFaults();
+        CoreTest::TearDown();
+    }
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& f : std::filesystem::directory_iterator(dir))
+            names.push_back(f.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The archive on disk is the original and the open record still reads it.
+    void expectUntouched(OpenedArchive& archive, const std::string& what) {
+        EXPECT_EQ(readBytes(archivePath), original) << what;
+        EXPECT_EQ(files(), (std::vector<std::string>{"game.mix", "input"})) << what;
+        ASSERT_TRUE(extractEntry(archive, 3, path("check.bin"))) << what;
+        EXPECT_EQ(readBytes(path("check.bin")), Bytes(original.begin() + 52, original.begin() + 62))
+            << what;
+        std::filesystem::remove(path("check.bin"));
+        EXPECT_EQ(archive.entries[1].size, 6u) << what;
+        EXPECT_EQ(archive.count, 3) << what;
+    }
+
+    Bytes original;
+    std::string archivePath, inputPath;
+};
+
+using Rewriting = std::function<bool(MixArchive&, const std::string&)>;
+
+const std::pair<const char*, Rewriting> rewritings[] = {
+    {"replace", [](MixArchive& a, const std::string& in) { return replaceEntry(a, 1, in); }},
+    {"add", [](MixArchive& a, const std::string& in) { return addEntry(a, 2, 9, "???", in); }},
+};
+
+TEST_F(Faults, AFailingWriteAtAnyStepLeavesTheArchive) {
+    for (const auto& [what, rewrite] : rewritings) {
+        for (int nth = 1;; ++nth) {
+            const std::string step = std::string(what) + ", write " + std::to_string(nth);
+            writeBytes(archivePath, original);
+            OpenedArchive archive;
+            ASSERT_TRUE(open(archive, archivePath));
+            seen.shown.clear();
+            testing::failWrite(nth, pc::dos::diskWriteError);
+            if (rewrite(archive, inputPath)) break;  // past the last write
+            EXPECT_EQ(seen.shown.back(),
+                      "box: Error writing file : BRAXEL$$.tmp | Disk write error")
+                << step;
+            expectUntouched(archive, step);
+            ASSERT_LT(nth, 20) << "the rewrite never got through";
+        }
+        testing::clearFaults();
+    }
+}
+
+TEST_F(Faults, NoTemporaryFileNoRenameNoChange) {
+    struct Case {
+        const char* what;
+        std::function<void()> arm;
+        std::string message;
+    } cases[] = {
+        {"temporary file cannot be created",
+         [] { testing::failCreate(1, pc::dos::accessDenied); },
+         "box: Error rewriting file : BRAXEL$$.tmp | File access denied"},
+        {"rename fails", [] { testing::failRename(1, pc::dos::accessDenied); },
+         "box: Could not rename temporary file ! | File access denied"},
+        {"write-protected disk", [] { testing::failWrite(1, pc::dos::writeProtected); },
+         "box: Error writing file : BRAXEL$$.tmp | Disk is write-protected"},
+    };
+    for (const auto& [what, rewrite] : rewritings) {
+        for (const Case& c : cases) {
+            writeBytes(archivePath, original);
+            OpenedArchive archive;
+            ASSERT_TRUE(open(archive, archivePath));
+            seen.shown.clear();
+            c.arm();
+            EXPECT_FALSE(rewrite(archive, inputPath)) << what << ": " << c.what;
+            EXPECT_EQ(seen.shown.back(), c.message) << what << ": " << c.what;
+            EXPECT_EQ(seen.shown.front(), "progress: Updating, please wait....");
+            expectUntouched(archive, std::string(what) + ": " + c.what);
+            testing::clearFaults();
+        }
+    }
+}
+
+TEST_F(Faults, AFailedInputReadLeavesTheArchive) {
+    OpenedArchive archive;
+    ASSERT_TRUE(open(archive, archivePath));
+    // The input cannot be opened.
+    testing::failOpen(1, pc::dos::accessDenied);
+    EXPECT_FALSE(replaceEntry(archive, 1, inputPath));
+    EXPECT_EQ(seen.shown.back(), "box: Error opening file : " + inputPath + " | File access denied");
+    expectUntouched(archive, "input not opened");
+}
+
+TEST_F(Faults, AFailedReopenEndsTheProgramWithTheNewArchiveInPlace) {
+    OpenedArchive archive;
+    ASSERT_TRUE(open(archive, archivePath));
+    testing::failOpen(2, pc::dos::tooManyOpenFiles);  // the input, then the reopening
+    EXPECT_THROW(replaceEntry(archive, 1, inputPath), FatalExit);
+    EXPECT_EQ(seen.shown.back(),
+              "fatal: Could not Reopen new mix file : " + archivePath + " | Too many open files");
+    OpenedArchive fresh;
+    ASSERT_TRUE(open(fresh, archivePath));
+    EXPECT_EQ(fresh.entries[1].size, 17u);
+    EXPECT_EQ(fresh.bodySize, 41u);
+}
+
+TEST_F(Faults, AFailedExtractKeepsAnEarlierFileOfThatName) {
+    OpenedArchive archive;
+    ASSERT_TRUE(open(archive, archivePath));
+    const Bytes earlier = {1, 2, 3};
+    const std::string out = put("out.bin", earlier);
+    testing::failWrite(1, pc::dos::diskWriteError);
+    EXPECT_FALSE(extractEntry(archive, 2, out));
+    EXPECT_EQ(seen.shown.back(), "box: Error writing file : " + out + " | Disk write error");
+    EXPECT_EQ(readBytes(out), earlier);
+    testing::failCreate(1, pc::dos::accessDenied);
+    EXPECT_FALSE(extractEntry(archive, 2, out));
+    EXPECT_EQ(seen.shown.back(), "box: Error rewriting file : " + out + " | File access denied");
+    EXPECT_EQ(files(), (std::vector<std::string>{"game.mix", "input", "out.bin"}));
+}
+
+TEST_F(Faults, MixInfAndHeaderFailuresAreShown) {
+    OpenedArchive archive;
+    ASSERT_TRUE(open(archive, archivePath));
+    const Bytes earlier = mixwrite::bytesOf("001,???,,\r\n");
+    put("MIX.INF", earlier);
+    testing::failCreate(1, pc::dos::accessDenied);
+    writeMixInf(archive);
+    testing::failWrite(2, pc::dos::diskWriteError);
+    writeMixInf(archive);
+    EXPECT_EQ(readBytes(path("MIX.INF")), earlier);
+    testing::failWrite(1, pc::dos::diskWriteError);
+    updateHeader(archive);
+    EXPECT_EQ(seen.shown, (std::vector<std::string>{
+                              "box: Could not rewrite 'MIX.INF' ! | File access denied",
+                              "box: Error writing 'MIX.INF' ! | Disk write error",
+                              "box: Error writing file : " + archivePath + " | Disk write error",
+                          }));
+}
+
+TEST_F(Faults, SameSizeReplaceReportsAFailingWrite) {
+    OpenedArchive archive;
+    ASSERT_TRUE(open(archive, archivePath));
+    testing::failWrite(1, pc::dos::diskWriteError);
+    EXPECT_FALSE(replaceEntry(archive, 1, put("six", filled(6, 1))));
+    EXPECT_EQ(seen.shown.back(), "box: Error writing file : " + archivePath + " | Disk write error");
+    EXPECT_EQ(readBytes(archivePath).size(), original.size());
+}
+
+}  // namespace
