@@ -191,6 +191,17 @@ TEST_F(EditorSession, StartingViewTintsAllButTheViewUntilRedraw)
     EXPECT_EQ(session.Snapshot("twice").at(Px(5), Px(40)), 242);
 }
 
+TEST_F(EditorSession, HoldingACommandWordActsOnce)
+{
+    // The held button repeats mouse events; VIEW START must not toggle the
+    // tint on each of them.
+    for (int ms : {100, 300, 400, 500}) {
+        const IndexedImage img =
+            RunAndSnap("press 59 583 left\nwait " + std::to_string(ms) + "\nrelease\n", "held");
+        EXPECT_EQ(img.at(Px(5), Px(40)), 242 ^ 2) << "held for " << ms << " ms";
+    }
+}
+
 TEST_F(EditorSession, DefenceCirclesCoverTheirRangeAndStayInTheMap)
 {
     const IndexedImage img = RunAndSnap("key d\n", "defences");
