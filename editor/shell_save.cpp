@@ -2,6 +2,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <initializer_list>
+#include <string_view>
+#include <algorithm>
 #include <vector>
 
 #include "pc/dos.h"
@@ -10,39 +13,51 @@ namespace {
 
 void Append(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void Append(std::string& out, const char* format, ...) {
-    char line[1024];
+    char line[128];
     va_list args;
     va_start(args, format);
     int n = std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    if (n < 0) return;
-    if (size_t(n) < sizeof line) {
-        out.append(line, size_t(n));
-        return;
+    if (n > 0) out.append(line, std::min(size_t(n), sizeof line - 1));
+}
+
+// A kept text may hold any byte, NUL included, so lines with names are
+// joined from pieces rather than formatted.
+void Line(std::string& out, std::initializer_list<std::string_view> fields) {
+    bool first = true;
+    for (std::string_view f : fields) {
+        if (!first) out += ',';
+        out += f;
+        first = false;
     }
-    std::string big(size_t(n) + 1, '\0');  // a kept raw text can be long
-    va_start(args, format);
-    std::vsnprintf(big.data(), big.size(), format, args);
-    va_end(args);
-    out.append(big.data(), size_t(n));
+    out += "\r\n";
+}
+
+std::string Num(long n) { return std::to_string(n); }
+
+// "%03d=" of a key or cell, then the first field.
+std::string Key(int n, std::string_view first) {
+    char key[16];
+    std::snprintf(key, sizeof key, "%03d=", n);
+    return std::string(key).append(first);
 }
 
 // The name of a code, or the text the reader kept for a value it did not know.
-const char* Name(const char* const* table, int count, unsigned char code, const std::string& raw) {
+std::string_view Name(const char* const* table, int count, unsigned char code, const std::string& raw) {
     if (code < count) return table[code];
-    return raw.empty() ? "None" : raw.c_str();
+    return raw.empty() ? std::string_view("None") : std::string_view(raw);
 }
 
-const char* TriggerName(unsigned char index, const std::string& raw) {
+std::string_view TriggerName(unsigned char index, const std::string& raw) {
     if (triggers && index < num_triggers && index < MAXTRIGGERS) return triggers[index].name;
-    if (index == 0) return "None";
-    return raw.empty() ? "None" : raw.c_str();
+    if (index == 0 || raw.empty()) return "None";
+    return raw;
 }
 
-const char* TeamName(unsigned char index, const std::string& raw) {
+std::string_view TeamName(unsigned char index, const std::string& raw) {
     if (teamtypes && index < num_teamtypes && index < MAXTEAMTYPES) return teamtypes[index].name;
-    if (index == 0) return "None";
-    return raw.empty() ? "None" : raw.c_str();
+    if (index == 0 || raw.empty()) return "None";
+    return raw;
 }
 
 const char* const writtenHeaders[NUMSECTIONS] = {
@@ -117,11 +132,10 @@ void WriteUnits(std::string& out) {
             unsigned char i = vehicles[column][row];
             if (i == NOCODE || i >= MAXOBJECTS) continue;
             const VehStruct& v = vehdata[i];
-            Append(out, "%03d=%s,%s,%d,%d,%d,%s,%s\r\n", n++,
-                   Name(teamnames, NUMTEAMNAMES, v.owner, v.rawowner),
-                   Name(unitnames, NUMUNITNAMES, v.type, v.rawtype), v.health, CellOf(row, column),
-                   v.facing, Name(unitaction, NUMUNITACTIONS, v.action, v.rawaction),
-                   TriggerName(v.trigger, v.rawtrigger));
+            Line(out, {Key(n++, Name(teamnames, NUMTEAMNAMES, v.owner, v.rawowner)),
+                       Name(unitnames, NUMUNITNAMES, v.type, v.rawtype), Num(v.health), Num(CellOf(row, column)),
+                       Num(v.facing), Name(unitaction, NUMUNITACTIONS, v.action, v.rawaction),
+                       TriggerName(v.trigger, v.rawtrigger)});
         }
 }
 
@@ -133,11 +147,11 @@ void WriteInfantry(std::string& out) {
                 unsigned char i = infantry[InfIndex(row, column, sub)];
                 if (i == NOCODE || i >= MAXOBJECTS) continue;
                 const InfStruct& s = infdata[i];
-                Append(out, "%03d=%s,%s,%d,%d,%d,%s,%d,%s\r\n", n++,
-                       Name(teamnames, NUMTEAMNAMES, s.owner, s.rawowner),
-                       Name(infnames, NUMINFNAMES, s.type, s.rawtype), s.health, CellOf(row, column),
-                       int(s.cell_pos), Name(unitaction, NUMUNITACTIONS, s.action, s.rawaction), s.facing,
-                       TriggerName(s.trigger, s.rawtrigger));
+                Line(out, {Key(n++, Name(teamnames, NUMTEAMNAMES, s.owner, s.rawowner)),
+                           Name(infnames, NUMINFNAMES, s.type, s.rawtype), Num(s.health),
+                           Num(CellOf(row, column)), Num(s.cell_pos),
+                           Name(unitaction, NUMUNITACTIONS, s.action, s.rawaction), Num(s.facing),
+                           TriggerName(s.trigger, s.rawtrigger)});
             }
 }
 
@@ -148,10 +162,9 @@ void WriteStructures(std::string& out) {
             unsigned char i = structures[CellOf(row, column)];
             if (i == NOCODE || i >= MAXOBJECTS) continue;
             const BldStruct& b = blddata[i];
-            Append(out, "%03d=%s,%s,%d,%d,%d,%s\r\n", n++,
-                   Name(teamnames, NUMTEAMNAMES, b.owner, b.rawowner),
-                   Name(structurenames, NUMSTRUCTURENAMES, b.type, b.rawtype), b.health,
-                   CellOf(row, column), b.facing, TriggerName(b.trigger, b.rawtrigger));
+            Line(out, {Key(n++, Name(teamnames, NUMTEAMNAMES, b.owner, b.rawowner)),
+                       Name(structurenames, NUMSTRUCTURENAMES, b.type, b.rawtype), Num(b.health),
+                       Num(CellOf(row, column)), Num(b.facing), TriggerName(b.trigger, b.rawtrigger)});
         }
 }
 
@@ -185,9 +198,9 @@ void WriteCelltriggers(std::string& out) {
 void WriteTriggers(std::string& out) {
     for (int i = 1; i < num_triggers && i < MAXTRIGGERS; ++i) {
         const TrigStruct& t = triggers[i];
-        Append(out, "%s=%s,%s,%d,%s,%s,%d\r\n", t.name, Name(trigevents, NUMTRIGEVENTS, t.event, t.rawevent),
-               Name(trigactions, NUMTRIGACTIONS, t.action, t.rawaction), t.time,
-               Name(teamnames, NUMTEAMNAMES, t.side, t.rawside), TeamName(t.team, t.rawteam), t.repeat);
+        Line(out, {std::string(t.name) + "=" + std::string(Name(trigevents, NUMTRIGEVENTS, t.event, t.rawevent)),
+                   Name(trigactions, NUMTRIGACTIONS, t.action, t.rawaction), Num(t.time),
+                   Name(teamnames, NUMTEAMNAMES, t.side, t.rawside), TeamName(t.team, t.rawteam), Num(t.repeat)});
     }
 }
 
@@ -246,6 +259,7 @@ std::string BuildIni() {
                 out.append(buffer + j, size_t(next - j));
                 continue;
             }
+            EnsureLineEnd(out);  // a header on the file's last line has none
             writer(out);
             std::string unknown = UnknownSections(j, last ? memory : HeaderStart(next), last);
             if (!unknown.empty()) {

@@ -1,7 +1,10 @@
 // Any bytes as a scenario INI (and as a map file): read, save, read the
-// saved text again, save again.
+// saved text again and save again. Besides staying inside its buffers, the
+// editor must read its own output as it wrote it, so the second save gives
+// the first one's bytes.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "binmap.h"
@@ -9,16 +12,32 @@
 #include "parser.h"
 #include "shell_save.h"
 
+namespace {
+
+// A name holding a comma cannot be told from the fields after it once
+// written into a trigger line; such files do not read back the same.
+bool NamesHoldCommas() {
+    for (int i = 0; i < num_triggers; ++i)
+        if (std::strchr(triggers[i].name, ',')) return true;
+    for (int i = 0; i < num_teamtypes; ++i)
+        if (std::strchr(teamtypes[i].name, ',')) return true;
+    return false;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
         warnsink = SilentWarn;  // a warning must never wait for a key here
         return AllocTables() == 0;
     }();
     if (!ready) return 0;
-    LoadScenarioText(reinterpret_cast<const char*>(data), long(size));
     ReadMapBytes(data, long(size));
+    LoadScenarioText(reinterpret_cast<const char*>(data), long(size));
     std::string saved = BuildIni();
+    bool comparable = !NamesHoldCommas();
     LoadScenarioText(saved.data(), long(saved.size()));
     std::string again = BuildIni();
-    return again.empty() && !saved.empty() ? 0 : 0;
+    if (comparable && again != saved) __builtin_trap();
+    return 0;
 }

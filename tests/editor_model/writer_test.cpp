@@ -70,6 +70,11 @@ TEST_F(Writer, UnrecognisedValuesAreWrittenBack) {
     EXPECT_EQ(RoundTrip(ini), expected);
 }
 
+TEST_F(Writer, KeptTextsSurviveAnyByte) {
+    const std::string ini = std::string("[Structures]\r\n000=BadGuy,TMP\0L,256,67,0,None\r\n", 46);
+    EXPECT_EQ(RoundTrip(ini), ini);
+}
+
 TEST_F(Writer, SectionsMissingFromTheFileAreAppended) {
     Load("[Basic]\r\nName=x\r\n");
     overlays[CellOf(1, 2)] = 3;
@@ -111,6 +116,13 @@ TEST_F(Writer, UnknownSectionsAfterTheLastRegeneratedOneAreKept) {
 TEST_F(Writer, HeaderAfterRegeneratedSectionIsInCapitals) {
     std::string ini = "[smudge]\r\n\r\n[terrain]\r\n1=T1\r\n\r\n[briefing]\r\n1=x\r\n";
     EXPECT_EQ(RoundTrip(ini), "[smudge]\r\n\r\n[TERRAIN]\r\n1=T1\r\n\r\n[briefing]\r\n1=x\r\n");
+}
+
+TEST_F(Writer, HeaderOnTheLastLineGetsItsLineEnd) {
+    EXPECT_EQ(RoundTrip("[Basic]\r\nx=1\r\n\r\n[Waypoints]"), "[Basic]\r\nx=1\r\n\r\n[Waypoints]\r\n");
+    Load("[Overlay]");
+    overlays[4] = 2;
+    EXPECT_EQ(BuildIni(), "[Overlay]\r\n4=SBAG\r\n");
 }
 
 TEST_F(Writer, FileWithoutKnownSectionsIsCopied) {
