@@ -212,3 +212,18 @@ TEST_F(CommandLine, SwitchesAndKeysThatAgreeDrawNoWarning) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProgramFiles, ConfigurationAndDataAreFoundWhateverTheirCase) {
+    Sandbox box;
+    std::rename((box.programDir() + "/BRAXEL.INI").c_str(), (box.programDir() + "/braxel.ini").c_str());
+    std::rename((box.programDir() + "/BRAXEL.DAT").c_str(), (box.programDir() + "/Braxel.Dat").c_str());
+    box.copySample("sample.mix");
+    const RunResult r = box.run({"sample"}, "snap known\nkey Esc\n");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.out.find("Warning"), std::string::npos) << r.out;
+    EXPECT_EQ(box.snapshot("known").text(1, 78, 3), "DAT");  // the data file named it
+}
+
+}  // namespace

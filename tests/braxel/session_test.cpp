@@ -471,3 +471,35 @@ TEST_F(Session, DirectoryListMovesOneRowOrAPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Up undoes Down from every row, whatever mix of line ends the text has.
+TEST_F(Session, UpUndoesDownOverMixedLineEnds) {
+    std::string text = "alpha\r\n\rbeta\n\r\ngamma\r\r\n\n";
+    for (int i = 0; i < 170; ++i) text += char('A' + i % 26);
+    text += "\n\n\r" + std::string(80, '=') + "\r\n" + std::string(160, '-') + "\nend\r";
+    box.writeFile(box.work("ends.mix"), mixwrite::buildMix({{1, bytes(text)}}));
+    const int steps = 16;
+    for (bool wrap : {false, true}) {
+        std::string script = std::string("key Enter\nkey a\n") + (wrap ? "key w\n" : "");
+        for (int k = 0; k < steps; ++k)
+            script += "snap d" + std::to_string(k) + "\nkey Down\nkey Up\nsnap r" + std::to_string(k) + "\nkey Down\n";
+        script += "key Esc\nkey Esc\n";
+        run({"ends"}, script);
+        int moved = 0;
+        for (int k = 0; k + 1 < steps; ++k) {
+            const Snapshot d = snap("d" + std::to_string(k)), r = snap("r" + std::to_string(k));
+            ASSERT_TRUE(d.ok() && r.ok());
+            // Only where Down moved: at the last row it is refused and Up goes on.
+            if (snap("d" + std::to_string(k + 1)).text(25, 1, 14) == d.text(25, 1, 14)) break;
+            ++moved;
+            for (int row = 2; row <= 24; ++row)
+                EXPECT_EQ(d.text(row), r.text(row)) << "wrap " << wrap << " step " << k << " row " << row;
+            EXPECT_EQ(d.text(25, 1, 14), r.text(25, 1, 14)) << "wrap " << wrap << " step " << k;
+        }
+        EXPECT_GE(moved, wrap ? 13 : 10);
+    }
+}
+
+}  // namespace

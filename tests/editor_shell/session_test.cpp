@@ -304,7 +304,9 @@ TEST(EditorStartup, PromptsForTheStemWithoutAnArgument)
 {
     Session s;
     s.Write("a_long_prompted_stem", FullScenario());
-    ASSERT_EQ(s.Run("", "type a_long_prompted_stem\nkey Enter\nsnap shown\nkey q\n"), 0) << s.Stderr();
+    // The first word typed, however long; blank lines and later words do not count.
+    ASSERT_EQ(s.Run("", "key Enter\ntype   a_long_prompted_stem other words\nkey Enter\nsnap shown\nkey q\n"), 0)
+        << s.Stderr();
     EXPECT_NE(s.Stdout().find("Enter filename: "), std::string::npos);
     EXPECT_EQ(s.Snapshot("shown").at(Px(waterCell.column), Px(waterCell.row)), 158);
     EXPECT_EQ(s.ReadFile("original.ini"), FullScenario().ini);
