@@ -13,25 +13,20 @@ namespace {
 
 using pc::dos::Handle;
 
-// Large chunks keep whole-archive copies close to the speed of a plain copy.
-constexpr size_t copyChunk = size_t(1) << 20;
+// Same-size replacements up to this size are read into memory first.
+constexpr uint32_t inPlaceBufferLimit = 16u << 20;
 
 struct CopyResult {
     int code = 0;
     bool reading = false;  // the failure was on the reading side
 };
 
-// Copies count bytes from the current position of from to write(data, n).
-template <typename Write>
-CopyResult copyBytes(Handle from, uint64_t count, std::vector<uint8_t>& buffer, Write write) {
-    if (buffer.empty()) buffer.resize(copyChunk);
-    while (count > 0) {
-        const size_t n = size_t(std::min<uint64_t>(count, buffer.size()));
-        if (int rc = pc::dos::readExact(from, buffer.data(), n)) return {rc, true};
-        if (int rc = write(buffer.data(), n)) return {rc, false};
-        count -= n;
-    }
-    return {};
+// Copies count bytes between the current positions of two files; the
+// kernel moves the data where it can, so archives are never held in memory.
+CopyResult copyBytes(Handle from, Handle to, uint64_t count) {
+    bool writing = false;
+    const int rc = pc::dos::copy(from, to, count, writing);
+    return {rc, rc != 0 && !writing};
 }
 
 void putLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
@@ -88,7 +83,6 @@ struct Rebuild {
     const std::string& inputName;
     Progress& progress;
     pc::dos::ReplaceFile out;
-    std::vector<uint8_t> buffer;
 
     bool fail(const std::string& line, int code, int operation) {
         out.abort();
@@ -112,9 +106,7 @@ struct Rebuild {
     }
 
     bool copy(Handle from, const std::string& fromName, uint64_t count) {
-        const CopyResult r = copyBytes(from, count, buffer, [this](const uint8_t* d, size_t n) {
-            return out.write(d, n);
-        });
+        const CopyResult r = copyBytes(from, out.handle(), count);
         if (r.code == 0) return true;
         if (r.reading) return fail("Error reading file : " + fromName, r.code, opRead);
         return fail(std::string("Error writing file : ") + rewriteTemporaryName, r.code, opWrite);
@@ -202,12 +194,18 @@ bool replaceInPlace(MixArchive& archive, int index, InputFile& input,
         reportFailure("Error seeking file : " + archive.name, rc, opSeek);
         return false;
     }
-    std::vector<uint8_t> buffer;
-    const Handle file = archive.file;
-    CopyResult r = copyBytes(input.handle, e.size, buffer, [file](const uint8_t* d, size_t n) {
-        return pc::dos::write(file, d, n);
-    });
-    if (r.code == 0) r.code = pc::dos::flush(file);
+    CopyResult r;
+    if (e.size <= inPlaceBufferLimit) {
+        // The input is read whole before the first byte of the archive
+        // changes, so a failing input cannot leave the entry half replaced.
+        std::vector<uint8_t> data(e.size);
+        r.code = pc::dos::readExact(input.handle, data.data(), data.size());
+        r.reading = r.code != 0;
+        if (r.code == 0) r.code = pc::dos::write(archive.file, data.data(), data.size());
+    } else {
+        r = copyBytes(input.handle, archive.file, e.size);
+    }
+    if (r.code == 0) r.code = pc::dos::flush(archive.file);
     if (r.code == 0) return true;
     if (r.reading)
         reportFailure("Error reading file : " + inputName, r.code, opRead);
@@ -238,9 +236,7 @@ bool extractEntry(MixArchive& archive, int index, const std::string& fileName) {
         reportFailure("Error seeking file : " + archive.name, rc, opSeek);
         return false;
     }
-    std::vector<uint8_t> buffer;
-    CopyResult r = copyBytes(archive.file, archive.entries[size_t(index)].size, buffer,
-                             [&out](const uint8_t* d, size_t n) { return out.write(d, n); });
+    CopyResult r = copyBytes(archive.file, out.handle(), archive.entries[size_t(index)].size);
     if (r.code == 0) r.code = out.commit();
     if (r.code == 0) return true;
     out.abort();
@@ -268,7 +264,7 @@ bool replaceEntry(MixArchive& archive, int index, const std::string& inputName) 
     const int64_t oldSize = entry.size;
     const int64_t needed = int64_t(archive.bodyStart) + archive.bodySize - oldSize + newSize;
     const int64_t delta = newSize - oldSize;
-    Rebuild rebuild{archive, input, inputName, progress, {}, {}};
+    Rebuild rebuild{archive, input, inputName, progress, {}};
     if (!bodyReaches(archive, entry.offset, int64_t(entry.offset) + oldSize))
         return rebuild.fail("Error reading file : " + archive.name, pc::dos::readPastEnd, opRead);
     if (needed - archive.bodyStart > std::numeric_limits<int32_t>::max())
@@ -315,7 +311,7 @@ bool addEntry(MixArchive& archive, int selected, int32_t id, const std::string& 
     Progress progress;
     progress.open();
     const int64_t needed = total + newSize + mixRecordSize;
-    Rebuild rebuild{archive, input, inputName, progress, {}, {}};
+    Rebuild rebuild{archive, input, inputName, progress, {}};
 
     int64_t split = 0;  // body offset where the new data goes
     if (insertAfter >= 1) {

@@ -126,7 +126,10 @@ EntrySpec parseSpec(const std::string& spec) {
     const int index =
         spec.byPosition ? archive.positionTable[size_t(spec.number)] : int(spec.number);
     bool ok;
-    if (extract) {
+    if (extract && namesArchiveFile(archive, fileName)) {
+        line("Invalid File name !");  // it would put the entry in the archive's place
+        ok = false;
+    } else if (extract) {
         ok = extractEntry(archive, index, fileName);
         if (ok) line("File extracted : " + fileName);
     } else {
@@ -142,7 +145,9 @@ CommandLine readCommandLine(int argc, char** argv) {
     bool haveName = false;
     for (int i = 1; i < argc; ++i) {
         const std::string p = argv[i];
-        if (!p.empty() && (p[0] == '-' || p[0] == '/') && p.size() >= 2) {
+        // "/x" is a switch, but "/dir/name" is a path of this file system.
+        const bool isSwitch = p.size() >= 2 && (p[0] == '-' || (p[0] == '/' && p.size() == 2));
+        if (isSwitch) {
             const char sw = upperCase(p.substr(1, 1))[0];
             switch (sw) {
             case '?':

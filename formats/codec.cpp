@@ -264,7 +264,8 @@ inline size_t RunLength(const uint8_t* s, size_t from, size_t end) {
 
 size_t EncodeBackCopy(std::span<const uint8_t> source, std::span<uint8_t> output) {
     const size_t n = source.size();
-    if (output.size() < MaxBackCopyPacked(n)) return 0;
+    const size_t room = output.size();
+    if (room < MaxBackCopyPacked(n)) return 0;
     const uint8_t* s = source.data();
     uint8_t* o = output.data();
     size_t b = 0;
@@ -274,7 +275,8 @@ size_t EncodeBackCopy(std::span<const uint8_t> source, std::span<uint8_t> output
             o[op++] = 0x81;
             o[op++] = s[b++];
         } else if (s[b] == s[b + 1]) {
-            const size_t run = RunLength(s, b, std::min(n, b + 0xFFFF));
+            const size_t run =
+                b + 2 < n && s[b + 2] == s[b] ? RunLength(s, b, std::min(n, b + 0xFFFF)) : 2;
             o[op++] = 0xFE;
             o[op++] = static_cast<uint8_t>(run);
             o[op++] = static_cast<uint8_t>(run >> 8);
@@ -286,7 +288,11 @@ size_t EncodeBackCopy(std::span<const uint8_t> source, std::span<uint8_t> output
             const size_t cap = std::min<size_t>(63, n - 1 - b);
             const size_t i = FirstEqualPair(s, b + 1, b + cap, n) - b;
             o[op++] = static_cast<uint8_t>(0x80 + i);
-            CopyShort(o + op, s + b, i);
+            if (b + 64 <= n && op + 64 <= room) {
+                std::memcpy(o + op, s + b, 64);  // whole block: no branch on the length
+            } else {
+                CopyShort(o + op, s + b, i);
+            }
             op += i;
             b += i;
         }

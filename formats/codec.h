@@ -35,6 +35,7 @@ constexpr size_t MaxBackCopyPacked(size_t length) { return 2 * length + 1; }
 // sequence the format's packing rules define, and returns the number of bytes
 // written, the end command included. output must hold MaxBackCopyPacked(
 // source.size()) bytes; with less room nothing is written and 0 is returned.
+// Bytes of output past the returned length may be changed.
 // Runs longer than 65,535 bytes (only possible for inputs of that size) are
 // split into several fills.
 size_t EncodeBackCopy(std::span<const uint8_t> source, std::span<uint8_t> output);

@@ -74,6 +74,18 @@ inline size_t putRun(const uint8_t* line, size_t& j, size_t width, uint8_t* out)
     return 2;
 }
 
+// Which of sixteen bytes, starting at a step, are counts, given which are
+// 192 or more: in each stretch of such bytes, counts and values alternate
+// from the stretch's first byte on (a count's value may itself be high).
+inline unsigned countBytes(unsigned high) {
+    const unsigned starts = high & ~(high << 1);
+    // Adding a stretch's start bit clears the whole stretch: this leaves the
+    // stretches that start on an even position.
+    const unsigned evenStretches = high & ~(high + (starts & 0x5555u));
+    const unsigned oddStretches = high & ~evenStretches;
+    return ((evenStretches & 0x5555u) | (oddStretches & 0xAAAAu)) & 0xFFFFu;
+}
+
 template <bool kLeaveLast>
 size_t encodeLine(std::span<const uint8_t> span, uint8_t* out) {
     const uint8_t* line = span.data();
@@ -140,12 +152,34 @@ PcxLineResult DecodePcxLine(std::span<const uint8_t> source, std::span<uint8_t> 
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + s));
             const unsigned high =
                 unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(char(kRunFlag))), v)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + d), v);
             if (high == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + d), v);
                 s += 16;
                 d += 16;
                 continue;
             }
+            // Noisy pictures are mostly plain pixels and runs of one: when
+            // every count in the sixteen bytes is 0xC1 the block is its own
+            // bytes less the counts. A count cut off at the block's end waits
+            // for the next block.
+            const unsigned ones =
+                unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(char(0xC1)))));
+            const unsigned counts = countBytes(high);
+            if ((counts & ~ones) == 0) {
+                alignas(16) uint8_t bytes[16];
+                _mm_store_si128(reinterpret_cast<__m128i*>(bytes), v);
+                const unsigned keep = ~counts;
+                for (size_t i = 0; i < 15; ++i) {
+                    dst[d] = bytes[i];
+                    d += keep >> i & 1;
+                }
+                const bool whole = (counts & 0x8000) == 0;
+                dst[d] = bytes[15];
+                d += whole ? 1 : 0;
+                s += whole ? 16 : 15;
+                continue;
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + d), v);
             const size_t plain = size_t(__builtin_ctz(high));
             s += plain;
             d += plain;
@@ -164,6 +198,11 @@ PcxLineResult DecodePcxLine(std::span<const uint8_t> source, std::span<uint8_t> 
             if (d + 8 <= width && n <= 8) {
                 const uint64_t fill = uint64_t(value) * 0x0101010101010101ull;
                 std::memcpy(dst + d, &fill, 8);
+#if defined(__SSE2__)
+            } else if (d + 64 <= width) {
+                const __m128i fill = _mm_set1_epi8(char(value));
+                for (size_t k = 0; k < 64; k += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + d + k), fill);
+#endif
             } else {
                 std::memset(dst + d, value, n);
             }

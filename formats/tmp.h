@@ -53,7 +53,8 @@ struct TmpTemplate {
     std::span<const uint8_t> cells;  // header.tiles bytes of the index table
 
     size_t cellCount() const { return cells.size(); }
-    bool cellEmpty(size_t cell) const { return cells[cell] == tmpEmptyCell; }
+    // A cell beyond the table counts as empty.
+    bool cellEmpty(size_t cell) const { return cell >= cells.size() || cells[cell] == tmpEmptyCell; }
     // The 576 pixels of an image, or an empty span when it is not in the file.
     std::span<const uint8_t> image(size_t imageNumber) const;
     // The image of a cell; empty span for an empty cell or a missing image.

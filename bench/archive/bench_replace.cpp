@@ -1,7 +1,8 @@
 // Replacing an entry with data of another size in a large archive, timed as
-// whole runs side by side with cp of the same archive (and cp followed by a
-// sync of the copy, since the rewrite flushes its result to disk before it
-// puts it in place). Reports wall time and peak memory of each child.
+// whole runs side by side with cp of the same archive over an earlier copy
+// (and cp followed by a sync of the copy, since the rewrite flushes its
+// result to disk before it puts it in place). Reports the wall time and peak
+// memory of each child process.
 //
 //   bench_archive_replace [--mb SIZE] [--runs N] [--dir FOLDER]
 #include <sys/resource.h>
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--child-replace") == 0)
         return childReplace(argv[2], std::atoi(argv[3]), argv[4]);
 
-    int megabytes = 512, runs = 5;
+    int megabytes = 512, runs = 7;
     std::string base = fs::temp_directory_path().string();
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--mb") == 0) megabytes = std::atoi(argv[i + 1]);
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
     const uint32_t entrySize = uint32_t(uint64_t(megabytes) * 1024 * 1024 / entries);
     const std::string archive = (dir / "big.mix").string();
     const std::string copy = (dir / "copy.mix").string();
+    const std::string syncedCopy = (dir / "synced.mix").string();
     const std::string grown = (dir / "grown.bin").string(), shrunk = (dir / "shrunk.bin").string();
     makeArchive(archive, entries, entrySize);
     makeInput(grown, entrySize + 12345, 7);
@@ -132,10 +134,12 @@ int main(int argc, char** argv) {
     long cpRss = 0, replaceRss = 0;
     bool failed = false;
     for (int r = 0; r < runs; ++r) {
+        // Each copy overwrites its own earlier copy, as the rewrite replaces
+        // the old archive; the second also waits for the data to reach the
+        // disk, as the rewrite does before the rename.
         const Run cp = runChild({"cp", archive, copy});
-        fs::remove(copy);
-        const Run cpSync = runChild({"sh", "-c", "cp \"$0\" \"$1\" && sync \"$1\"", archive, copy});
-        fs::remove(copy);
+        const Run cpSync =
+            runChild({"sh", "-c", "cp \"$0\" \"$1\" && sync \"$1\"", archive, syncedCopy});
         const Run replace = runChild({self, "--child-replace", archive, std::to_string(entries / 2),
                                       r % 2 ? shrunk : grown});
         failed |= replace.status != 0 || cp.status != 0;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "config.h"
 #include "dos_errors.h"
@@ -310,6 +311,63 @@ int write(Handle h, const void* buffer, size_t count) {
     return writeAll(fd, p, count);
 }
 
+namespace {
+
+// The part of a copy that goes through a buffer: when the kernel cannot copy
+// between these files, and to tell which side an error came from.
+int copyThroughBuffer(int in, int out, uint64_t count, bool& writing) {
+    std::vector<uint8_t> buffer(size_t(std::min<uint64_t>(count, uint64_t(1) << 20)));
+    while (count > 0) {
+        const size_t want = size_t(std::min<uint64_t>(count, buffer.size()));
+        ssize_t n = ::read(in, buffer.data(), want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return codeFor(errno, {});
+        }
+        if (n == 0) return readPastEnd;
+        if (int err = writeAll(out, buffer.data(), size_t(n))) {
+            writing = true;
+            return err;
+        }
+        count -= uint64_t(n);
+    }
+    return ok;
+}
+
+int copyAll(int in, int out, uint64_t count, bool& writing) {
+    while (count > 0) {
+        const size_t want = size_t(std::min<uint64_t>(count, uint64_t(1) << 30));
+        ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, want, 0);
+        if (n > 0) {
+            count -= uint64_t(n);
+            continue;
+        }
+        if (n == 0) return readPastEnd;
+        if (errno == EINTR) continue;
+        break;  // the buffered copy goes on from here and names the failing side
+    }
+    return count > 0 ? copyThroughBuffer(in, out, count, writing) : ok;
+}
+
+}  // namespace
+
+int copy(Handle from, Handle to, uint64_t count, bool& writing) {
+    writing = false;
+    int in = descriptorOf(from);
+    if (in < 0) return invalidHandle;
+    int out = descriptorOf(to);
+    if (out < 0) {
+        writing = true;
+        return invalidHandle;
+    }
+    if (int fault = faults::take(faults::write)) {
+        if (int err = copyAll(in, out, count / 2, writing)) return err;
+        writing = true;
+        return fault;
+    }
+    return copyAll(in, out, count, writing);
+}
+
 int seek(Handle h, int64_t offset, Origin origin, int64_t* newPosition) {
     int fd = descriptorOf(h);
     if (fd < 0) return invalidHandle;
@@ -366,7 +424,7 @@ int rename(std::string_view from, std::string_view to) {
     // The new name keeps its spelling; only its directory is looked up.
     std::string dir = directoryOf(to);
     std::string dst = dir.empty() ? baseName(to) : joinPath(hostPath(dir), baseName(to));
-    if (baseName(to).empty()) return pathNotFound;
+    if (baseName(to).empty() || to.find('\0') != std::string_view::npos) return pathNotFound;
     if (inCdromFolder(src) || inCdromFolder(dst)) return writeProtected;
     // DOS never renames over an existing file (ReplaceFile is for that).
     struct stat existing {};

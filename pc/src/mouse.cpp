@@ -83,6 +83,8 @@ State read() {
     return current();
 }
 
+State peek() { return present() ? current() : State{}; }
+
 void setPosition(int x, int y) { moveTo(x, y); }
 
 void setLimits(int minX, int minY, int maxX, int maxY) {

@@ -53,6 +53,7 @@ std::optional<int> parseButton(std::string_view word) {
 
 // One UTF-8 sequence at the front of text: its code point and length.
 std::optional<std::pair<char32_t, size_t>> decodeUtf8(std::string_view text) {
+    if (text.empty()) return std::nullopt;
     auto b = [&](size_t i) { return uint8_t(text[i]); };
     size_t n = b(0) < 0x80 ? 1 : (b(0) >> 5) == 0x6 ? 2 : (b(0) >> 4) == 0xE ? 3 : (b(0) >> 3) == 0x1E ? 4 : 0;
     if (n == 0 || n > text.size()) return std::nullopt;

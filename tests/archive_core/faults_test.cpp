@@ -170,3 +170,38 @@ TEST_F(Faults, SameSizeReplaceReportsAFailingWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+// The copy the rewrites are built on.
+TEST_F(Faults, CopyBetweenFilesStopsAtTheEndAndFailsAsOneWrite) {
+    const Bytes source = filled(10, 5);
+    const std::string from = put("from.bin", source);
+    struct Case {
+        const char* what;
+        uint64_t count;
+        bool fault;
+        int code;
+        bool writing;
+        size_t written;
+    } cases[] = {
+        {"all of it", 10, false, 0, false, 10},
+        {"more than there is", 20, false, pc::dos::readPastEnd, false, 10},
+        {"a disk that fills", 10, true, pc::dos::diskWriteError, true, 5},
+    };
+    for (const Case& c : cases) {
+        pc::dos::Handle in = pc::dos::noHandle, out = pc::dos::noHandle;
+        ASSERT_EQ(pc::dos::open(from, pc::dos::Access::read, in), 0);
+        ASSERT_EQ(pc::dos::create(path("to.bin"), out), 0);
+        if (c.fault) testing::failWrite(1, pc::dos::diskWriteError);
+        bool writing = false;
+        EXPECT_EQ(pc::dos::copy(in, out, c.count, writing), c.code) << c.what;
+        EXPECT_EQ(writing, c.writing) << c.what;
+        pc::dos::close(in);
+        pc::dos::close(out);
+        const Bytes got = readBytes(path("to.bin"));
+        EXPECT_EQ(got, Bytes(source.begin(), source.begin() + long(c.written))) << c.what;
+    }
+}
+
+}  // namespace

@@ -1,4 +1,7 @@
+#include <cstdlib>
+
 #include "errors.h"
+#include "pc/machine.h"
 #include "support.h"
 
 using mixwrite::rawMix;
@@ -134,6 +137,39 @@ TEST_F(OpenArchive, ReadOnlyFilesOpenForReading) {
     EXPECT_NE(pc::dos::write(archive.file, &b, 1), 0);
     std::filesystem::permissions(name, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
+}
+
+TEST_F(OpenArchive, ArchivesOnACdAreMarked) {
+    std::filesystem::create_directories(dir / "cd");
+    const std::string onCd = put("cd/game.mix", entries(1));
+    const std::string onDisk = put("game.mix", entries(1));
+    ::setenv("PC_CDROM", (dir / "cd").c_str(), 1);
+    ::setenv("PC_VIDEO", "headless", 1);
+    char name[] = "archive_core_tests";
+    char* argv[] = {name, nullptr};
+    pc::startup(1, argv);
+    ::unsetenv("PC_CDROM");
+    OpenedArchive cd, disk;
+    ASSERT_TRUE(open(cd, onCd));
+    ASSERT_TRUE(open(disk, onDisk));
+    EXPECT_TRUE(cd.onCd);
+    EXPECT_FALSE(disk.onCd);
+}
+
+TEST_F(OpenArchive, FilesAreIdentifiedFromTheirFirstBytes) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* type;
+    } cases[] = {
+        {"empty.txt", {}, "???"},
+        {"words.txt", mixwrite::bytesOf("some words\r\n"), "TXT"},
+        {"Mixed Case.Mix", entries(2), "MIX"},
+        {"map.bin", Bytes(8192, 0xF3), "BIN"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(identifyFile(put(c.name, c.bytes)), c.type) << c.name;
+    EXPECT_EQ(identifyFile(path("absent")), "???");
+    EXPECT_EQ(identifyFile(dir.string()), "???");
 }
 
 TEST_F(OpenArchive, EntriesBeyondTheEndAreListedButNotReadable) {

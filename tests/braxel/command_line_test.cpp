@@ -94,6 +94,7 @@ TEST_F(CommandLine, OperationFailuresEndWithCodeOne) {
          {"Loading Mix. Please Wait...", "Replacing file...", "Cannot replace with zero-length file !"}},
         {{"test", "-r", "i2", "nofile.bin"},
          {"Loading Mix. Please Wait...", "Replacing file...", "Error opening file : nofile.bin", "  File not found"}},
+        {{"test", "-e", "i1", "TEST.MIX"}, {"Loading Mix. Please Wait...", "Extracting file...", "Invalid File name !"}},
         {{"test", "-e", "i1", "no/such/dir/out"},
          {"Loading Mix. Please Wait...", "Extracting file...", "Error rewriting file : no/such/dir/out",
           "  Path not found"}},
@@ -129,6 +130,12 @@ TEST_F(CommandLine, ExtensionIsAddedAndCaseIsForgiven) {
         EXPECT_EQ(r.exitCode, 0) << name;
         EXPECT_EQ(box.readFile(box.work("x.bin")), bytes("hello")) << name;
     }
+}
+
+TEST_F(CommandLine, AbsolutePathsAreNamesNotSwitches) {
+    const RunResult r = box.run({box.work("test.mix"), "/e", "p2", box.work("abs.bin")});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(box.readFile(box.work("abs.bin")), counting(100));
 }
 
 TEST_F(CommandLine, ReplaceThenExtractGivesTheNewData) {
@@ -203,6 +210,21 @@ TEST_F(CommandLine, SwitchesAndKeysThatAgreeDrawNoWarning) {
     EXPECT_EQ(r.lines(), concat(bannerLines(), {"Loading INI file...", "Loading Data file....",
                                                 "Processing INI file...", "Reading directory. Please Wait...",
                                                 "Thank you for using BRAXEL.", ""}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProgramFiles, ConfigurationAndDataAreFoundWhateverTheirCase) {
+    Sandbox box;
+    std::rename((box.programDir() + "/BRAXEL.INI").c_str(), (box.programDir() + "/braxel.ini").c_str());
+    std::rename((box.programDir() + "/BRAXEL.DAT").c_str(), (box.programDir() + "/Braxel.Dat").c_str());
+    box.copySample("sample.mix");
+    const RunResult r = box.run({"sample"}, "snap known\nkey Esc\n");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.out.find("Warning"), std::string::npos) << r.out;
+    EXPECT_EQ(box.snapshot("known").text(1, 78, 3), "DAT");  // the data file named it
 }
 
 }  // namespace

@@ -190,7 +190,8 @@ TEST_F(Session, ExtractThroughTheFilenameBox) {
     box.writeFile(box.work("test.mix"), mixwrite::buildMix({{1, bytes("first")}, {2, bytes("second")}}));
     run({"test"},
         "key Down\nkey e\nsnap field\ntype out.bin\nsnap typed\nkey Enter\nsnap done\nkey Space\n"
-        "key e\ntype ../up.bin\nkey Enter\nsnap refused\nkey Space\nkey Esc\n");
+        "key e\ntype ../up.bin\nkey Enter\nsnap refused\nkey Space\n"
+        "key e\ntype test.mix\nkey Enter\nsnap itself\nkey Space\nkey Esc\n");
     const Snapshot f = snap("field");
     ASSERT_TRUE(f.ok());
     EXPECT_EQ(f.text(10, 5, 1), "┌");
@@ -204,6 +205,9 @@ TEST_F(Session, ExtractThroughTheFilenameBox) {
     EXPECT_EQ(box.readFile(box.work("out.bin")), bytes("second"));
     EXPECT_NE(snap("refused").text(11).find("Invalid File name !"), std::string::npos);
     EXPECT_FALSE(box.exists(box.root() + "/up.bin"));
+    EXPECT_NE(snap("itself").text(11).find("Invalid File name !"), std::string::npos);
+    EXPECT_EQ(box.readFile(box.work("test.mix")),
+              mixwrite::buildMix({{1, bytes("first")}, {2, bytes("second")}}));
 }
 
 TEST_F(Session, ReplaceAndAddThroughTheChooser) {
@@ -257,7 +261,14 @@ TEST_F(Session, ReadOnlyAndCdArchives) {
     EXPECT_EQ(a.text(15, 14, 1), "└");
     EXPECT_EQ(snap("after").rows, s.rows);
 
-    chmod(box.work("ro.mix").c_str(), 0644);
+    // Y clears the attribute and goes on to the chooser.
+    run({"ro"}, "key r\nkey y\nsnap chooser\nkey Esc\nsnap back\nkey Esc\n");
+    EXPECT_EQ(snap("chooser").text(2, 1, 16), " Name           ");
+    EXPECT_EQ(snap("back").text(25, 77, 4), "  TC");
+    struct stat st {};
+    ASSERT_EQ(stat(box.work("ro.mix").c_str(), &st), 0);
+    EXPECT_TRUE(st.st_mode & S_IWUSR);
+
     run({"ro"}, "key r\nsnap cd\nkey Space\nkey Esc\n", {{"PC_CDROM", box.workDir()}});
     const Snapshot cd = snap("cd");
     EXPECT_EQ(cd.text(25, 1, 60), padRight("<ESC>-Exit  <Enter>-View  Order  Last Col.  Extract", 60));
@@ -383,6 +394,116 @@ TEST_F(Session, DirectoryBrowserListsSortsAndOpens) {
     const Snapshot sub = snap("sub");
     EXPECT_EQ(sub.text(4, 1, 6), " <..> ");
     EXPECT_EQ(sub.text(5, 1, 11), " inner.txt ");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Session, TextViewerPagesThroughDataLargerThanItsWindow) {
+    std::string text;
+    char line[16];
+    for (int i = 1; i <= 15000; ++i) {
+        std::snprintf(line, sizeof line, "line %05d\n", i);
+        text += line;
+    }
+    box.writeFile(box.work("big.mix"), mixwrite::buildMix({{7, bytes(text)}}));
+    run({"big"}, "key Enter\nkey End\nsnap end\nkey PgUp\nsnap pgup\nkey Home\nsnap home\n"
+                 "key PgDn\nkey PgDn\nkey PgDn\nsnap third\nkey Esc\nkey Esc\n");
+    struct Case {
+        const char* snap;
+        const char* top;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"end", "line 15000", "Line : 15000    100%"},
+        {"pgup", "line 14977", "Line : 14977    100%"},
+        {"home", "line 00001", "Line : 1        0%"},
+        {"third", "line 00070", "Line : 70       0%"},
+    };
+    for (const Case& c : cases) {
+        const Snapshot s = snap(c.snap);
+        ASSERT_TRUE(s.ok()) << c.snap;
+        EXPECT_EQ(s.text(2, 1, 10), c.top) << c.snap;
+        EXPECT_EQ(s.text(25, 1, int(std::string(c.status).size())), c.status) << c.snap;
+    }
+    const Snapshot e = snap("end");
+    EXPECT_EQ(e.text(3), std::string(80, ' '));
+    EXPECT_EQ(e.text(25, 80, 1), "B");
+}
+
+TEST_F(Session, GameArchivesFoundLightTheStatusLine) {
+    for (const char* name : {"sample.mix", "temperat.mix", "desert.mix", "winter.mix"}) box.copySample(name);
+    run({"sample"}, "snap status\nkey Esc\n");
+    const Snapshot s = snap("status");
+    ASSERT_TRUE(s.ok());
+    EXPECT_EQ(s.text(25, 79, 2), "TC");
+    EXPECT_EQ(s.attr(79, 25), 0x2F);  // the three theater archives
+    EXPECT_EQ(s.attr(80, 25), 0x4F);  // no conquer.mix
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Session, DirectoryListMovesOneRowOrAPage) {
+    char name[16];
+    for (int i = 0; i < 30; ++i) {
+        std::snprintf(name, sizeof name, "f%02d.txt", i);
+        box.writeText(box.work(name), "text\n");
+    }
+    std::string script = "key PgDn\nsnap pgdn\n";
+    for (int i = 0; i < 10; ++i) script += "key Down\n";
+    script += "snap bottom\n";
+    for (int i = 0; i < 21; ++i) script += "key Up\n";
+    script += "snap up\nkey PgUp\nsnap pgup\nkey Esc\n";
+    run({}, script);
+    struct Case {
+        const char* snap;
+        const char* firstRow;  // the name on screen row 4
+        int selectedRow;
+    };
+    // ".." and 30 files: 31 rows.
+    const Case cases[] = {{"pgdn", " f09.txt", 15}, {"bottom", " f09.txt", 24}, {"up", " f08.txt", 4},
+                          {"pgup", " <..>  ", 4}};
+    for (const Case& c : cases) {
+        const Snapshot s = snap(c.snap);
+        ASSERT_TRUE(s.ok()) << c.snap;
+        EXPECT_EQ(s.text(4, 1, int(std::string(c.firstRow).size())), c.firstRow) << c.snap;
+        EXPECT_EQ(highlightedRow(s), c.selectedRow) << c.snap;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Up undoes Down from every row, whatever mix of line ends the text has.
+TEST_F(Session, UpUndoesDownOverMixedLineEnds) {
+    std::string text = "alpha\r\n\rbeta\n\r\ngamma\r\r\n\n";
+    for (int i = 0; i < 170; ++i) text += char('A' + i % 26);
+    text += "\n\n\r" + std::string(80, '=') + "\r\n" + std::string(160, '-') + "\nend\r";
+    box.writeFile(box.work("ends.mix"), mixwrite::buildMix({{1, bytes(text)}}));
+    const int steps = 16;
+    for (bool wrap : {false, true}) {
+        std::string script = std::string("key Enter\nkey a\n") + (wrap ? "key w\n" : "");
+        for (int k = 0; k < steps; ++k)
+            script += "snap d" + std::to_string(k) + "\nkey Down\nkey Up\nsnap r" + std::to_string(k) + "\nkey Down\n";
+        script += "key Esc\nkey Esc\n";
+        run({"ends"}, script);
+        int moved = 0;
+        for (int k = 0; k + 1 < steps; ++k) {
+            const Snapshot d = snap("d" + std::to_string(k)), r = snap("r" + std::to_string(k));
+            ASSERT_TRUE(d.ok() && r.ok());
+            // Only where Down moved: at the last row it is refused and Up goes on.
+            if (snap("d" + std::to_string(k + 1)).text(25, 1, 14) == d.text(25, 1, 14)) break;
+            ++moved;
+            for (int row = 2; row <= 24; ++row)
+                EXPECT_EQ(d.text(row), r.text(row)) << "wrap " << wrap << " step " << k << " row " << row;
+            EXPECT_EQ(d.text(25, 1, 14), r.text(25, 1, 14)) << "wrap " << wrap << " step " << k;
+        }
+        EXPECT_GE(moved, wrap ? 13 : 10);
+    }
 }
 
 }  // namespace

@@ -191,6 +191,17 @@ TEST_F(EditorSession, StartingViewTintsAllButTheViewUntilRedraw)
     EXPECT_EQ(session.Snapshot("twice").at(Px(5), Px(40)), 242);
 }
 
+TEST_F(EditorSession, HoldingACommandWordActsOnce)
+{
+    // The held button repeats mouse events; VIEW START must not toggle the
+    // tint on each of them.
+    for (int ms : {100, 300, 400, 500}) {
+        const IndexedImage img =
+            RunAndSnap("press 59 583 left\nwait " + std::to_string(ms) + "\nrelease\n", "held");
+        EXPECT_EQ(img.at(Px(5), Px(40)), 242 ^ 2) << "held for " << ms << " ms";
+    }
+}
+
 TEST_F(EditorSession, DefenceCirclesCoverTheirRangeAndStayInTheMap)
 {
     const IndexedImage img = RunAndSnap("key d\n", "defences");
@@ -293,7 +304,9 @@ TEST(EditorStartup, PromptsForTheStemWithoutAnArgument)
 {
     Session s;
     s.Write("a_long_prompted_stem", FullScenario());
-    ASSERT_EQ(s.Run("", "type a_long_prompted_stem\nkey Enter\nsnap shown\nkey q\n"), 0) << s.Stderr();
+    // The first word typed, however long; blank lines and later words do not count.
+    ASSERT_EQ(s.Run("", "key Enter\ntype   a_long_prompted_stem other words\nkey Enter\nsnap shown\nkey q\n"), 0)
+        << s.Stderr();
     EXPECT_NE(s.Stdout().find("Enter filename: "), std::string::npos);
     EXPECT_EQ(s.Snapshot("shown").at(Px(waterCell.column), Px(waterCell.row)), 158);
     EXPECT_EQ(s.ReadFile("original.ini"), FullScenario().ini);

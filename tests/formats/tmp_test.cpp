@@ -82,6 +82,7 @@ TEST(Tmp, TileCacheReadTestsOnlyMarkersAndTableBounds) {
     EXPECT_EQ(t.cellCount(), 3u);
     EXPECT_EQ(t.cellImage(2)[0], 2);
     EXPECT_TRUE(t.image(9).empty());
+    EXPECT_TRUE(t.cellImage(3).empty());  // beyond the cells taken
     EXPECT_EQ(ReadTmpCells(file, 5, t), TmpError::truncated);
     Set16(file, 22, 0);
     EXPECT_EQ(ReadTmpCells(file, 3, t), TmpError::notTemplate);

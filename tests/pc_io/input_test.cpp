@@ -84,7 +84,10 @@ TEST_F(Script, ClickIsDownForOneReadThenUp) {
 TEST_F(Script, PressHoldsUntilRelease) {
     start("press 1 1 left\nmouse 5 5\nmouse 9 9\nrelease\nmouse 2 2\n");
     const char* expected[] = {"1,1,1", "5,5,1", "9,9,1", "9,9,0", "2,2,0"};
-    for (const char* e : expected) EXPECT_EQ(state(mouse::read()), e);
+    for (const char* e : expected) {
+        EXPECT_EQ(state(mouse::read()), e);
+        EXPECT_EQ(state(mouse::peek()), e);  // and a look takes nothing
+    }
     EXPECT_EQ(mouse::takeReleases(), 1);
 }
 

@@ -70,6 +70,12 @@ int read(Handle h, void* buffer, size_t count, size_t& got);
 int readExact(Handle h, void* buffer, size_t count);
 // Writes all bytes; a short write (disk full) is diskWriteError.
 int write(Handle h, const void* buffer, size_t count);
+// Copies count bytes from the current position of from to the current
+// position of to (both advance), inside the kernel where it can, so large
+// copies cost what a plain file copy costs. readPastEnd when from ends
+// first; writing tells whether a failure was on the writing side. Counts as
+// one write for fault injection.
+int copy(Handle from, Handle to, uint64_t count, bool& writing);
 int seek(Handle h, int64_t offset, Origin origin, int64_t* newPosition = nullptr);
 int tell(Handle h, int64_t& position);
 int size(Handle h, int64_t& out);

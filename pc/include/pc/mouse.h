@@ -21,6 +21,9 @@ int buttonCount();  // 2, or 0 with no mouse
 
 // Reads the state. Under PC_INPUT this is a "mouse read" of the script.
 State read();
+// The pointer and held buttons as the driver has them now, without a read
+// (nothing of the script is taken): for drawing the cursor.
+State peek();
 void setPosition(int x, int y);
 void setLimits(int minX, int minY, int maxX, int maxY);
 // Number of left-button releases since the last call; the count restarts at 0.
