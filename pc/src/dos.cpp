@@ -424,7 +424,7 @@ int rename(std::string_view from, std::string_view to) {
     // The new name keeps its spelling; only its directory is looked up.
     std::string dir = directoryOf(to);
     std::string dst = dir.empty() ? baseName(to) : joinPath(hostPath(dir), baseName(to));
-    if (baseName(to).empty()) return pathNotFound;
+    if (baseName(to).empty() || to.find('\0') != std::string_view::npos) return pathNotFound;
     if (inCdromFolder(src) || inCdromFolder(dst)) return writeProtected;
     // DOS never renames over an existing file (ReplaceFile is for that).
     struct stat existing {};

@@ -94,6 +94,7 @@ TEST_F(CommandLine, OperationFailuresEndWithCodeOne) {
          {"Loading Mix. Please Wait...", "Replacing file...", "Cannot replace with zero-length file !"}},
         {{"test", "-r", "i2", "nofile.bin"},
          {"Loading Mix. Please Wait...", "Replacing file...", "Error opening file : nofile.bin", "  File not found"}},
+        {{"test", "-e", "i1", "TEST.MIX"}, {"Loading Mix. Please Wait...", "Extracting file...", "Invalid File name !"}},
         {{"test", "-e", "i1", "no/such/dir/out"},
          {"Loading Mix. Please Wait...", "Extracting file...", "Error rewriting file : no/such/dir/out",
           "  Path not found"}},

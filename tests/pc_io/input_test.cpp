@@ -101,6 +101,26 @@ TEST_F(Script, ReleaseCounterAsTheWidgetsUseIt) {
     EXPECT_EQ(released, 1);
     EXPECT_EQ(state(mouse::read()), "100,100,0");
     EXPECT_EQ(kb::readKey(), kb::key::Esc);
+
+    // A held button: clearing does not take the release line.
+    start("press 5 5 left\nrelease\nkey Esc\n");
+    ASSERT_EQ(state(mouse::read()), "5,5,1");
+    EXPECT_EQ(mouse::takeReleases(), 0);
+    released = 0;
+    for (int polls = 0; polls < 10 && !released; ++polls) released = mouse::takeReleases();
+    EXPECT_EQ(released, 1);
+    EXPECT_EQ(state(mouse::read()), "5,5,0");
+
+    // Reading between the calls: the reads take the lines.
+    start("press 5 5 left\nmouse 6 6\nrelease\n");
+    ASSERT_EQ(state(mouse::read()), "5,5,1");
+    EXPECT_EQ(mouse::takeReleases(), 0);
+    EXPECT_EQ(state(mouse::read()), "6,6,1");
+    EXPECT_EQ(mouse::takeReleases(), 0);
+    EXPECT_EQ(state(mouse::read()), "6,6,0");
+    int x, y;
+    EXPECT_EQ(mouse::takeReleases(mouse::left, x, y), 1);
+    EXPECT_EQ(x, 6);
 }
 
 TEST_F(Script, PointerStaysInsideTheLimits) {
