@@ -108,7 +108,9 @@ void closeArchive(MixArchive& archive) {
     if (archive.file == pc::dos::noHandle) return;
     const int rc = pc::dos::close(archive.file);
     archive.file = pc::dos::noHandle;
-    if (rc) archiveUi().fatal("I/O Runtime Error :", errorText(rc, opRead));
+    if (rc)
+        archiveUi().fatal("I/O Runtime Error :",
+                          errorText(rc, opRead) + " (" + std::to_string(rc) + ")");
 }
 
 int64_t entryFileOffset(const MixArchive& archive, int index) {

@@ -13,6 +13,9 @@ namespace {
 
 using pc::dos::Handle;
 
+// Same-size replacements up to this size are read into memory first.
+constexpr uint32_t inPlaceBufferLimit = 16u << 20;
+
 struct CopyResult {
     int code = 0;
     bool reading = false;  // the failure was on the reading side
@@ -191,7 +194,17 @@ bool replaceInPlace(MixArchive& archive, int index, InputFile& input,
         reportFailure("Error seeking file : " + archive.name, rc, opSeek);
         return false;
     }
-    CopyResult r = copyBytes(input.handle, archive.file, e.size);
+    CopyResult r;
+    if (e.size <= inPlaceBufferLimit) {
+        // The input is read whole before the first byte of the archive
+        // changes, so a failing input cannot leave the entry half replaced.
+        std::vector<uint8_t> data(e.size);
+        r.code = pc::dos::readExact(input.handle, data.data(), data.size());
+        r.reading = r.code != 0;
+        if (r.code == 0) r.code = pc::dos::write(archive.file, data.data(), data.size());
+    } else {
+        r = copyBytes(input.handle, archive.file, e.size);
+    }
     if (r.code == 0) r.code = pc::dos::flush(archive.file);
     if (r.code == 0) return true;
     if (r.reading)

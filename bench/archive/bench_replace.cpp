@@ -119,6 +119,7 @@ int main(int argc, char** argv) {
     const uint32_t entrySize = uint32_t(uint64_t(megabytes) * 1024 * 1024 / entries);
     const std::string archive = (dir / "big.mix").string();
     const std::string copy = (dir / "copy.mix").string();
+    const std::string syncedCopy = (dir / "synced.mix").string();
     const std::string grown = (dir / "grown.bin").string(), shrunk = (dir / "shrunk.bin").string();
     makeArchive(archive, entries, entrySize);
     makeInput(grown, entrySize + 12345, 7);
@@ -133,10 +134,12 @@ int main(int argc, char** argv) {
     long cpRss = 0, replaceRss = 0;
     bool failed = false;
     for (int r = 0; r < runs; ++r) {
-        // Both copies overwrite an earlier copy, as the rewrite replaces the
-        // old archive; the second also waits for the data to reach the disk.
+        // Each copy overwrites its own earlier copy, as the rewrite replaces
+        // the old archive; the second also waits for the data to reach the
+        // disk, as the rewrite does before the rename.
         const Run cp = runChild({"cp", archive, copy});
-        const Run cpSync = runChild({"sh", "-c", "cp \"$0\" \"$1\" && sync \"$1\"", archive, copy});
+        const Run cpSync =
+            runChild({"sh", "-c", "cp \"$0\" \"$1\" && sync \"$1\"", archive, syncedCopy});
         const Run replace = runChild({self, "--child-replace", archive, std::to_string(entries / 2),
                                       r % 2 ? shrunk : grown});
         failed |= replace.status != 0 || cp.status != 0;

@@ -156,6 +156,22 @@ TEST_F(OpenArchive, ArchivesOnACdAreMarked) {
     EXPECT_FALSE(disk.onCd);
 }
 
+TEST_F(OpenArchive, FilesAreIdentifiedFromTheirFirstBytes) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* type;
+    } cases[] = {
+        {"empty.txt", {}, "???"},
+        {"words.txt", mixwrite::bytesOf("some words\r\n"), "TXT"},
+        {"Mixed Case.Mix", entries(2), "MIX"},
+        {"map.bin", Bytes(8192, 0xF3), "BIN"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(identifyFile(put(c.name, c.bytes)), c.type) << c.name;
+    EXPECT_EQ(identifyFile(path("absent")), "???");
+    EXPECT_EQ(identifyFile(dir.string()), "???");
+}
+
 TEST_F(OpenArchive, EntriesBeyondTheEndAreListedButNotReadable) {
     // One entry inside, one reaching past the end, one before the body.
     const Bytes bytes = rawMix(3, 8, {{1, 0, 8}, {2, 4, 100}, {3, -1000, 4}}, filled(8, 0));
