@@ -200,7 +200,7 @@ void Browser::extract() {
     closeBox(box);
     if (cancelled) return;
     name = trim(name);
-    if (!name.empty() && !isPlainFileName(name)) {
+    if (!name.empty() && (!isPlainFileName(name) || namesArchiveFile(archive, name))) {
         messageBox("Invalid File name !");
         return;
     }
@@ -483,4 +483,15 @@ void browseArchive(MixArchive& archive) {
 bool isPlainFileName(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
     return name.find_first_of("/\\:") == std::string_view::npos;
+}
+
+bool namesArchiveFile(const MixArchive& archive, const std::string& name) {
+    if (name.empty()) return false;
+    std::string path = name;
+    if (path[0] != '/' && path[0] != '\\') {
+        std::string dir;
+        pc::dos::currentDirectory(dir);
+        path = pc::dos::joinPath(dir, name);
+    }
+    return pc::dos::hostPath(path) == pc::dos::hostPath(archive.name);
 }

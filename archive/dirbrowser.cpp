@@ -82,10 +82,12 @@ void drawTitle() {
 void drawStatus(const DirListing& listing) {
     std::string dir = listing.directory;
     if (dir.size() > 40) dir = dir.substr(0, 37) + "...";
+    // The directory goes out plain: its name may hold any byte.
+    const std::string current = padRight("Current Dir : " + dir, 40) + "  ";
     setTextAttribute(colour::highlight);
-    putMarkedText(1, 25, padMarked(padRight("Current Dir : " + dir, 40) + "  " + markHotkey + "O" +
-                                       markBack + "rder  ",
-                                   80));
+    putText(1, 25, std::string(80, ' '));
+    putText(1, 25, current);
+    if (current.size() < 80) putMarkedText(int(current.size()) + 1, 25, markHotkey + "O" + markBack + "rder  ");
     setTextAttribute(colour::normal);
 }
 

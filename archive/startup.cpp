@@ -126,7 +126,10 @@ EntrySpec parseSpec(const std::string& spec) {
     const int index =
         spec.byPosition ? archive.positionTable[size_t(spec.number)] : int(spec.number);
     bool ok;
-    if (extract) {
+    if (extract && namesArchiveFile(archive, fileName)) {
+        line("Invalid File name !");  // it would put the entry in the archive's place
+        ok = false;
+    } else if (extract) {
         ok = extractEntry(archive, index, fileName);
         if (ok) line("File extracted : " + fileName);
     } else {

@@ -159,7 +159,13 @@ void clearToEndOfLine() {
 
 void putText(int x, int y, std::string_view text) {
     if (direct) {
-        writeDirect(window.x1 + x - 1, window.y1 + y - 1, text, attribute);
+        // Clipped at the window's right edge, so that nothing spills into
+        // the rows below (and outside a box that is restored later).
+        const int column = window.x1 + x - 1;
+        const int room = window.x2 - column + 1;
+        if (room <= 0) return;
+        if (int(text.size()) > room) text = text.substr(0, size_t(room));
+        writeDirect(column, window.y1 + y - 1, text, attribute);
         return;
     }
     gotoXY(x, y);
@@ -263,16 +269,29 @@ void closeBox(SavedBox& box) {
 
 namespace {
 
-void messageBoxLines(const std::vector<std::string_view>& lines) {
+// A box holds at most 74 characters a line; longer texts (paths, mostly)
+// keep their start and their end.
+constexpr size_t boxTextWidth = columns - 6;
+
+std::string fitBox(std::string_view text) {
+    if (text.size() <= boxTextWidth) return std::string(text);
+    const size_t head = (boxTextWidth - 3) / 2;
+    const size_t tail = boxTextWidth - 3 - head;
+    return std::string(text.substr(0, head)) + "..." + std::string(text.substr(text.size() - tail));
+}
+
+void messageBoxLines(const std::vector<std::string_view>& given) {
+    std::vector<std::string> lines;
+    for (auto line : given) lines.push_back(fitBox(line));
     size_t longest = 0;
-    for (auto line : lines) longest = std::max(longest, line.size());
+    for (const auto& line : lines) longest = std::max(longest, line.size());
     const TextWindow frame = messageBoxFrame(longest, int(lines.size()));
     const int width = frame.x2 - frame.x1 + 1;
     int cursorColumn = 0, cursorRow = 0;
     pc::video::getCursor(cursorColumn, cursorRow);
     SavedBox box = openBox(frame.x1, frame.y1, frame.x2, frame.y2);
     int y = 2;
-    for (auto line : lines) putText(3, y++, line);
+    for (const auto& line : lines) putText(3, y++, line);
     putText(3, y, centre("Press any key...", size_t(width - 6)));
     readKey();
     closeBox(box);
@@ -293,7 +312,8 @@ void messageBox(std::string_view text1, std::string_view text2) {
     messageBoxLines({text1, text2});
 }
 
-SavedBox progressBox(std::string_view text) {
+SavedBox progressBox(std::string_view given) {
+    const std::string text = fitBox(given);
     const int width = int(text.size()) + 6;
     const int x1 = std::max(1, (columns - width) / 2);
     SavedBox box = openBox(x1, 9, x1 + width - 1, 13);

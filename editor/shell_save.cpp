@@ -123,48 +123,107 @@ bool BaseHasEntries() {
     return false;
 }
 
+// Records on a place that another record took in the index tables (a file
+// can put two units on one cell). They are written just before the record
+// the table holds there, so that reading the file again indexes the same one.
+class Hidden {
+public:
+    // place(i) gives record i's place, or -1 for a free record; indexed(p)
+    // the record the table holds at place p, or NOCODE.
+    template <typename Place, typename Indexed>
+    Hidden(int count, int places, Place place, Indexed indexed) {
+        std::vector<bool> reached(MAXOBJECTS, false);
+        for (int p = 0; p < places; ++p) {
+            unsigned char i = indexed(p);
+            if (i < MAXOBJECTS) reached[i] = true;
+        }
+        for (int i = 0; i < count && i < MAXOBJECTS; ++i) {
+            int p = place(i);
+            if (!reached[i] && p >= 0 && p < places) hidden_.push_back({p, i});
+        }
+        std::stable_sort(hidden_.begin(), hidden_.end(),
+                         [](const Entry& a, const Entry& b) { return a.place < b.place; });
+    }
+    // Calls write(i) for each hidden record at place p, in record order.
+    template <typename Write>
+    void At(int p, Write write) {
+        while (next_ < hidden_.size() && hidden_[next_].place < p) ++next_;
+        while (next_ < hidden_.size() && hidden_[next_].place == p) write(hidden_[next_++].index);
+    }
+
+private:
+    struct Entry {
+        int place;
+        int index;
+    };
+    std::vector<Entry> hidden_;
+    size_t next_ = 0;
+};
+
 }  // namespace
 
 void WriteUnits(std::string& out) {
     int n = 0;
+    Hidden hidden(
+        num_vehicles, NUMCELLS, [](int i) { return vehdata[i].cell; },
+        [](int c) { return vehicles[c % MAPSIZE][c / MAPSIZE]; });
+    auto write = [&](int i, int row, int column) {
+        const VehStruct& v = vehdata[i];
+        Line(out, {Key(n++, Name(teamnames, NUMTEAMNAMES, v.owner, v.rawowner)),
+                   Name(unitnames, NUMUNITNAMES, v.type, v.rawtype), Num(v.health), Num(CellOf(row, column)),
+                   Num(v.facing), Name(unitaction, NUMUNITACTIONS, v.action, v.rawaction),
+                   TriggerName(v.trigger, v.rawtrigger)});
+    };
     for (int row = 0; row < MAPSIZE; ++row)
         for (int column = 0; column < MAPSIZE; ++column) {
+            hidden.At(CellOf(row, column), [&](int i) { write(i, row, column); });
             unsigned char i = vehicles[column][row];
-            if (i == NOCODE || i >= MAXOBJECTS) continue;
-            const VehStruct& v = vehdata[i];
-            Line(out, {Key(n++, Name(teamnames, NUMTEAMNAMES, v.owner, v.rawowner)),
-                       Name(unitnames, NUMUNITNAMES, v.type, v.rawtype), Num(v.health), Num(CellOf(row, column)),
-                       Num(v.facing), Name(unitaction, NUMUNITACTIONS, v.action, v.rawaction),
-                       TriggerName(v.trigger, v.rawtrigger)});
+            if (i < MAXOBJECTS) write(i, row, column);
         }
 }
 
 void WriteInfantry(std::string& out) {
     int n = 0;
+    Hidden hidden(
+        num_infantry, NUMCELLS * SUBPOSITIONS,
+        [](int i) {
+            const InfStruct& s = infdata[i];
+            if (s.cell < 0 || s.cell >= NUMCELLS || s.cell_pos >= SUBPOSITIONS) return -1;
+            return InfIndex(s.cell / MAPSIZE, s.cell % MAPSIZE, s.cell_pos);
+        },
+        [](int p) { return infantry[p]; });
+    auto write = [&](int i, int row, int column) {
+        const InfStruct& s = infdata[i];
+        Line(out, {Key(n++, Name(teamnames, NUMTEAMNAMES, s.owner, s.rawowner)),
+                   Name(infnames, NUMINFNAMES, s.type, s.rawtype), Num(s.health),
+                   Num(CellOf(row, column)), Num(s.cell_pos),
+                   Name(unitaction, NUMUNITACTIONS, s.action, s.rawaction), Num(s.facing),
+                   TriggerName(s.trigger, s.rawtrigger)});
+    };
     for (int row = 0; row < MAPSIZE; ++row)
         for (int column = 0; column < MAPSIZE; ++column)
             for (int sub = 0; sub < SUBPOSITIONS; ++sub) {
-                unsigned char i = infantry[InfIndex(row, column, sub)];
-                if (i == NOCODE || i >= MAXOBJECTS) continue;
-                const InfStruct& s = infdata[i];
-                Line(out, {Key(n++, Name(teamnames, NUMTEAMNAMES, s.owner, s.rawowner)),
-                           Name(infnames, NUMINFNAMES, s.type, s.rawtype), Num(s.health),
-                           Num(CellOf(row, column)), Num(s.cell_pos),
-                           Name(unitaction, NUMUNITACTIONS, s.action, s.rawaction), Num(s.facing),
-                           TriggerName(s.trigger, s.rawtrigger)});
+                int p = InfIndex(row, column, sub);
+                hidden.At(p, [&](int i) { write(i, row, column); });
+                if (infantry[p] < MAXOBJECTS) write(infantry[p], row, column);
             }
 }
 
 void WriteStructures(std::string& out) {
     int n = 0;
+    Hidden hidden(
+        num_buildings, NUMCELLS, [](int i) { return blddata[i].cell; }, [](int c) { return structures[c]; });
+    auto write = [&](int i, int row, int column) {
+        const BldStruct& b = blddata[i];
+        Line(out, {Key(n++, Name(teamnames, NUMTEAMNAMES, b.owner, b.rawowner)),
+                   Name(structurenames, NUMSTRUCTURENAMES, b.type, b.rawtype), Num(b.health),
+                   Num(CellOf(row, column)), Num(b.facing), TriggerName(b.trigger, b.rawtrigger)});
+    };
     for (int row = 0; row < MAPSIZE; ++row)
         for (int column = 0; column < MAPSIZE; ++column) {
+            hidden.At(CellOf(row, column), [&](int i) { write(i, row, column); });
             unsigned char i = structures[CellOf(row, column)];
-            if (i == NOCODE || i >= MAXOBJECTS) continue;
-            const BldStruct& b = blddata[i];
-            Line(out, {Key(n++, Name(teamnames, NUMTEAMNAMES, b.owner, b.rawowner)),
-                       Name(structurenames, NUMSTRUCTURENAMES, b.type, b.rawtype), Num(b.health),
-                       Num(CellOf(row, column)), Num(b.facing), TriggerName(b.trigger, b.rawtrigger)});
+            if (i < MAXOBJECTS) write(i, row, column);
         }
 }
 

@@ -216,14 +216,26 @@ bool ApplyXorDelta(std::span<const uint8_t> delta, std::span<uint8_t> target, si
 namespace {
 
 // First p in [from, to) with s[p] == s[p + 1], or to. The input holds n
-// bytes and to < n.
+// bytes, to < n and to - from <= 64.
 inline size_t FirstEqualPair(const uint8_t* s, size_t from, size_t to, size_t n) {
     size_t p = from;
 #if defined(__SSE2__)
+    auto pairs16 = [&](size_t at) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at + 1));
+        return _mm_cmpeq_epi8(a, b);
+    };
+    if (to - from > 48 && from + 65 <= n) {
+        // Look at the first 16 positions, then test the other 48 at once:
+        // long literals mostly have no pair at all.
+        const unsigned first = static_cast<unsigned>(_mm_movemask_epi8(pairs16(from)));
+        if (first != 0) return from + static_cast<size_t>(__builtin_ctz(first));
+        const __m128i any = _mm_or_si128(pairs16(from + 16), _mm_or_si128(pairs16(from + 32), pairs16(from + 48)));
+        if (_mm_movemask_epi8(any) == 0) return to;
+        p = from + 16;
+    }
     while (p < to && p + 17 <= n) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p + 1));
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(pairs16(p)));
         if (to - p < 16) mask &= (1u << (to - p)) - 1;
         if (mask != 0) return p + static_cast<size_t>(__builtin_ctz(mask));
         p += 16;

@@ -7,6 +7,10 @@
 
 namespace formats {
 
+double WsaFramesPerSecond(uint32_t period) {
+    return period == 0 ? 0.0 : static_cast<double>(wsaTicksPerSecond) / period;
+}
+
 WsaError ReadWsa(std::span<const uint8_t> file, WsaFile& out) {
     if (file.size() < wsaHeaderBytes) return WsaError::truncated;
     WsaHeader& h = out.header;

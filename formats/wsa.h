@@ -38,6 +38,9 @@ struct WsaFile {
     size_t paletteOffset() const { return offsets.empty() ? 0 : offsets[0]; }
 };
 
+// 1,048,576 / period; 0 for a period of 0 (no speed stated).
+double WsaFramesPerSecond(uint32_t period);
+
 enum class WsaError { none, truncated };
 
 // Header and the n + 2 entries; truncated when the file is too short.

@@ -66,6 +66,8 @@ bool makeDirectories(const std::string& path) {
 }
 
 std::string hostPath(std::string_view name) {
+    // A NUL would cut the name short on the host: such a name names nothing.
+    if (name.find('\0') != std::string_view::npos) return {};
     std::string p(name);
     for (char& c : p)
         if (c == '\\') c = '/';

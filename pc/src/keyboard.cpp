@@ -115,11 +115,10 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 // The row of a key, and whether naming it implies Shift ("A", "!").
 const KeyRow* findRow(std::string_view name, bool& impliesShift) {
     impliesShift = false;
+    if (name == " ") name = "Space";
     if (name.size() == 1) {
         char c = name[0];
-        if (c == ' ') name = "Space";
         for (const auto& row : keyTable) {
-            if (c == ' ') break;
             if (row.name[1] != '\0') continue;
             if (row.name[0] == c) return &row;
             if (row.shifted && char(row.shifted & 0xFF) == c) {
@@ -127,7 +126,7 @@ const KeyRow* findRow(std::string_view name, bool& impliesShift) {
                 return &row;
             }
         }
-        if (c != ' ') return nullptr;
+        return nullptr;
     }
     for (const auto& a : aliases)
         if (sameIgnoringCase(name, a.name)) name = a.key;

@@ -98,13 +98,14 @@ void setLimits(int minX, int minY, int maxX, int maxY) {
 int takeReleases(Button button, int& x, int& y) {
     int i = button == right ? 1 : 0;
     if (input::scripted() && present()) {
-        // A click ends at the next read; a program that asks for releases
-        // again and again without reading gets the end of the click at its
-        // second call, and otherwise moves the script on, so that waiting
-        // for a release never hangs.
+        // The first call after a read only clears the count (the release of
+        // a click or press comes with the next read). Calling again and
+        // again without reading is waiting for a release: that ends a click
+        // and moves the script on, so that it never hangs.
+        bool waiting = ++driver.releaseCalls >= 2;
         if (driver.upPending || driver.downUnseen) {
-            if (++driver.releaseCalls >= 2) finishClick();
-        } else if (driver.releases[i] == 0) {
+            if (waiting) finishClick();
+        } else if (driver.releases[i] == 0 && waiting) {
             input::pollMouse();
         }
     }

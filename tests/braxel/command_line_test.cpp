@@ -94,6 +94,7 @@ TEST_F(CommandLine, OperationFailuresEndWithCodeOne) {
          {"Loading Mix. Please Wait...", "Replacing file...", "Cannot replace with zero-length file !"}},
         {{"test", "-r", "i2", "nofile.bin"},
          {"Loading Mix. Please Wait...", "Replacing file...", "Error opening file : nofile.bin", "  File not found"}},
+        {{"test", "-e", "i1", "TEST.MIX"}, {"Loading Mix. Please Wait...", "Extracting file...", "Invalid File name !"}},
         {{"test", "-e", "i1", "no/such/dir/out"},
          {"Loading Mix. Please Wait...", "Extracting file...", "Error rewriting file : no/such/dir/out",
           "  Path not found"}},
@@ -172,6 +173,26 @@ TEST_F(CommandLine, StartUpFailures) {
     EXPECT_EQ(Lines(l.end() - 4, l.end()),
               (Lines{"", "Error Opening file: " + box.work("missing.MIX"), "File not found", ""}));
 
+    const std::string dat = box.programDir() + "/BRAXEL.DAT";
+    box.writeFile(dat, {1, 0, 9, 9, 9, 9});  // one entry, a body size that does not fit
+    r = box.run({});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.lines(), concat(bannerLines(), {"Loading INI file...", "Loading Data file....",
+                                                "Error Opening Data file : " + dat,
+                                                "Not a MIX file or MIX file corrupt!", ""}));
+    std::remove(dat.c_str());
+    r = box.run({}, "key Enter\nkey Esc\n");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.lines(), concat(bannerLines(), {"Loading INI file...", "Loading Data file....",
+                                                "Warning : No Data file ! Many viewers disabled !",
+                                                "Processing INI file...", "INI Warning : Section [Cps] :",
+                                                "  Bad Palette name : 'TEMPERATE' !", "INI Warning : Section [Shp] :",
+                                                "  Bad Palette name : 'TEMPERATE' !", "INI Warning : Section [Tmp] :",
+                                                "  Bad Palette name : 'TEMPERATE' !", "",
+                                                "Press any key to continue...", "",
+                                                "Reading directory. Please Wait...",
+                                                "Thank you for using BRAXEL.", ""}));
+
     std::remove((box.programDir() + "/BRAXEL.INI").c_str());
     r = box.run({});
     EXPECT_EQ(r.exitCode, 1);
@@ -209,6 +230,21 @@ TEST_F(CommandLine, SwitchesAndKeysThatAgreeDrawNoWarning) {
     EXPECT_EQ(r.lines(), concat(bannerLines(), {"Loading INI file...", "Loading Data file....",
                                                 "Processing INI file...", "Reading directory. Please Wait...",
                                                 "Thank you for using BRAXEL.", ""}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProgramFiles, ConfigurationAndDataAreFoundWhateverTheirCase) {
+    Sandbox box;
+    std::rename((box.programDir() + "/BRAXEL.INI").c_str(), (box.programDir() + "/braxel.ini").c_str());
+    std::rename((box.programDir() + "/BRAXEL.DAT").c_str(), (box.programDir() + "/Braxel.Dat").c_str());
+    box.copySample("sample.mix");
+    const RunResult r = box.run({"sample"}, "snap known\nkey Esc\n");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.out.find("Warning"), std::string::npos) << r.out;
+    EXPECT_EQ(box.snapshot("known").text(1, 78, 3), "DAT");  // the data file named it
 }
 
 }  // namespace

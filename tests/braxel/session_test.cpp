@@ -190,7 +190,8 @@ TEST_F(Session, ExtractThroughTheFilenameBox) {
     box.writeFile(box.work("test.mix"), mixwrite::buildMix({{1, bytes("first")}, {2, bytes("second")}}));
     run({"test"},
         "key Down\nkey e\nsnap field\ntype out.bin\nsnap typed\nkey Enter\nsnap done\nkey Space\n"
-        "key e\ntype ../up.bin\nkey Enter\nsnap refused\nkey Space\nkey Esc\n");
+        "key e\ntype ../up.bin\nkey Enter\nsnap refused\nkey Space\n"
+        "key e\ntype test.mix\nkey Enter\nsnap itself\nkey Space\nkey Esc\n");
     const Snapshot f = snap("field");
     ASSERT_TRUE(f.ok());
     EXPECT_EQ(f.text(10, 5, 1), "┌");
@@ -204,6 +205,9 @@ TEST_F(Session, ExtractThroughTheFilenameBox) {
     EXPECT_EQ(box.readFile(box.work("out.bin")), bytes("second"));
     EXPECT_NE(snap("refused").text(11).find("Invalid File name !"), std::string::npos);
     EXPECT_FALSE(box.exists(box.root() + "/up.bin"));
+    EXPECT_NE(snap("itself").text(11).find("Invalid File name !"), std::string::npos);
+    EXPECT_EQ(box.readFile(box.work("test.mix")),
+              mixwrite::buildMix({{1, bytes("first")}, {2, bytes("second")}}));
 }
 
 TEST_F(Session, ReplaceAndAddThroughTheChooser) {

@@ -219,6 +219,19 @@ TEST_F(Screen, MessageBoxWaitsForOneKeyAndRestores) {
     EXPECT_EQ(pc::keyboard::readKey(), uint16_t('x'));
 }
 
+TEST_F(Screen, LongTextsStayInsideTheirBox) {
+    for (int row = 1; row <= 25; ++row) putText(1, row, std::string(80, 'q'));
+    pc::keyboard::push(key::Enter);
+    messageBox("Error reading file : /" + std::string(120, 'x') + "/end.mix", "Disk read error");
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(rowText(row), std::string(80, 'q')) << row;
+
+    setWindow(1, 1, 10, 1);
+    putText(8, 1, "abcdef");
+    fullWindow();
+    EXPECT_EQ(rowText(1, 7, 11), "qabcq");
+    EXPECT_EQ(rowText(2, 1, 3), "qqq");
+}
+
 // ---------------------------------------------------------------- editLine
 
 uint16_t code(char c) { return *pc::keyboard::codeForName(std::string(1, c)); }

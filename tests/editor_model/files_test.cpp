@@ -217,6 +217,20 @@ TEST_F(Files, ShortMapFilesLeaveTheRestEmpty) {
         for (int cell : column) EXPECT_EQ(cell, -1);
 }
 
+TEST_F(Files, UpdateArraysIndexesRecordsByCell) {
+    Load("[Units]\r\n000=GoodGuy,MTNK,256,100,0,Guard,None\r\n001=GoodGuy,LTNK,256,100,0,Guard,None\r\n"
+         "002=GoodGuy,LTNK,256,4095,0,Guard,None\r\n\r\n"
+         "[Infantry]\r\n000=GoodGuy,E1,256,65,4,Guard,0,None\r\n001=GoodGuy,E1,256,65,0,Guard,0,None\r\n\r\n"
+         "[Structures]\r\n005=GoodGuy,FACT,256,130,0,None\r\n");
+    EXPECT_EQ(vehicles[100 % 64][100 / 64], 1);  // the later record on a cell wins
+    EXPECT_EQ(vehicles[63][63], 2);
+    EXPECT_EQ(infantry[InfIndex(1, 1, 4)], 0);
+    EXPECT_EQ(infantry[InfIndex(1, 1, 0)], 1);
+    EXPECT_EQ(infantry[InfIndex(1, 1, 1)], NOCODE);
+    EXPECT_EQ(structures[130], 5);
+    EXPECT_EQ(structures[129], NOCODE);
+}
+
 TEST_F(Files, InitArraysResetsEverything) {
     Load(fixtures::ScenarioIni());
     InitArrays();

@@ -102,6 +102,14 @@ TEST_F(Readers, LongNamesAreCutWithAWarning) {
               "(abcdefghijklmnopqrstuvwxyz)\n");
 }
 
+TEST_F(Readers, LongTriggerNamesAreCutWithAWarning) {
+    TeamTypes("");
+    Triggers("a_very_long_trigger_name=None,None,0,None,None,0\r\n");
+    EXPECT_STREQ(triggers[1].name, "a_very_long_trigger");
+    EXPECT_EQ(warnings, std::vector<std::string>{"[Triggers] section: trigger 1 has a name of more than 19 "
+                                                 "characters (a_very_long_trigger_name)\n"});
+}
+
 TEST_F(Readers, TablesBeyondCapacityAreReported) {
     TeamTypes("");
     std::string body;

@@ -130,6 +130,16 @@ TEST_F(Writer, FileWithoutKnownSectionsIsCopied) {
     EXPECT_EQ(RoundTrip(ini), ini);
 }
 
+TEST_F(Writer, ObjectsSharingAPlaceAreAllKept) {
+    const std::string ini =
+        "[Units]\r\n000=GoodGuy,MTNK,256,100,0,Guard,None\r\n001=BadGuy,LTNK,256,100,0,Hunt,None\r\n"
+        "002=GoodGuy,JEEP,256,100,0,Guard,None\r\n003=GoodGuy,BIKE,256,120,0,Guard,None\r\n\r\n"
+        "[INFANTRY]\r\n000=GoodGuy,E1,256,65,2,Guard,0,None\r\n001=GoodGuy,E2,256,65,2,Guard,0,None\r\n\r\n"
+        "[STRUCTURES]\r\n000=GoodGuy,FACT,256,7,0,None\r\n001=GoodGuy,PROC,256,7,0,None\r\n";
+    EXPECT_EQ(RoundTrip(ini), ini);
+    EXPECT_EQ(vehicles[100 % 64][100 / 64], 2);
+}
+
 TEST_F(Writer, ObjectsAreWrittenAtTheirTableCell) {
     Load("[Units]\r\n000=GoodGuy,MTNK,256,100,0,Guard,None\r\n");
     vehicles[100 % 64][100 / 64] = NOCODE;

@@ -131,6 +131,12 @@ TEST(Shp, FailingFrames) {
              SetEntry(f, 2, 0x40, f[shpHeaderBytes + 8] | f[shpHeaderBytes + 9] << 8);
          },
          2},
+        {"DeltaDataBeyondFile",
+         [](Bytes& f) {
+             f[shpHeaderBytes + 8] = 0xF0;
+             f[shpHeaderBytes + 9] = 0xFF;
+         },
+         1},
         {"SelfReference",
          [](Bytes& f) { SetEntry(f, 1, 0x40, f[shpHeaderBytes + 8] | f[shpHeaderBytes + 9] << 8); }, 1},
         {"DeltaEndsBeforeFrameEnd",
@@ -174,6 +180,18 @@ TEST(Shp, ShortKeyFrameKeepsRestOfBuffer) {
     Bytes expected(W * H, 0x33);
     expected[0] = expected[1] = 7;
     EXPECT_EQ(out, expected);
+}
+
+TEST(Shp, KeyFrameBeyondFileCountsAsDecodedAndLeavesBuffer) {
+    ShpWriter w(Header());
+    ASSERT_TRUE(w.addKeyFrame(Frame(1)));
+    Bytes file = w.finish();
+    file[shpHeaderBytes] = 0xF0;
+    file[shpHeaderBytes + 1] = 0xFF;
+    const Parsed p = Parse(file);
+    Bytes out(W * H, 0x21);
+    EXPECT_TRUE(DecodeShpFrame(p.file, p.table, 1, 0, out, W * H));
+    EXPECT_EQ(out, Bytes(W * H, 0x21));
 }
 
 TEST(Shp, TruncatedFilesAndSmallBuffersFailCleanly) {

@@ -58,6 +58,12 @@ TEST(Wsa, BuildsFramesInOrderAndLoopsBackToFirst) {
     }
 }
 
+TEST(Wsa, FramesPerSecondFromPeriod) {
+    EXPECT_DOUBLE_EQ(WsaFramesPerSecond(65536), 16.0);
+    EXPECT_DOUBLE_EQ(WsaFramesPerSecond(1048576), 1.0);
+    EXPECT_DOUBLE_EQ(WsaFramesPerSecond(0), 0.0);
+}
+
 TEST(Wsa, HostileOffsetsStayInsideTheFile) {
     Bytes file = Animation(3, true);
     WsaFile wsa;

@@ -79,6 +79,16 @@ TEST_F(Dos, FailuresComeBackAsDosCodes) {
     std::vector<dos::DirEntry> list;
     EXPECT_EQ(dos::findFiles(tmp / "nodir", "*.*", 0, list), dos::pathNotFound);
 
+    // A name with a NUL in it must not reach the file before the NUL.
+    using namespace std::string_literals;
+    std::string cut = tmp / "dir/file.bin"s + "\0.txt"s;
+    EXPECT_NE(dos::open(cut, dos::Access::read, h), dos::ok);
+    EXPECT_NE(dos::create(cut, h), dos::ok);
+    EXPECT_NE(dos::remove(cut), dos::ok);
+    EXPECT_NE(dos::rename(tmp / "dir/file.bin", cut), dos::ok);
+    EXPECT_FALSE(dos::fileExists(cut));
+    EXPECT_EQ(tmp.read("dir/file.bin"), "abc");
+
     size_t got = 0;
     char buf[8];
     EXPECT_EQ(dos::read(12345, buf, 1, got), dos::invalidHandle);
@@ -230,6 +240,10 @@ TEST_F(Dos, ReplaceFileCommitsOrLeavesTheDestination) {
     ASSERT_EQ(fresh.commit(), dos::ok);
     EXPECT_EQ(tmp.read("out/new.ini"), "x");
     EXPECT_EQ(fresh.commit(), dos::fileNotOpen);
+
+    dos::ReplaceFile nowhere;
+    EXPECT_EQ(nowhere.begin(tmp / "nodir/x.ini"), dos::pathNotFound);
+    EXPECT_EQ(nowhere.write("x", 1), dos::fileNotOpen);
 }
 
 TEST_F(Dos, InjectedFaultsLeaveTheDestinationWhole) {

@@ -101,6 +101,26 @@ TEST_F(Script, ReleaseCounterAsTheWidgetsUseIt) {
     EXPECT_EQ(released, 1);
     EXPECT_EQ(state(mouse::read()), "100,100,0");
     EXPECT_EQ(kb::readKey(), kb::key::Esc);
+
+    // A held button: clearing does not take the release line.
+    start("press 5 5 left\nrelease\nkey Esc\n");
+    ASSERT_EQ(state(mouse::read()), "5,5,1");
+    EXPECT_EQ(mouse::takeReleases(), 0);
+    released = 0;
+    for (int polls = 0; polls < 10 && !released; ++polls) released = mouse::takeReleases();
+    EXPECT_EQ(released, 1);
+    EXPECT_EQ(state(mouse::read()), "5,5,0");
+
+    // Reading between the calls: the reads take the lines.
+    start("press 5 5 left\nmouse 6 6\nrelease\n");
+    ASSERT_EQ(state(mouse::read()), "5,5,1");
+    EXPECT_EQ(mouse::takeReleases(), 0);
+    EXPECT_EQ(state(mouse::read()), "6,6,1");
+    EXPECT_EQ(mouse::takeReleases(), 0);
+    EXPECT_EQ(state(mouse::read()), "6,6,0");
+    int x, y;
+    EXPECT_EQ(mouse::takeReleases(mouse::left, x, y), 1);
+    EXPECT_EQ(x, 6);
 }
 
 TEST_F(Script, PointerStaysInsideTheLimits) {
@@ -260,7 +280,7 @@ TEST_F(Script, PollingForeverAfterTheEndExitsWith124) {
 }
 
 TEST_F(Script, TypedLinesInTheTextPhase) {
-    start("type C:\\GAME\\scen01\nkey Enter\ntype ab\nkey Backspace\nkey Enter\n");
+    start("type C:\\GAME\\scen01\nkey Enter\ntype xy\nkey Esc\ntype ab\nkey Backspace\nkey Enter\n");
     auto saved = pc::config().inputScript;
     pc::mutableConfig().inputScript = "script";
     std::string line;

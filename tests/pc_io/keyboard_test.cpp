@@ -40,6 +40,19 @@ TEST(KeyNames, GiveTheCodesOfAUsKeyboard) {
     }
 }
 
+TEST(KeyNames, EveryLetterWithCtrlAndShift) {
+    // Scan codes of a to z.
+    const int scans[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+                           0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+    for (int i = 0; i < 26; ++i) {
+        std::string lower(1, char('a' + i)), upper(1, char('A' + i));
+        EXPECT_EQ(kb::codeForName(lower), scans[i] << 8 | ('a' + i)) << lower;
+        EXPECT_EQ(kb::codeForName(upper), scans[i] << 8 | ('A' + i)) << upper;
+        EXPECT_EQ(kb::codeForName("Ctrl-" + upper), scans[i] << 8 | (i + 1)) << upper;
+        EXPECT_EQ(kb::codeForName("Alt-" + lower), scans[i] << 8) << lower;
+    }
+}
+
 TEST(KeyNames, UnknownNamesAndMissingCombinations) {
     for (const char* name : {"", "Shift-", "Ctrl-1", "Ctrl-7", "F13", "Enterr", "0x", "0x12345", "0xZZ", "Hyper-a",
                              "ab", "\xE9"})

@@ -27,10 +27,11 @@ State peek();
 void setPosition(int x, int y);
 void setLimits(int minX, int minY, int maxX, int maxY);
 // Number of left-button releases since the last call; the count restarts at 0.
-// Under PC_INPUT a click's up comes with the next read(); a program that
-// waits for a release by calling this in a loop without reading gets it at
-// the second call, and otherwise goes on through the script (and ends with
-// it) instead of hanging.
+// Under PC_INPUT a click's up comes with the next read(), and the first call
+// after a read only takes the count; a program that waits for a release by
+// calling this again and again without reading gets a click's release at the
+// second call and otherwise goes on through the script (and ends with it)
+// instead of hanging.
 int takeReleases();
 // The same for either button, with the pointer position at the last counted
 // release (the current position when there was none). Each button has its own

@@ -1,0 +1,57 @@
+#include "running_editor.h"
+
+#include "defns.h"
+#include "parser.h"
+#include "shell.h"
+
+#include <pc/dos.h>
+#include <pc/kit.h>
+#include <pc/machine.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+RunningEditor::RunningEditor(const std::string& ini, const std::string& bin)
+{
+    static char name[] = "editor_shell_tests";
+    static char* argv[] = {name, nullptr};
+    pc::startup(1, argv);
+    dir_ = fs::temp_directory_path() / ("talvenor_run_" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / "s.ini", std::ios::binary) << ini;
+    std::ofstream(dir_ / "s.bin", std::ios::binary) << bin;
+    pc::dos::currentDirectory(previous_);
+    EXPECT_EQ(pc::dos::changeDirectory(dir_.string()), 0);
+    warnsink = SilentWarn;
+    InitEditState();
+    EXPECT_EQ(LoadScenario("s.ini", "s.bin"), 0);
+    if (num_triggers > 1)
+        cur_trigger = 1;
+    EXPECT_EQ(AllocWidgets(), 0);
+    StartGraphics();
+    BuildMapScreen();
+    DrawScenario();
+}
+
+RunningEditor::~RunningEditor()
+{
+    EndEditor();
+    pc::dos::changeDirectory(previous_);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+}
+
+std::string RunningEditor::Read(const std::string& name) const
+{
+    std::ifstream in(dir_ / name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int ScreenAt(int x, int y) { return pc::kit::screen()[size_t(y) * pc::kit::screenWidth + size_t(x)]; }
