@@ -71,6 +71,10 @@ bool readLine(std::string& out) {
             if (!out.empty()) out.pop_back();
             continue;
         }
+        if (code == keyboard::key::Esc) {  // DOS line input starts over
+            out.clear();
+            continue;
+        }
         uint8_t ch = keyboard::character(code);
         if (ch >= 0x20 && ch != 0x7F) out.push_back(char(ch));
     }

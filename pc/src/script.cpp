@@ -207,6 +207,7 @@ bool parseLine(std::string_view line, int lineNumber, std::vector<Event>& out, s
 std::vector<Event> parse(std::string_view text, std::vector<Problem>* problems) {
     std::vector<Event> events;
     int lineNumber = 0;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // editors' byte-order mark
     while (!text.empty()) {
         size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);

@@ -173,6 +173,26 @@ TEST_F(CommandLine, StartUpFailures) {
     EXPECT_EQ(Lines(l.end() - 4, l.end()),
               (Lines{"", "Error Opening file: " + box.work("missing.MIX"), "File not found", ""}));
 
+    const std::string dat = box.programDir() + "/BRAXEL.DAT";
+    box.writeFile(dat, {1, 0, 9, 9, 9, 9});  // one entry, a body size that does not fit
+    r = box.run({});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.lines(), concat(bannerLines(), {"Loading INI file...", "Loading Data file....",
+                                                "Error Opening Data file : " + dat,
+                                                "Not a MIX file or MIX file corrupt!", ""}));
+    std::remove(dat.c_str());
+    r = box.run({}, "key Enter\nkey Esc\n");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.lines(), concat(bannerLines(), {"Loading INI file...", "Loading Data file....",
+                                                "Warning : No Data file ! Many viewers disabled !",
+                                                "Processing INI file...", "INI Warning : Section [Cps] :",
+                                                "  Bad Palette name : 'TEMPERATE' !", "INI Warning : Section [Shp] :",
+                                                "  Bad Palette name : 'TEMPERATE' !", "INI Warning : Section [Tmp] :",
+                                                "  Bad Palette name : 'TEMPERATE' !", "",
+                                                "Press any key to continue...", "",
+                                                "Reading directory. Please Wait...",
+                                                "Thank you for using BRAXEL.", ""}));
+
     std::remove((box.programDir() + "/BRAXEL.INI").c_str());
     r = box.run({});
     EXPECT_EQ(r.exitCode, 1);

@@ -280,7 +280,7 @@ TEST_F(Script, PollingForeverAfterTheEndExitsWith124) {
 }
 
 TEST_F(Script, TypedLinesInTheTextPhase) {
-    start("type C:\\GAME\\scen01\nkey Enter\ntype ab\nkey Backspace\nkey Enter\n");
+    start("type C:\\GAME\\scen01\nkey Enter\ntype xy\nkey Esc\ntype ab\nkey Backspace\nkey Enter\n");
     auto saved = pc::config().inputScript;
     pc::mutableConfig().inputScript = "script";
     std::string line;

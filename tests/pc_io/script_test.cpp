@@ -89,7 +89,7 @@ TEST(ScriptLines, RejectsWhatItCannotRead) {
 
 TEST(ScriptLines, WholeScriptSkipsBadLinesAndNumbersThem) {
     std::vector<pc::script::Problem> problems;
-    auto events = pc::script::parse("key a\n\nbogus\r\n# c\ntype hi\nwait x\nsnap s", &problems);
+    auto events = pc::script::parse("\xEF\xBB\xBFkey a\n\nbogus\r\n# c\ntype hi\nwait x\nsnap s", &problems);
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0].line, 1);
     EXPECT_EQ(events[1].line, 5);

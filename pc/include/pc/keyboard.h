@@ -8,7 +8,10 @@
 
 namespace pc::keyboard {
 
-// "Is a key waiting": never blocks. Under PC_INPUT it looks at the script.
+// "Is a key waiting": never blocks. Under PC_INPUT it looks at the script; a
+// poll that finds nothing moves the virtual clock by 1 ms, and a program that
+// goes on polling for 60 s of that clock after the script has ended is ended
+// as by readKey (the same holds for mouse::read).
 bool keyWaiting();
 // "Read key": blocks until a key comes. Under PC_INPUT a script that has
 // run out writes the snapshot "exhausted" and ends the program with 124.

@@ -20,6 +20,8 @@ uint32_t ticks();  // since start-up
 void setTickHook(std::function<void()> hook);
 
 uint64_t milliseconds();  // emulated clock
+// Under PC_INPUT each call of ticks() or milliseconds() moves the virtual
+// clock by 1 ms, so that a loop waiting for the clock to move sees it move.
 void delayMs(int ms);
 // Waits for the start of the next vertical retrace (presents the screen).
 void waitRetrace();

@@ -1,0 +1,39 @@
+// What the parts of the file services share: host errors as DOS codes, the
+// handle table, and the host's view of a file (permissions, media).
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "pc/dos.h"
+
+namespace pc::dos::host {
+
+// The DOS code for a failed call on path (a missing file in a missing folder
+// is "path not found").
+int codeFor(int err, const std::string& path);
+
+int descriptorOf(Handle h);
+// Opens path and gives it a handle.
+int openDescriptor(const std::string& path, int flags, Handle& out);
+int writeAll(int fd, const uint8_t* p, size_t count);
+
+// stat(); an empty path fails with ENOENT.
+bool statPath(const std::string& path, struct stat& st);
+bool readOnly(const std::string& path, const struct stat& st);
+// Why an existing file may not be changed (writeProtected, accessDenied),
+// or ok.
+int refusalToWrite(const std::string& path, const struct stat& st);
+bool inCdromFolder(const std::string& path);
+bool hiddenName(std::string_view base);
+uint8_t attributesOf(const std::string& path, const struct stat& st);
+
+std::string realPathOf(const std::string& path);
+// The nearest part of path that exists (the path itself, or an ancestor).
+std::string existingAncestor(std::string path);
+
+}  // namespace pc::dos::host
