@@ -1,5 +1,7 @@
 #include "datafile.h"
 
+#include <algorithm>
+
 #include "errors.h"
 #include "mix.h"
 #include "report.h"
@@ -14,6 +16,8 @@ namespace {
 
 const std::string dataHeading = "INI Warning : Section [Data] :";
 constexpr size_t maxLineLength = 255;
+// More text than any list or table needs; the rest of a larger entry is ignored.
+constexpr size_t maxTextEntry = size_t(16) << 20;
 
 int dataFileCount = 0;   // entries of the data file
 int templateEntry = 0;   // data-file index of the template table, 0 for none
@@ -187,7 +191,7 @@ bool readDataEntry(int index, std::string& text) {
     }
     rc = checkEntryInFile(data, index);
     if (rc == 0) {
-        text.resize(data.entries[size_t(index)].size);
+        text.resize(std::min<size_t>(data.entries[size_t(index)].size, maxTextEntry));
         rc = pc::dos::readExact(data.file, text.data(), text.size());
     }
     closeArchive(data);

@@ -144,7 +144,8 @@ int loadIni(const std::string& path, IniFile& ini) {
     int rc = pc::dos::size(file, size);
     std::string text;
     if (rc == 0) {
-        text.resize(size_t(size));
+        // No configuration comes near this; the rest of a larger file is ignored.
+        text.resize(size_t(std::min<int64_t>(size, int64_t(64) << 20)));
         rc = pc::dos::readExact(file, text.data(), text.size());
     }
     pc::dos::close(file);
