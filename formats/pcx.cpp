@@ -7,6 +7,11 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// Byte shuffles, used where the processor has them (picked at run time).
+#include <tmmintrin.h>
+#define PCX_SHUFFLES 1
+#endif
 #endif
 
 namespace formats {
@@ -61,6 +66,66 @@ inline size_t runLength(const uint8_t* line, size_t j, size_t width, size_t limi
     return p - j;
 }
 
+#if defined(PCX_SHUFFLES)
+// Shuffle tables over eight bytes. Expanding: byte i moves right by the
+// number of high bytes before it, and each high byte gets a 0xC1 in front.
+// Compacting: the bytes whose bit is set move to the front.
+struct ShuffleTables {
+    alignas(16) uint8_t expand[256][16];
+    alignas(16) uint8_t prefix[256][16];
+    uint8_t expandedLength[256];
+    alignas(16) uint8_t compact[256][16];
+    uint8_t kept[256];
+};
+
+constexpr ShuffleTables makeShuffleTables() {
+    ShuffleTables t{};
+    for (unsigned m = 0; m < 256; ++m) {
+        unsigned o = 0;
+        for (unsigned k = 0; k < 16; ++k) t.expand[m][k] = 0x80;
+        for (unsigned i = 0; i < 8; ++i) {
+            if (m >> i & 1) t.prefix[m][o++] = 0xC1;
+            t.expand[m][o++] = uint8_t(i);
+        }
+        t.expandedLength[m] = uint8_t(o);
+        unsigned c = 0;
+        for (unsigned k = 0; k < 16; ++k) t.compact[m][k] = 0x80;
+        for (unsigned i = 0; i < 8; ++i)
+            if (m >> i & 1) t.compact[m][c++] = uint8_t(i);
+        t.kept[m] = uint8_t(c);
+    }
+    return t;
+}
+
+constexpr ShuffleTables kShuffle = makeShuffleTables();
+
+inline __m128i tableRow(const uint8_t (&row)[16]) { return _mm_load_si128(reinterpret_cast<const __m128i*>(row)); }
+
+// Sixteen single bytes, some high, to at most 32 output bytes; writes 32.
+__attribute__((target("ssse3"))) inline size_t expandSingles(__m128i a, unsigned high, uint8_t* out) {
+    const unsigned m0 = high & 0xFF, m1 = high >> 8;
+    const __m128i lo = _mm_or_si128(_mm_shuffle_epi8(a, tableRow(kShuffle.expand[m0])), tableRow(kShuffle.prefix[m0]));
+    const __m128i hi = _mm_or_si128(_mm_shuffle_epi8(_mm_srli_si128(a, 8), tableRow(kShuffle.expand[m1])),
+                                    tableRow(kShuffle.prefix[m1]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), lo);
+    const size_t o = kShuffle.expandedLength[m0];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), hi);
+    return o + kShuffle.expandedLength[m1];
+}
+
+// The bytes of v whose bit in keep is set, in order; writes 16.
+__attribute__((target("ssse3"))) inline size_t compactKept(__m128i v, unsigned keep, uint8_t* out) {
+    const unsigned k0 = keep & 0xFF, k1 = keep >> 8 & 0xFF;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(v, tableRow(kShuffle.compact[k0])));
+    const size_t o = kShuffle.kept[k0];
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + o),
+                     _mm_shuffle_epi8(_mm_srli_si128(v, 8), tableRow(kShuffle.compact[k1])));
+    return o + kShuffle.kept[k1];
+}
+
+bool shufflesWanted = __builtin_cpu_supports("ssse3");
+#endif
+
 // At every position both encoders make the same choice: a run when the byte
 // equals its successor, else a single byte. They differ only in how long a
 // run they take: A up to 63 bytes; B counts the equal neighbours (at most
@@ -86,8 +151,8 @@ inline unsigned countBytes(unsigned high) {
     return ((evenStretches & 0x5555u) | (oddStretches & 0xAAAAu)) & 0xFFFFu;
 }
 
-template <bool kLeaveLast>
-size_t encodeLine(std::span<const uint8_t> span, uint8_t* out) {
+template <bool kLeaveLast, bool kShuffles>
+__attribute__((always_inline)) inline size_t encodeLine(std::span<const uint8_t> span, uint8_t* out) {
     const uint8_t* line = span.data();
     const size_t width = span.size();
     size_t j = 0;
@@ -104,7 +169,13 @@ size_t encodeLine(std::span<const uint8_t> span, uint8_t* out) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), a);
                 o += 16;
             } else {
-                o += putSingles(line + j, 16, out + o);
+#if defined(PCX_SHUFFLES)
+                if constexpr (kShuffles) {
+                    o += expandSingles(a, unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(a, high), a))),
+                                       out + o);
+                } else
+#endif
+                    o += putSingles(line + j, 16, out + o);
             }
             j += 16;
             continue;
@@ -126,17 +197,28 @@ size_t encodeLine(std::span<const uint8_t> span, uint8_t* out) {
     return o;
 }
 
-}  // namespace
-
-size_t EncodePcxLineA(std::span<const uint8_t> line, uint8_t* out) { return encodeLine<false>(line, out); }
-
-size_t EncodePcxLineB(std::span<const uint8_t> line, uint8_t* out) { return encodeLine<true>(line, out); }
-
-size_t EncodePcxLine(PcxLineEncoder encoder, std::span<const uint8_t> line, uint8_t* out) {
-    return encoder == PcxLineEncoder::variantA ? EncodePcxLineA(line, out) : EncodePcxLineB(line, out);
+template <bool kLeaveLast>
+size_t encodeLinePortable(std::span<const uint8_t> line, uint8_t* out) {
+    return encodeLine<kLeaveLast, false>(line, out);
 }
 
-PcxLineResult DecodePcxLine(std::span<const uint8_t> source, std::span<uint8_t> line) {
+#if defined(PCX_SHUFFLES)
+template <bool kLeaveLast>
+__attribute__((target("ssse3"))) size_t encodeLineShuffled(std::span<const uint8_t> line, uint8_t* out) {
+    return encodeLine<kLeaveLast, true>(line, out);
+}
+#endif
+
+template <bool kLeaveLast>
+size_t encodeLineFastest(std::span<const uint8_t> line, uint8_t* out) {
+#if defined(PCX_SHUFFLES)
+    if (shufflesWanted) return encodeLineShuffled<kLeaveLast>(line, out);
+#endif
+    return encodeLinePortable<kLeaveLast>(line, out);
+}
+
+template <bool kShuffles>
+__attribute__((always_inline)) inline PcxLineResult decodeLine(std::span<const uint8_t> source, std::span<uint8_t> line) {
     const uint8_t* src = source.data();
     const size_t srcSize = source.size();
     uint8_t* dst = line.data();
@@ -166,6 +248,14 @@ PcxLineResult DecodePcxLine(std::span<const uint8_t> source, std::span<uint8_t> 
                 unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(char(0xC1)))));
             const unsigned counts = countBytes(high);
             if ((counts & ~ones) == 0) {
+#if defined(PCX_SHUFFLES)
+                if constexpr (kShuffles) {
+                    const bool whole = (counts & 0x8000) == 0;
+                    d += compactKept(v, ~counts & (whole ? 0xFFFFu : 0x7FFFu), dst + d);
+                    s += whole ? 16 : 15;
+                    continue;
+                }
+#endif
                 alignas(16) uint8_t bytes[16];
                 _mm_store_si128(reinterpret_cast<__m128i*>(bytes), v);
                 const unsigned keep = ~counts;
@@ -210,6 +300,39 @@ PcxLineResult DecodePcxLine(std::span<const uint8_t> source, std::span<uint8_t> 
         }
     }
     return {s, d};
+}
+
+#if defined(PCX_SHUFFLES)
+__attribute__((target("ssse3"))) PcxLineResult decodeLineShuffled(std::span<const uint8_t> source,
+                                                                  std::span<uint8_t> line) {
+    return decodeLine<true>(source, line);
+}
+#endif
+
+}  // namespace
+
+size_t EncodePcxLineA(std::span<const uint8_t> line, uint8_t* out) { return encodeLineFastest<false>(line, out); }
+
+size_t EncodePcxLineB(std::span<const uint8_t> line, uint8_t* out) { return encodeLineFastest<true>(line, out); }
+
+bool SelectPcxShuffles(bool wanted) {
+#if defined(PCX_SHUFFLES)
+    shufflesWanted = wanted && __builtin_cpu_supports("ssse3");
+    return shufflesWanted == wanted;
+#else
+    return !wanted;
+#endif
+}
+
+size_t EncodePcxLine(PcxLineEncoder encoder, std::span<const uint8_t> line, uint8_t* out) {
+    return encoder == PcxLineEncoder::variantA ? EncodePcxLineA(line, out) : EncodePcxLineB(line, out);
+}
+
+PcxLineResult DecodePcxLine(std::span<const uint8_t> source, std::span<uint8_t> line) {
+#if defined(PCX_SHUFFLES)
+    if (shufflesWanted) return decodeLineShuffled(source, line);
+#endif
+    return decodeLine<false>(source, line);
 }
 
 std::array<uint8_t, kPcxHeaderSize> MakePcxHeader(uint16_t width, uint16_t height) {

@@ -57,6 +57,11 @@ struct PcxLineResult {
 // the produced ones are undefined.
 PcxLineResult DecodePcxLine(std::span<const uint8_t> source, std::span<uint8_t> line);
 
+// The line codecs use byte shuffles where the processor has them and a
+// portable form elsewhere; both give the same bytes. Tests and benchmarks
+// pick one with this. False when the wanted form is not available here.
+bool SelectPcxShuffles(bool wanted);
+
 // The 128-byte header as written for a width x height picture.
 std::array<uint8_t, kPcxHeaderSize> MakePcxHeader(uint16_t width, uint16_t height);
 

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 
 #include "formats/pcx.h"
 #include "pictures.h"
@@ -12,8 +13,17 @@ namespace {
 using convert_bench::Texture;
 constexpr size_t kWidth = 320, kHeight = 200;
 
-void setLabel(benchmark::State& state, Texture t) {
-    state.SetLabel(convert_bench::TextureName(t));
+// Second argument, where given: 1 byte shuffles, 0 the portable form.
+bool selectForm(benchmark::State& state) {
+    if (formats::SelectPcxShuffles(state.range(1) != 0)) return true;
+    state.SkipWithError("form not available on this processor");
+    return false;
+}
+
+void setLabel(benchmark::State& state, Texture t, bool withForm = true) {
+    std::string label = convert_bench::TextureName(t);
+    if (withForm) label += state.range(1) ? " shuffles" : " portable";
+    state.SetLabel(label);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kWidth * kHeight));
 }
 
@@ -26,10 +36,11 @@ void Memcpy(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    setLabel(state, t);
+    setLabel(state, t, false);
 }
 
 void Encode(benchmark::State& state, formats::PcxLineEncoder encoder) {
+    if (!selectForm(state)) return;
     const Texture t = Texture(state.range(0));
     const auto px = convert_bench::Picture(t);
     std::vector<uint8_t> out(formats::MaxPcxLineEncoded(kWidth) * kHeight);
@@ -50,6 +61,7 @@ void EncodeA(benchmark::State& state) { Encode(state, formats::PcxLineEncoder::v
 void EncodeB(benchmark::State& state) { Encode(state, formats::PcxLineEncoder::variantB); }
 
 void Decode(benchmark::State& state) {
+    if (!selectForm(state)) return;
     const Texture t = Texture(state.range(0));
     const auto px = convert_bench::Picture(t);
     std::vector<uint8_t> encoded(formats::MaxPcxLineEncoded(kWidth) * kHeight);
@@ -71,10 +83,9 @@ void Decode(benchmark::State& state) {
     setLabel(state, t);
 }
 
-#define TEXTURES DenseRange(0, 2)
-BENCHMARK(Memcpy)->TEXTURES;
-BENCHMARK(EncodeA)->TEXTURES;
-BENCHMARK(EncodeB)->TEXTURES;
-BENCHMARK(Decode)->TEXTURES;
+BENCHMARK(Memcpy)->DenseRange(0, 2);
+BENCHMARK(EncodeA)->ArgsProduct({{0, 1, 2}, {1, 0}});
+BENCHMARK(EncodeB)->ArgsProduct({{0, 1, 2}, {1, 0}});
+BENCHMARK(Decode)->ArgsProduct({{0, 1, 2}, {1, 0}});
 
 }  // namespace

@@ -1,6 +1,8 @@
-// The PCX reader under both converters' rules, and the line decoder alone
-// over the same bytes with a line length taken from the input, held to a
-// byte-at-a-time decoder.
+// The PCX reader under both converters' rules; the line decoder alone over
+// the same bytes, with a line length taken from the input, held to a
+// byte-at-a-time decoder in each of its forms; and the line encoders on the
+// bytes as a line, whose forms must agree and decode back.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +27,40 @@ formats::PcxLineResult plainDecode(std::span<const uint8_t> source, std::vector<
     return {s, d};
 }
 
+void checkLineDecoder(std::span<const uint8_t> input) {
+    std::vector<uint8_t> line(size_t(input[0]) * 8 + input[1] % 8), expected(line.size());
+    std::span<const uint8_t> source = input.subspan(2);
+    while (!source.empty()) {
+        formats::PcxLineResult want = plainDecode(source, expected);
+        formats::PcxLineResult r{};
+        for (bool shuffles : {false, true}) {
+            if (!formats::SelectPcxShuffles(shuffles)) continue;
+            r = formats::DecodePcxLine(source, line);
+            if (r.consumed != want.consumed || r.produced != want.produced ||
+                !std::equal(line.begin(), line.begin() + ptrdiff_t(r.produced), expected.begin()))
+                std::abort();
+        }
+        if (r.consumed == 0) break;
+        source = source.subspan(r.consumed);
+    }
+}
+
+void checkLineEncoders(std::span<const uint8_t> line) {
+    std::vector<uint8_t> out(formats::MaxPcxLineEncoded(line.size())), first, decoded(line.size());
+    for (auto encoder : {formats::PcxLineEncoder::variantA, formats::PcxLineEncoder::variantB}) {
+        first.clear();
+        for (bool shuffles : {false, true}) {
+            if (!formats::SelectPcxShuffles(shuffles)) continue;
+            const size_t n = formats::EncodePcxLine(encoder, line, out.data());
+            if (first.empty()) first.assign(out.begin(), out.begin() + ptrdiff_t(n));
+            else if (!std::equal(first.begin(), first.end(), out.begin()) || first.size() != n) std::abort();
+            formats::PcxLineResult r = formats::DecodePcxLine(std::span<const uint8_t>(out.data(), n), decoded);
+            if (r.consumed != n || r.produced != line.size() || !std::equal(line.begin(), line.end(), decoded.begin()))
+                std::abort();
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -32,19 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     formats::IndexedPicture picture;
     formats::DecodePcx(input, formats::PcxRules::forShapes(), picture);
     formats::DecodePcx(input, formats::PcxRules::forPicture(), picture);
-
-    if (size >= 2) {
-        std::vector<uint8_t> line(size_t(data[0]) * 8 + data[1] % 8), expected(line.size());
-        std::span<const uint8_t> source = input.subspan(2);
-        while (!source.empty()) {
-            formats::PcxLineResult r = formats::DecodePcxLine(source, line);
-            formats::PcxLineResult want = plainDecode(source, expected);
-            if (r.consumed != want.consumed || r.produced != want.produced ||
-                !std::equal(line.begin(), line.begin() + ptrdiff_t(r.produced), expected.begin()))
-                std::abort();
-            if (r.consumed == 0) break;
-            source = source.subspan(r.consumed);
-        }
-    }
+    if (size >= 2) checkLineDecoder(input);
+    checkLineEncoders(input.subspan(0, std::min<size_t>(size, 4096)));
     return 0;
 }

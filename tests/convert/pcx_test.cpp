@@ -126,20 +126,34 @@ std::vector<Bytes> sampleLines() {
     return lines;
 }
 
-TEST(PcxLineEncoder, MatchesStepByStepEncodingAndDecodesBack) {
-    for (const Bytes& line : sampleLines()) {
-        Bytes a = encodeLine(PcxLineEncoder::variantA, line);
-        Bytes b = encodeLine(PcxLineEncoder::variantB, line);
-        ASSERT_EQ(a, referenceA(line)) << "width " << line.size();
-        ASSERT_EQ(b, referenceB(line)) << "width " << line.size();
-        for (const Bytes* encoded : {&a, &b}) {
-            Bytes decoded(line.size(), 0x55);
-            formats::PcxLineResult r = formats::DecodePcxLine(*encoded, decoded);
-            EXPECT_EQ(r.consumed, encoded->size());
-            EXPECT_EQ(r.produced, line.size());
-            EXPECT_EQ(decoded, line);
-        }
+// Runs body once for each form of the line codecs this processor has.
+template <class Body>
+void forEachCodecForm(Body body) {
+    for (bool shuffles : {false, true}) {
+        if (!formats::SelectPcxShuffles(shuffles)) continue;
+        SCOPED_TRACE(shuffles ? "byte shuffles" : "portable");
+        body();
     }
+    formats::SelectPcxShuffles(true) || formats::SelectPcxShuffles(false);
+}
+
+TEST(PcxLineEncoder, MatchesStepByStepEncodingAndDecodesBack) {
+    const std::vector<Bytes> lines = sampleLines();
+    forEachCodecForm([&] {
+        for (const Bytes& line : lines) {
+            Bytes a = encodeLine(PcxLineEncoder::variantA, line);
+            Bytes b = encodeLine(PcxLineEncoder::variantB, line);
+            ASSERT_EQ(a, referenceA(line)) << "width " << line.size();
+            ASSERT_EQ(b, referenceB(line)) << "width " << line.size();
+            for (const Bytes* encoded : {&a, &b}) {
+                Bytes decoded(line.size(), 0x55);
+                formats::PcxLineResult r = formats::DecodePcxLine(*encoded, decoded);
+                EXPECT_EQ(r.consumed, encoded->size());
+                EXPECT_EQ(r.produced, line.size());
+                EXPECT_EQ(decoded, line);
+            }
+        }
+    });
 }
 
 struct DecodeCase {
@@ -160,16 +174,18 @@ TEST(PcxLineDecoder, Lines) {
         {"source runs out", {0x01, 0x02}, 4, {0x01, 0x02}, 2},
         {"empty source", {}, 3, {}, 0},
     };
-    for (const DecodeCase& c : cases) {
-        // The source and target are exactly sized so that a sanitizer sees
-        // any step outside them.
-        Bytes line(c.width);
-        std::vector<uint8_t> source(c.source);
-        formats::PcxLineResult r = formats::DecodePcxLine(source, line);
-        EXPECT_EQ(r.consumed, c.consumed) << c.what;
-        ASSERT_EQ(r.produced, c.pixels.size()) << c.what;
-        EXPECT_TRUE(std::equal(c.pixels.begin(), c.pixels.end(), line.begin())) << c.what;
-    }
+    forEachCodecForm([&] {
+        for (const DecodeCase& c : cases) {
+            // The source and target are exactly sized so that a sanitizer
+            // sees any step outside them.
+            Bytes line(c.width);
+            std::vector<uint8_t> source(c.source);
+            formats::PcxLineResult r = formats::DecodePcxLine(source, line);
+            EXPECT_EQ(r.consumed, c.consumed) << c.what;
+            ASSERT_EQ(r.produced, c.pixels.size()) << c.what;
+            EXPECT_TRUE(std::equal(c.pixels.begin(), c.pixels.end(), line.begin())) << c.what;
+        }
+    });
 }
 
 TEST(PcxLineDecoder, NextLineStartsAfterCutRun) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "config.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/mouse.h"
@@ -34,6 +35,11 @@ int main(int argc, char** argv) {
             pc::console::printf("any %04X\n", pc::console::waitKey());
         } else if (op == "retraces" && i + 1 < argc) {
             pc::timer::waitRetraces(std::atoi(argv[++i]));
+        } else if (op == "config") {
+            const auto& c = pc::config();
+            pc::console::printf("headless %d scale %d vesa %d %d,%d,%d cdrom %zu mouse %d\n", pc::headless(), c.scale,
+                                c.vesa.enabled, c.vesa.granularityKb, c.vesa.windowKb, c.vesa.memoryKb,
+                                c.cdromFolders.size(), pc::mouse::present());
         } else if (op == "ms") {
             pc::console::printf("ms %llu\n", static_cast<unsigned long long>(pc::timer::milliseconds()));
         } else {

@@ -98,6 +98,34 @@ TEST(Probe, UnreadableScriptIsAnError) {
     EXPECT_NE(r.err.find("missing.txt"), std::string::npos);
 }
 
+TEST(Probe, SettingsFromTheEnvironment) {
+    const struct {
+        const char* env;
+        const char* line;
+    } cases[] = {
+        {"", "headless 1 scale 0 vesa 1 64,64,1024 cdrom 0 mouse 1"},
+        {"PC_VESA=4,64,512 PC_SCALE=3", "headless 1 scale 3 vesa 1 4,64,512 cdrom 0 mouse 1"},
+        {"PC_VESA=off PC_MOUSE=off", "headless 1 scale 0 vesa 0 64,64,1024 cdrom 0 mouse 0"},
+        {"PC_VESA=64,64 PC_SCALE=x2", "headless 1 scale 0 vesa 1 64,64,1024 cdrom 0 mouse 1"},
+        {"PC_CDROM=/a::/b: PC_MOUSE=on", "headless 1 scale 0 vesa 1 64,64,1024 cdrom 2 mouse 1"},
+        // A display alone does not make a window when a script drives the program.
+        {"DISPLAY=:99 PC_INPUT=in.txt", "headless 1 scale 0 vesa 1 64,64,1024 cdrom 0 mouse 1"},
+        {"DISPLAY=:99 PC_VIDEO=headless", "headless 1 scale 0 vesa 1 64,64,1024 cdrom 0 mouse 1"},
+#ifdef PC_WITH_SDL
+        {"DISPLAY=:99", "headless 0 scale 0 vesa 1 64,64,1024 cdrom 0 mouse 1"},
+        {"WAYLAND_DISPLAY=wayland-0", "headless 0 scale 0 vesa 1 64,64,1024 cdrom 0 mouse 1"},
+        {"PC_VIDEO=sdl PC_INPUT=in.txt", "headless 0 scale 0 vesa 1 64,64,1024 cdrom 0 mouse 1"},
+#endif
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("in.txt", "");
+        auto r = runProbe(dir, c.env, "config");
+        EXPECT_EQ(r.code, 0) << c.env;
+        EXPECT_EQ(r.out, std::string(c.line) + "\ndone\n") << c.env;
+    }
+}
+
 TEST(Probe, RetracesMoveVirtualTime) {
     TempDir dir;
     dir.write("in.txt", "");
