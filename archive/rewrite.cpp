@@ -164,7 +164,6 @@ struct Rebuild {
     }
 };
 
-
 std::vector<MixIndexRecord> currentIndex(const MixArchive& archive) {
     std::vector<MixIndexRecord> index;
     for (int i = 1; i <= archive.count; ++i) {
@@ -183,7 +182,7 @@ void takeIndex(MixArchive& archive, const std::vector<MixIndexRecord>& index) {
     }
 }
 
-// Body offsets from 0 to limit must lie in the body, and the body in the file.
+// Body offsets offset to end lie inside the body, and the body inside the file.
 bool bodyReaches(const MixArchive& archive, int64_t offset, int64_t end) {
     return offset >= 0 && end <= int64_t(archive.bodySize) &&
            int64_t(archive.bodyStart) + archive.bodySize <= archive.fileSize;
