@@ -153,13 +153,17 @@ std::vector<uint8_t> EncodePicture(std::string_view name, int width, int height,
                                     : formats::EncodePcx(width, height, pixels, colours, encoder);
 }
 
-std::string PictureCreateError(std::string_view name) {
-    return formats::IsPngName(name) ? "Could not write PNG file !" : "Could not write PCX file !";
+namespace {
+std::string pictureError(formats::PictureError error, std::string_view name) {
+    const formats::PcxRules rules = formats::PcxRules::forShapes();
+    return formats::IsPngName(name) ? formats::PngErrorText(error, rules, name)
+                                    : formats::PcxErrorText(error, rules, name);
 }
+}  // namespace
 
-std::string PictureWriteError(std::string_view name) {
-    return formats::IsPngName(name) ? "Error writing PNG file !" : "Error writing PCX file !";
-}
+std::string PictureCreateError(std::string_view name) { return pictureError(formats::PictureError::cannotCreate, name); }
+
+std::string PictureWriteError(std::string_view name) { return pictureError(formats::PictureError::writeError, name); }
 
 bool WritePicture(std::string_view name, int width, int height, std::span<const uint8_t> pixels,
                   const formats::Palette& palette, formats::PcxLineEncoder encoder, std::string& message) {

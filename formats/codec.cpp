@@ -10,8 +10,8 @@
 namespace formats {
 namespace {
 
-// Copies n <= 64 bytes between non-overlapping ranges with a few overlapping fixed
-// moves, never touching a byte past n.
+// Copies n <= 64 bytes between non-overlapping ranges with a few fixed-size
+// moves that may overlap each other, never touching a byte past n.
 [[gnu::always_inline]] inline void CopyShort(uint8_t* d, const uint8_t* s, size_t n) {
     if (n > 16) {
         std::memcpy(d, s, 16);
@@ -53,7 +53,8 @@ namespace {
 
 // Copies count bytes from an earlier position of the output, forwards, so an
 // overlapping source repeats a pattern. Stops at size; false when cut short.
-[[gnu::always_inline]] inline bool CopyBack(uint8_t* o, size_t& op, size_t from, size_t count, size_t size) {
+[[gnu::always_inline]] inline bool CopyBack(uint8_t* o, size_t& op, size_t from, size_t count,
+                                            size_t size) {
     const size_t n = std::min(count, size - op);
     const size_t distance = op - from;
     if (distance >= n) {
@@ -230,7 +231,8 @@ inline size_t FirstEqualPair(const uint8_t* s, size_t from, size_t to, size_t n)
         // long literals mostly have no pair at all.
         const unsigned first = static_cast<unsigned>(_mm_movemask_epi8(pairs16(from)));
         if (first != 0) return from + static_cast<size_t>(__builtin_ctz(first));
-        const __m128i any = _mm_or_si128(pairs16(from + 16), _mm_or_si128(pairs16(from + 32), pairs16(from + 48)));
+        const __m128i any =
+            _mm_or_si128(pairs16(from + 16), _mm_or_si128(pairs16(from + 32), pairs16(from + 48)));
         if (_mm_movemask_epi8(any) == 0) return to;
         p = from + 16;
     }

@@ -58,7 +58,9 @@ struct TmpTemplate {
     // The 576 pixels of an image, or an empty span when it is not in the file.
     std::span<const uint8_t> image(size_t imageNumber) const;
     // The image of a cell; empty span for an empty cell or a missing image.
-    std::span<const uint8_t> cellImage(size_t cell) const { return cellEmpty(cell) ? std::span<const uint8_t>{} : image(cells[cell]); }
+    std::span<const uint8_t> cellImage(size_t cell) const {
+        return cellEmpty(cell) ? std::span<const uint8_t>{} : image(cells[cell]);
+    }
 };
 
 // Checks in the readers' order: header, markers, file-size field, tile size,

@@ -121,6 +121,7 @@ int freeSpace(std::string_view path, uint64_t& bytes) {
     std::string where = existingAncestor(hostPath(path));
     struct statvfs vs {};
     if (::statvfs(where.c_str(), &vs) != 0) return codeFor(errno, where);
+    if (inCdromFolder(where)) return ok;  // a disc has no room to write
     bytes = uint64_t(vs.f_bavail) * uint64_t(vs.f_frsize);
     return ok;
 }

@@ -147,11 +147,10 @@ void startup(int, char**) {
 void exitProgram(int code) {
     std::fflush(stdout);
     std::fflush(stderr);
-    if (!exiting) {
-        exiting = true;
-        dos::removeUnfinishedTemporaries();
-        backend::shutdownDisplay();
-    }
+    if (exiting) std::_Exit(code);  // called again on the way out
+    exiting = true;
+    dos::removeUnfinishedTemporaries();
+    backend::shutdownDisplay();
     std::exit(code);
 }
 

@@ -69,6 +69,11 @@ void runTicks() {
 
 void advanceTo(uint64_t us) {
     if (state.isVirtual) {
+        if (!state.hook) {
+            state.virtualUs = std::max(state.virtualUs, us);
+            runTicks();
+            return;
+        }
         // Tick by tick, so that the hook sees the clock move.
         while (state.virtualUs < us) {
             uint64_t nextTick = tickStart(tickAt(state.virtualUs) + 1);

@@ -403,6 +403,11 @@ TEST_F(Dos, CdromFoldersAreWriteProtected) {
     EXPECT_EQ(r.begin(onCd), dos::writeProtected);
     ASSERT_EQ(dos::open(onCd, dos::Access::read, h), dos::ok);
     dos::close(h);
+    uint64_t room = 1;
+    ASSERT_EQ(dos::freeSpace(tmp / "cd", room), dos::ok);
+    EXPECT_EQ(room, 0u);
+    ASSERT_EQ(dos::freeSpace(tmp / "disk", room), dos::ok);
+    EXPECT_GT(room, 0u);
     pc::mutableConfig().cdromFolders = saved;
     EXPECT_EQ(namesIn(tmp.path() / "cd"), std::vector<std::string>{"GAME.MIX"});
 }

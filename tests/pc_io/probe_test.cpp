@@ -19,8 +19,11 @@ struct Run {
 // Runs the probe in dir with the given environment and standard input.
 Run runProbe(const TempDir& dir, const std::string& env, const std::string& args, const std::string& input = "") {
     dir.write("stdin", input);
-    std::string cmd = "cd '" + dir.path().string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY " + env + " '" +
-                      PC_IO_PROBE + "' " + args + " <stdin >stdout 2>stderr; echo $? >rc";
+    // Only the settings given count: none come from the environment of the test.
+    const std::string clean = "env -u DISPLAY -u WAYLAND_DISPLAY -u PC_VIDEO -u PC_INPUT -u PC_SNAPSHOTS -u PC_SCALE "
+                              "-u PC_VESA -u PC_CDROM -u PC_MOUSE ";
+    std::string cmd = "cd '" + dir.path().string() + "' && " + clean + env + " '" + PC_IO_PROBE + "' " + args +
+                      " <stdin >stdout 2>stderr; echo $? >rc";
     Run r;
     if (std::system(cmd.c_str()) != 0) return r;
     r.code = std::stoi(dir.read("rc"));

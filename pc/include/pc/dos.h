@@ -89,7 +89,8 @@ int getAttributes(std::string_view name, uint8_t& attributes);
 // Only attrReadOnly has an effect: set removes write permission, clear gives
 // the owner write permission.
 int setAttributes(std::string_view name, uint8_t attributes);
-// Free bytes on the file system that holds path (a file or a directory).
+// Free bytes on the file system that holds path (a file or a directory); 0 on
+// a CD-ROM.
 int freeSpace(std::string_view path, uint64_t& bytes);
 bool fileExists(std::string_view name);
 bool isDirectory(std::string_view name);
@@ -112,8 +113,10 @@ int findFiles(std::string_view dir, std::string_view pattern, uint8_t include,
 int currentDirectory(std::string& out);
 int changeDirectory(std::string_view dir);
 
-// True when the path lies on a CD-ROM: under a folder of PC_CDROM, or on an
-// ISO 9660 / UDF file system.
+// True when the path lies on a CD-ROM: under a folder of PC_CDROM, or (when
+// PC_CDROM is unset) on an ISO 9660 / UDF file system. Files on a CD-ROM have
+// attrReadOnly, and creating, changing, removing or renaming them fails with
+// writeProtected.
 bool isCdrom(std::string_view path);
 
 // The resolved host path for a name (separators converted, case-blind match
