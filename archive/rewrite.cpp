@@ -75,6 +75,12 @@ public:
     Handle handle = pc::dos::noHandle;
 };
 
+bool enoughSpace(const MixArchive& archive, uint64_t needed) {
+    uint64_t free = 0;
+    // When the free space cannot be told, the writes find out.
+    return pc::dos::freeSpace(archive.name, free) != 0 || free >= needed;
+}
+
 // One rebuild of the archive into the temporary file: the new header and
 // index, then pieces of the old body and the input, in order.
 struct Rebuild {
@@ -90,6 +96,18 @@ struct Rebuild {
         progress.close();
         reportFailure(line, code, operation);
         return false;
+    }
+
+    bool failLine(const std::string& line) {
+        input.close();
+        progress.close();
+        reportLine(line);
+        return false;
+    }
+
+    bool checkSpace(int64_t needed) {
+        if (enoughSpace(archive, uint64_t(needed))) return true;
+        return failLine("Not enough disk space : " + std::to_string(needed) + " bytes needed");
     }
 
     bool begin() {
@@ -146,14 +164,6 @@ struct Rebuild {
     }
 };
 
-bool enoughSpace(const MixArchive& archive, uint64_t needed) {
-    uint64_t free = 0;
-    // When the free space cannot be told, the writes find out.
-    if (pc::dos::freeSpace(archive.name, free) != 0 || free >= needed) return true;
-    reportLine("Not enough disk space : " + std::to_string(needed) + " bytes needed");
-    return false;
-}
-
 std::vector<MixIndexRecord> currentIndex(const MixArchive& archive) {
     std::vector<MixIndexRecord> index;
     for (int i = 1; i <= archive.count; ++i) {
@@ -172,7 +182,7 @@ void takeIndex(MixArchive& archive, const std::vector<MixIndexRecord>& index) {
     }
 }
 
-// Body offsets from 0 to limit must lie in the body, and the body in the file.
+// Body offsets offset to end lie inside the body, and the body inside the file.
 bool bodyReaches(const MixArchive& archive, int64_t offset, int64_t end) {
     return offset >= 0 && end <= int64_t(archive.bodySize) &&
            int64_t(archive.bodyStart) + archive.bodySize <= archive.fileSize;
@@ -270,8 +280,7 @@ bool replaceEntry(MixArchive& archive, int index, const std::string& inputName) 
     if (needed - archive.bodyStart > std::numeric_limits<int32_t>::max())
         return rebuild.fail(std::string("Error writing file : ") + rewriteTemporaryName,
                             pc::dos::diskWriteError, opWrite);
-    if (!enoughSpace(archive, uint64_t(needed))) return false;
-    if (!rebuild.begin()) return false;
+    if (!rebuild.checkSpace(needed) || !rebuild.begin()) return false;
 
     std::vector<MixIndexRecord> newIndex = currentIndex(archive);
     for (int i = 1; i <= archive.count; ++i) {
@@ -323,8 +332,7 @@ bool addEntry(MixArchive& archive, int selected, int32_t id, const std::string& 
     if (needed - archive.bodyStart - mixRecordSize > std::numeric_limits<int32_t>::max())
         return rebuild.fail(std::string("Error writing file : ") + rewriteTemporaryName,
                             pc::dos::diskWriteError, opWrite);
-    if (!enoughSpace(archive, uint64_t(needed))) return false;
-    if (!rebuild.begin()) return false;
+    if (!rebuild.checkSpace(needed) || !rebuild.begin()) return false;
 
     int place = archive.count + 1;  // 1-based index of the new record
     for (int i = 1; i <= archive.count; ++i) {
