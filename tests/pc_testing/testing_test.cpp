@@ -1,0 +1,64 @@
+#include "pc/testing.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using pc::testing::ProcessOptions;
+using pc::testing::runProcess;
+using pc::testing::TempDir;
+
+TEST(TempDir, IsFreshAndRemovedWithReadOnlyContents) {
+    std::string kept;
+    {
+        TempDir dir("pc_testing");
+        kept = dir.path();
+        ASSERT_TRUE(fs::is_directory(kept));
+        EXPECT_TRUE(fs::is_empty(kept));
+        fs::create_directories(dir / "sub");
+        std::ofstream(dir / "sub/file") << "x";
+        fs::permissions(dir / "sub/file", fs::perms::owner_read, fs::perm_options::replace);
+        fs::permissions(dir / "sub", fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+    }
+    EXPECT_FALSE(fs::exists(kept));
+}
+
+TEST(TempDir, MovedFromLeavesNothingBehindTwice) {
+    TempDir a("pc_testing");
+    const std::string path = a.path();
+    TempDir b(std::move(a));
+    EXPECT_EQ(b.path(), path);
+    EXPECT_TRUE(a.path().empty());
+}
+
+TEST(RunProcess, ExitCodeOutputAndErrorAreSeparate) {
+    const auto r = runProcess("/bin/sh", {"-c", "echo out; echo err >&2; exit 7"});
+    EXPECT_EQ(r.exitCode, 7);
+    EXPECT_EQ(r.out, "out\n");
+    EXPECT_EQ(r.err, "err\n");
+}
+
+TEST(RunProcess, ArgumentsReachTheChildUnchangedWithoutAShell) {
+    const auto r = runProcess("/bin/echo", {"a b", "$HOME", "'q'"});
+    EXPECT_EQ(r.out, "a b $HOME 'q'\n");
+}
+
+TEST(RunProcess, FolderEnvironmentAndInput) {
+    TempDir dir("pc_testing");
+    ProcessOptions options;
+    options.workingDirectory = dir.path();
+    options.environment = {{"PC_TEST_VALUE", "42"}};
+    options.unset = {"HOME"};
+    options.input = "typed line\n";
+    const auto r = runProcess("/bin/sh", {"-c", "pwd; echo \"$PC_TEST_VALUE\"; echo \"${HOME-unset}\"; cat"},
+                              options);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, fs::canonical(dir.path()).string() + "\n42\nunset\ntyped line\n");
+}
+
+TEST(RunProcess, SignalsAndMissingProgramsAreReported) {
+    EXPECT_EQ(runProcess("/bin/sh", {"-c", "kill -9 $$"}).exitCode, 128 + 9);
+    EXPECT_EQ(runProcess("/nonexistent/program", {}).exitCode, -1);
+}
