@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -119,6 +122,7 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     std::string path = program;
     if (path.find('/') != std::string::npos && path.front() != '/') path = fs::absolute(path).string();
 
+    const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     const int spawned = path.find('/') == std::string::npos
                             ? posix_spawnp(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data())
@@ -127,12 +131,19 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     if (spawned != 0) return result;
 
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    struct rusage usage {};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.peakMemoryKb = usage.ru_maxrss;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
     result.out = readAll(outPath);
     result.err = readAll(errPath);
     return result;
 }
+
+void setEnvironment(const std::string& name, const std::string& value) { ::setenv(name.c_str(), value.c_str(), 1); }
+
+void unsetEnvironment(const std::string& name) { ::unsetenv(name.c_str()); }
 
 }  // namespace pc::testing

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -61,4 +62,25 @@ TEST(RunProcess, FolderEnvironmentAndInput) {
 TEST(RunProcess, SignalsAndMissingProgramsAreReported) {
     EXPECT_EQ(runProcess("/bin/sh", {"-c", "kill -9 $$"}).exitCode, 128 + 9);
     EXPECT_EQ(runProcess("/nonexistent/program", {}).exitCode, -1);
+}
+
+TEST(RunProcess, ReportsTheChildsWallTimeAndPeakMemory) {
+    const auto idle = runProcess("/bin/sh", {"-c", "sleep 0.2"});
+    EXPECT_GE(idle.seconds, 0.2);
+    // 64 MB written page by page is resident, whatever the allocator does.
+    const auto big = runProcess("/usr/bin/python3",
+                                {"-c", "b = bytearray(64 << 20)\nfor i in range(0, len(b), 4096): b[i] = 1"});
+    ASSERT_EQ(big.exitCode, 0) << big.err;
+    EXPECT_GT(big.peakMemoryKb, 64 * 1024);
+    EXPECT_LT(runProcess("/bin/true", {}).peakMemoryKb, 64 * 1024);
+}
+
+TEST(Environment, ChangesReachThisProcessAndItsChildren) {
+    pc::testing::setEnvironment("PC_TEST_OWN", "a value");
+    ASSERT_NE(std::getenv("PC_TEST_OWN"), nullptr);
+    EXPECT_STREQ(std::getenv("PC_TEST_OWN"), "a value");
+    EXPECT_EQ(runProcess("/bin/sh", {"-c", "echo \"$PC_TEST_OWN\""}).out, "a value\n");
+    pc::testing::unsetEnvironment("PC_TEST_OWN");
+    EXPECT_EQ(std::getenv("PC_TEST_OWN"), nullptr);
+    EXPECT_EQ(runProcess("/bin/sh", {"-c", "echo \"${PC_TEST_OWN-unset}\""}).out, "unset\n");
 }

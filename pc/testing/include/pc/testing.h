@@ -1,7 +1,8 @@
 // Host services for tests, benchmarks and fuzz targets: a temporary folder
-// that cleans up after itself, and running a program as a child process
-// with its own folder, environment and input. This is the one place outside
-// the PC layer proper where checks touch the host system directly.
+// that cleans up after itself, running a program as a child process with
+// its own folder, environment and input, and this process's environment.
+// This is the one place outside the PC layer proper where checks touch the
+// host system directly.
 #pragma once
 
 #include <string>
@@ -46,10 +47,17 @@ struct ProcessResult {
     int exitCode = -1;
     std::string out;  // standard output
     std::string err;  // standard error
+    double seconds = 0;     // wall time from start to exit
+    long peakMemoryKb = 0;  // the child's peak resident memory
 };
 
 // Runs program with args (no shell is involved) and waits for it.
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
                          const ProcessOptions& options = {});
+
+// Sets or removes a variable of this process's own environment, for checks
+// that start the PC layer in-process.
+void setEnvironment(const std::string& name, const std::string& value);
+void unsetEnvironment(const std::string& name);
 
 }  // namespace pc::testing
