@@ -9,4 +9,7 @@ enum Kind { write, create, rename, open, kindCount };
 // otherwise (and then the call proceeds).
 int take(Kind kind);
 
+// True, with the bytes, while a test fakes the free space.
+bool fakedFreeSpace(unsigned long long& bytes);
+
 }  // namespace pc::dos::faults

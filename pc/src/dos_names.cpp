@@ -114,6 +114,10 @@ int setAttributes(std::string_view name, uint8_t attributes) {
 
 int freeSpace(std::string_view path, uint64_t& bytes) {
     bytes = 0;
+    if (unsigned long long faked = 0; faults::fakedFreeSpace(faked)) {
+        bytes = faked;
+        return ok;
+    }
     std::string where = existingAncestor(hostPath(path));
     struct statvfs vs {};
     if (::statvfs(where.c_str(), &vs) != 0) return codeFor(errno, where);

@@ -103,6 +103,40 @@ TEST_F(Faults, NoTemporaryFileNoRenameNoChange) {
     }
 }
 
+TEST_F(Faults, TheFreeSpaceMustHoldTheWholeNewArchive) {
+    // Replacing 6 bytes by 17 makes 42 + 30 - 6 + 17 = 83 bytes; adding 17
+    // bytes and a record makes 72 + 17 + 12 = 101.
+    struct Case {
+        const char* what;
+        Rewriting rewrite;
+        long long needed;
+    } cases[] = {
+        {"replace", rewritings[0].second, 83},
+        {"add", rewritings[1].second, 101},
+    };
+    for (const Case& c : cases) {
+        writeBytes(archivePath, original);
+        OpenedArchive archive;
+        ASSERT_TRUE(open(archive, archivePath));
+        seen.shown.clear();
+        testing::fakeFreeSpace(c.needed - 1);
+        EXPECT_FALSE(c.rewrite(archive, inputPath)) << c.what;
+        EXPECT_EQ(seen.shown, (std::vector<std::string>{
+                                  "progress: Updating, please wait....", "progress closed",
+                                  "box: Not enough disk space : " + std::to_string(c.needed) +
+                                      " bytes needed"}))
+            << c.what;
+        expectUntouched(archive, c.what);
+        testing::fakeFreeSpace(c.needed);
+        EXPECT_TRUE(c.rewrite(archive, inputPath)) << c.what << ": exactly enough";
+    }
+    // Replacing with data of the same size needs no room at all.
+    OpenedArchive archive;
+    ASSERT_TRUE(open(archive, archivePath));
+    testing::fakeFreeSpace(0);
+    EXPECT_TRUE(replaceEntry(archive, 2, put("ten", filled(archive.entries[2].size, 1))));
+}
+
 TEST_F(Faults, AFailedInputReadLeavesTheArchive) {
     OpenedArchive archive;
     ASSERT_TRUE(open(archive, archivePath));

@@ -16,6 +16,10 @@
 //               Neither name changes.
 //   failOpen:   dos::open. Nothing is opened.
 //
+//   fakeFreeSpace: dos::freeSpace reports this many bytes on every file
+//               system until cleared (a negative value reports the real
+//               space again).
+//
 // clearFaults() disarms every hook. Tests should call it in their set-up.
 #pragma once
 
@@ -25,6 +29,7 @@ void failWrite(int nth, int code);
 void failCreate(int nth, int code);
 void failRename(int nth, int code);
 void failOpen(int nth, int code);
+void fakeFreeSpace(long long bytes);
 void clearFaults();
 
 }  // namespace pc::dos::testing
