@@ -68,9 +68,12 @@ Outcome step(Reader reader, bool blocking) {
         const script::Event& e = engine.events[engine.next];
         switch (e.kind) {
         case script::Event::key:
-            keyboard::push(e.code);
             ++engine.next;
-            if (reader == Reader::keyboard) return Outcome::delivered;
+            if (reader == Reader::keyboard) {
+                keyboard::push(e.code);
+                return Outcome::delivered;
+            }
+            keyboard::detail::pushAhead(e.code);
             break;
         case script::Event::wait:
             engine.resumeAtUs = clock::nowUs() + e.ms * 1000;
@@ -132,6 +135,7 @@ void realPoll() {
 bool scripted() { return engine.active; }
 
 void startScript(std::vector<script::Event> events) {
+    keyboard::detail::dropAhead();
     engine = Engine{};
     engine.active = true;
     engine.events = std::move(events);
@@ -142,6 +146,7 @@ bool textPhase = false;
 void setTextPhase(bool on) { textPhase = on; }
 
 void useRealInput() {
+    keyboard::detail::dropAhead();
     engine = Engine{};
     engine.active = false;
 }

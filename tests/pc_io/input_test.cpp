@@ -69,6 +69,22 @@ TEST_F(Script, MouseReadQueuesTheKeysItMeets) {
     EXPECT_EQ(kb::readKey(), 0x2E63);
 }
 
+TEST_F(Script, FlushDropsOnlyKeysAKeyboardReadHasSeen) {
+    // Keys a mouse read went past are for later keyboard reads.
+    start("key a\nclick 7 8\nkey b\nkey c\nmouse 1 1\nkey d\n");
+    EXPECT_EQ(state(mouse::read()), "7,8,1");
+    kb::flush();
+    EXPECT_EQ(kb::readKey(), 0x1E61);
+    // A key a poll has found is in the buffer, and a flush drops it.
+    EXPECT_TRUE(kb::keyWaiting());
+    kb::flush();
+    EXPECT_EQ(state(mouse::read()), "7,8,0");
+    EXPECT_EQ(state(mouse::read()), "1,1,0");  // goes past c
+    EXPECT_EQ(kb::readKey(), 0x2E63);
+    kb::flush();
+    EXPECT_EQ(kb::readKey(), 0x2064);
+}
+
 TEST_F(Script, ClickIsDownForOneReadThenUp) {
     start("click 1 2\nclick 3 4 right\nmouse 5 6\n");
     const char* expected[] = {"1,2,1", "1,2,0", "3,4,2", "3,4,0", "5,6,0", "5,6,0"};

@@ -110,6 +110,8 @@ TEST(Probe, SettingsFromTheEnvironment) {
         {"PC_VESA=4,64,512 PC_SCALE=3", "headless 1 scale 3 vesa 1 4,64,512 cdrom 0 mouse 1"},
         {"PC_VESA=off PC_MOUSE=off", "headless 1 scale 0 vesa 0 64,64,1024 cdrom 0 mouse 0"},
         {"PC_VESA=64,64 PC_SCALE=x2", "headless 1 scale 0 vesa 1 64,64,1024 cdrom 0 mouse 1"},
+        {"PC_VESA=4096,64,1024", "headless 1 scale 0 vesa 1 64,64,1024 cdrom 0 mouse 1"},  // out of range
+        {"PC_VESA=Off", "headless 1 scale 0 vesa 0 64,64,1024 cdrom 0 mouse 1"},
         {"PC_CDROM=/a::/b: PC_MOUSE=on", "headless 1 scale 0 vesa 1 64,64,1024 cdrom 2 mouse 1"},
         // A display alone does not make a window when a script drives the program.
         {"DISPLAY=:99 PC_INPUT=in.txt", "headless 1 scale 0 vesa 1 64,64,1024 cdrom 0 mouse 1"},

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 using pc::testing::ProcessOptions;
@@ -24,6 +25,20 @@ TEST(TempDir, IsFreshAndRemovedWithReadOnlyContents) {
         fs::permissions(dir / "sub", fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
     }
     EXPECT_FALSE(fs::exists(kept));
+}
+
+TEST(TempDir, CanBeMadeInsideAGivenFolder) {
+    TempDir outer("pc_testing");
+    std::string inner;
+    {
+        TempDir dir("nested", outer.path());
+        inner = dir.path();
+        EXPECT_EQ(fs::path(inner).parent_path(), fs::path(outer.path()));
+        EXPECT_EQ(fs::path(inner).filename().string().rfind("nested_", 0), 0u);
+        EXPECT_TRUE(fs::is_directory(inner));
+    }
+    EXPECT_FALSE(fs::exists(inner));
+    EXPECT_THROW(TempDir("nested", outer / "missing"), std::runtime_error);
 }
 
 TEST(TempDir, MovedFromLeavesNothingBehindTwice) {

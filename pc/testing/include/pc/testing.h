@@ -12,11 +12,12 @@
 
 namespace pc::testing {
 
-// A new, empty folder under the system's temporary folder. It is removed
-// with everything in it (read-only files and folders too) on destruction.
+// A new, empty folder under the system's temporary folder (or under parent,
+// when given). It is removed with everything in it (read-only files and
+// folders too) on destruction.
 class TempDir {
 public:
-    explicit TempDir(std::string_view prefix = "toolset");
+    explicit TempDir(std::string_view prefix = "toolset", std::string_view parent = {});
     ~TempDir();
     TempDir(TempDir&& other) noexcept;
     TempDir& operator=(TempDir&& other) noexcept;
@@ -47,8 +48,10 @@ struct ProcessResult {
     int exitCode = -1;
     std::string out;  // standard output
     std::string err;  // standard error
-    double seconds = 0;     // wall time from start to exit
-    long peakMemoryKb = 0;  // the child's peak resident memory
+    double seconds = 0;  // wall time from start to exit
+    // The child's peak resident memory. The host counts it from the
+    // parent's own peak at the start, so a small parent gives a fair figure.
+    long peakMemoryKb = 0;
 };
 
 // Runs program with args (no shell is involved) and waits for it.
