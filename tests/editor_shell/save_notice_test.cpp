@@ -8,12 +8,12 @@
 #include <pc/dos_testing.h>
 #include <pc/kit.h>
 #include <pc/machine.h>
+#include <pc/testing.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -50,8 +50,8 @@ TEST(EditorSave, FailedSaveKeepsTheFileAndShowsANotice)
     static char name[] = "editor_shell_tests";
     static char* argv[] = {name, nullptr};
     pc::startup(1, argv);
-    const fs::path dir = fs::temp_directory_path() / ("talvenor_save_" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir);
+    const pc::testing::TempDir temp("talvenor_save");
+    const fs::path dir = temp.path();
     const std::string ini =
         "[Basic]\r\nName=x\r\n\r\n[Units]\r\n003=GoodGuy,MTNK,256,100,0,Guard,None\r\n\r\n"
         "[Map]\r\nTheater=TEMPERATE\r\nX=1\r\nY=1\r\nWidth=62\r\nHeight=62\r\n";
@@ -99,7 +99,6 @@ TEST(EditorSave, FailedSaveKeepsTheFileAndShowsANotice)
     EXPECT_EQ(ccc, 0);
     EndEditor();
     pc::dos::changeDirectory(previous);
-    fs::remove_all(dir);
 }
 
 }  // namespace
