@@ -29,13 +29,8 @@ RunningEditor::RunningEditor(const std::string& ini, const std::string& bin)
     EXPECT_EQ(pc::dos::changeDirectory(dir_.string()), 0);
     warnsink = SilentWarn;
     InitEditState();
-    EXPECT_EQ(LoadScenario("s.ini", "s.bin"), 0);
-    if (num_triggers > 1)
-        cur_trigger = 1;
-    EXPECT_EQ(AllocWidgets(), 0);
-    StartGraphics();
-    BuildMapScreen();
-    DrawScenario();
+    EXPECT_EQ(OpenScenario("s"), 0);
+    ShowFirstScreen();
 }
 
 RunningEditor::~RunningEditor()

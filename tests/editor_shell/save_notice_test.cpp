@@ -64,11 +64,8 @@ TEST(EditorSave, FailedSaveKeepsTheFileAndShowsANotice)
     ASSERT_EQ(pc::dos::changeDirectory(dir.string()), 0);
     warnsink = SilentWarn;
     InitEditState();
-    ASSERT_EQ(LoadScenario("s.ini", "s.bin"), 0);
-    ASSERT_EQ(AllocWidgets(), 0);
-    StartGraphics();
-    BuildMapScreen();
-    DrawScenario();
+    ASSERT_EQ(OpenScenario("s"), 0);
+    ShowFirstScreen();
     EXPECT_EQ(NoticePixels(), 0);
 
     const struct {
