@@ -25,6 +25,9 @@ constexpr uint64_t pollCostUs = 1000;
 constexpr uint64_t idleLimitUs = 60ull * 1000 * 1000;
 // Polls held back in a row before the engine stops holding back (below).
 constexpr int maxHeldPolls = 1000;
+// A blocking read in real time sleeps in slices this long between looks at
+// the clock (the tick hook) and the screen; a window event ends one early.
+constexpr int waitSliceMs = 10;
 
 // Until start-up says otherwise there is no input at all (a program or test
 // that reads a key it never pushed ends instead of hanging).
@@ -164,7 +167,7 @@ void waitKey() {
             idle();
             clock::runTicks();
             if (keyQueued()) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            backend::waitEvents(waitSliceMs);
         }
     }
     if (!textPhase) backend::present();

@@ -150,7 +150,7 @@ void requestClose() {
         closeHandler();
     else
         exitProgram(0);
-    keyboard::push(keyboard::key::Esc);
+    if (!input::scripted()) keyboard::push(keyboard::key::Esc);  // a script's keys are its own
 }
 
 }  // namespace pc::backend

@@ -56,6 +56,15 @@ TEST(RunProcess, ExitCodeOutputAndErrorAreSeparate) {
     EXPECT_EQ(r.err, "err\n");
 }
 
+TEST(RunProcess, ErrorCanJoinTheOutputInTheOrderWritten) {
+    ProcessOptions options;
+    options.errorToOutput = true;
+    const auto r = runProcess("/bin/sh", {"-c", "echo one; echo two >&2; echo three"}, options);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "one\ntwo\nthree\n");
+    EXPECT_EQ(r.err, "");
+}
+
 TEST(RunProcess, ArgumentsReachTheChildUnchangedWithoutAShell) {
     const auto r = runProcess("/bin/echo", {"a b", "$HOME", "'q'"});
     EXPECT_EQ(r.out, "a b $HOME 'q'\n");

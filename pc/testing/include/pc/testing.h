@@ -40,6 +40,9 @@ struct ProcessOptions {
     std::vector<std::string> unset;
     // Standard input; the child reads end of file after it.
     std::string input;
+    // Standard error goes into out, interleaved with standard output as the
+    // child wrote them.
+    bool errorToOutput = false;
 };
 
 struct ProcessResult {
