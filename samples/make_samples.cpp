@@ -387,7 +387,8 @@ int main(int argc, char** argv) {
     if (argc != 2) fail("usage: make_samples OUTDIR");
     const std::string out = argv[1];
     const std::string samples = pc::dos::joinPath(out, "samples");
-    if (!pc::dos::isDirectory(samples)) fail(samples + " is missing");
+    for (const std::string& dir : {out, samples})
+        if (!pc::dos::isDirectory(dir) && pc::dos::makeDirectory(dir) != 0) fail("cannot make " + dir);
 
     const formats::Palette temperate = makePalette(0), desert = makePalette(1), winter = makePalette(2);
     const int32_t sampleFirstId = 0x10A00001;
