@@ -71,8 +71,6 @@ bool Fits(int index, int capacity, const char* message) {
     return false;
 }
 
-bool OnMap(long cell) { return cell >= 0 && cell < NUMCELLS; }
-
 }  // namespace
 
 void ParseTeamtypes(const IniText& in, TTStruct* table, int& count, long offset) {

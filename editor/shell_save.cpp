@@ -199,7 +199,7 @@ void WriteInfantry(std::string& out) {
         num_infantry, NUMCELLS * SUBPOSITIONS,
         [](int i) {
             const InfStruct& s = infdata[i];
-            if (s.cell < 0 || s.cell >= NUMCELLS || s.cell_pos >= SUBPOSITIONS) return -1;
+            if (!OnMap(s.cell) || s.cell_pos >= SUBPOSITIONS) return -1;
             return InfIndex(s.cell / MAPSIZE, s.cell % MAPSIZE, s.cell_pos);
         },
         [](int p) { return infantry[p]; });
