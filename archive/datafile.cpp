@@ -167,9 +167,15 @@ void readPalettes(const IniFile& ini, MixArchive& data) {
         const int64_t at = entryFileOffset(data, indices[j]);
         int rc = at < 0 ? int(pc::dos::seekError)
                         : pc::dos::seek(data.file, at, pc::dos::Origin::start);
-        if (rc) archiveUi().fatal("Error seeking data file !", errorText(rc, opSeek));
+        if (rc) {
+            closeArchive(data);
+            archiveUi().fatal("Error seeking data file !", errorText(rc, opSeek));
+        }
         rc = pc::dos::readExact(data.file, palette.colours.data(), palette.colours.size());
-        if (rc) archiveUi().fatal("Error reading palette !", errorText(rc, opRead));
+        if (rc) {
+            closeArchive(data);
+            archiveUi().fatal("Error reading palette !", errorText(rc, opRead));
+        }
         palettes.push_back(palette);
     }
 }

@@ -188,6 +188,34 @@ bool bodyReaches(const MixArchive& archive, int64_t offset, int64_t end) {
            int64_t(archive.bodyStart) + archive.bodySize <= archive.fileSize;
 }
 
+// Where bytes can be cut into the body at `at` without splitting the data of
+// a non-empty entry: `at` itself, or the end of the entry it falls inside.
+// Empty entries drift inside others' data as their offsets follow their
+// positions, so a cut at one of them needs this.
+int64_t safeCut(const MixArchive& archive, int64_t at, int except) {
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (int i = 1; i <= archive.count; ++i) {
+            const MixEntry& e = archive.entries[size_t(i)];
+            const int64_t end = int64_t(e.offset) + e.size;
+            if (i != except && e.size > 0 && e.offset < at && at < end) {
+                at = end;
+                moved = true;
+            }
+        }
+    }
+    return at;
+}
+
+// The offset of an entry once `shift` bytes are cut in (or out) in front of
+// body offset cutEnd: data at or behind that point moves with it, data in
+// front stays. Empty entries move by their position, behind afterPosition,
+// but never to before the body.
+int32_t shiftedOffset(const MixEntry& e, int64_t cutEnd, int afterPosition, int64_t shift) {
+    const bool moves = e.size > 0 ? e.offset >= cutEnd : e.position > afterPosition;
+    return int32_t(moves ? std::max<int64_t>(0, e.offset + shift) : e.offset);
+}
+
 int openInput(InputFile& input, const std::string& name, int64_t& size) {
     int rc = input.open(name);
     if (rc == 0) rc = pc::dos::size(input.handle, size);
@@ -274,8 +302,11 @@ bool replaceEntry(MixArchive& archive, int index, const std::string& inputName) 
     const int64_t oldSize = entry.size;
     const int64_t needed = int64_t(archive.bodyStart) + archive.bodySize - oldSize + newSize;
     const int64_t delta = newSize - oldSize;
+    // An empty entry that lies inside another's data gets its data behind it.
+    const int64_t cut = oldSize == 0 ? safeCut(archive, entry.offset, index) : entry.offset;
+    const int64_t tailStart = cut + oldSize;
     Rebuild rebuild{archive, input, inputName, progress, {}};
-    if (!bodyReaches(archive, entry.offset, int64_t(entry.offset) + oldSize))
+    if (!bodyReaches(archive, cut, tailStart))
         return rebuild.fail("Error reading file : " + archive.name, pc::dos::readPastEnd, opRead);
     if (needed - archive.bodyStart > std::numeric_limits<int32_t>::max())
         return rebuild.fail(std::string("Error writing file : ") + rewriteTemporaryName,
@@ -283,17 +314,16 @@ bool replaceEntry(MixArchive& archive, int index, const std::string& inputName) 
     if (!rebuild.checkSpace(needed) || !rebuild.begin()) return false;
 
     std::vector<MixIndexRecord> newIndex = currentIndex(archive);
-    for (int i = 1; i <= archive.count; ++i) {
-        if (archive.entries[size_t(i)].position > entry.position)
-            newIndex[size_t(i) - 1].offset = int32_t(newIndex[size_t(i) - 1].offset + delta);
-    }
-    newIndex[size_t(index) - 1].size = uint32_t(newSize);
+    for (int i = 1; i <= archive.count; ++i)
+        newIndex[size_t(i) - 1].offset =
+            shiftedOffset(archive.entries[size_t(i)], tailStart, entry.position, delta);
+    newIndex[size_t(index) - 1] = {entry.id, int32_t(cut), uint32_t(newSize)};
     // Everything behind the old entry up to the old end moves along with it,
     // also when the entry comes last and bytes follow it.
-    const uint64_t tailStart = uint64_t(entry.offset) + uint64_t(oldSize);
     if (!rebuild.writeIndex(newIndex, uint32_t(needed - archive.bodyStart)) ||
-        !rebuild.copyBody(0, uint64_t(entry.offset)) || !rebuild.copyInput(uint64_t(newSize)) ||
-        !rebuild.copyBody(tailStart, archive.bodySize - tailStart) || !rebuild.commit(needed))
+        !rebuild.copyBody(0, uint64_t(cut)) || !rebuild.copyInput(uint64_t(newSize)) ||
+        !rebuild.copyBody(uint64_t(tailStart), archive.bodySize - uint64_t(tailStart)) ||
+        !rebuild.commit(needed))
         return false;
 
     takeIndex(archive, newIndex);
@@ -325,7 +355,7 @@ bool addEntry(MixArchive& archive, int selected, int32_t id, const std::string& 
     int64_t split = 0;  // body offset where the new data goes
     if (insertAfter >= 1) {
         const MixEntry& before = archive.entries[size_t(archive.positionTable[size_t(insertAfter)])];
-        split = int64_t(before.offset) + before.size;
+        split = safeCut(archive, int64_t(before.offset) + before.size, 0);
     }
     if (!bodyReaches(archive, split, split))
         return rebuild.fail("Error reading file : " + archive.name, pc::dos::readPastEnd, opRead);
@@ -342,10 +372,9 @@ bool addEntry(MixArchive& archive, int selected, int32_t id, const std::string& 
         }
     }
     std::vector<MixIndexRecord> index = currentIndex(archive);
-    for (int i = 1; i <= archive.count; ++i) {
-        if (archive.entries[size_t(i)].position > insertAfter)
-            index[size_t(i) - 1].offset = int32_t(index[size_t(i) - 1].offset + newSize);
-    }
+    for (int i = 1; i <= archive.count; ++i)
+        index[size_t(i) - 1].offset =
+            shiftedOffset(archive.entries[size_t(i)], split, insertAfter, newSize);
     index.insert(index.begin() + (place - 1), MixIndexRecord{id, int32_t(split), uint32_t(newSize)});
     const uint32_t newBodySize = uint32_t(needed - archive.bodyStart - mixRecordSize);
     if (!rebuild.writeIndex(index, newBodySize) || !rebuild.copyBody(0, uint64_t(split)) ||

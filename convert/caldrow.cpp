@@ -26,13 +26,6 @@ void showUsage() {
     Line();
 }
 
-[[noreturn]] void argumentError(const std::string& message) {
-    Line(message);
-    Line();
-    showUsage();
-    Finish(kArgumentError);
-}
-
 struct Arguments {
     std::optional<uint32_t> columns;
     std::string palette;
@@ -42,48 +35,29 @@ struct Arguments {
 };
 
 Arguments parseArguments(int argc, char** argv) {
-    if (argc < 2) argumentError("Missing parameters !");
+    const CommandLine line(showUsage, "?H");
     Arguments a;
-    bool haveDest = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const std::string invalid = "Invalid parameter : " + arg + " !";
-        const std::string tooMany = "Too many parameters : " + arg + " !";
-        if (!IsOption(arg)) {
-            if (a.source.empty()) a.source = arg;
-            else if (!haveDest) a.dest = arg, haveDest = true;
-            else argumentError(tooMany);
-            continue;
-        }
-        if (arg.size() < 2) argumentError(invalid);
-        const std::string value = OptionValue(arg);
-        switch (UpperLetter(arg[1])) {
-        case '?':
-        case 'H':
-            showUsage();
-            Finish(kSuccess);
+    line.parse(argc, argv, a.source, a.dest, [&](char letter, const std::string& arg) {
+        switch (letter) {
         case 'W': {
             // Digits only: a sign makes the value invalid.
+            const std::string value = OptionValue(arg);
             if (value.empty() || value.size() > 9 || value.find_first_not_of("0123456789") != std::string::npos)
-                argumentError(invalid);
-            if (a.columns) argumentError(tooMany);
+                line.invalid(arg);
+            if (a.columns) line.tooMany(arg);
             a.columns = uint32_t(std::stoul(value));
             break;
         }
-        case 'P':
-            if (value.empty()) argumentError(invalid);
-            if (!a.palette.empty()) argumentError(tooMany);
-            a.palette = WithExtension(value, ".PAL");
-            break;
+        case 'P': line.takePalette(arg, a.palette); break;
         case 'E':
-            if (a.emptyReport) argumentError(tooMany);
-            a.emptyReport = value;
+            if (a.emptyReport) line.tooMany(arg);
+            a.emptyReport = OptionValue(arg);
             break;
-        default: argumentError(invalid);
+        default: line.invalid(arg);
         }
-    }
-    if (a.source.empty()) argumentError("Missing filename !");
-    if (!a.columns || *a.columns == 0) argumentError("Width not specified !");
+    });
+    if (a.source.empty()) line.error("Missing filename !");
+    if (!a.columns || *a.columns == 0) line.error("Width not specified !");
     return a;
 }
 
@@ -97,12 +71,7 @@ int main(int argc, char** argv) {
     const std::string source = WithExtension(args.source, ".TMP");
     const std::string dest = args.dest.empty() ? WithoutExtension(source) + ".PCX" : WithExtension(args.dest, ".PCX");
 
-    const std::string paletteName = args.palette.empty() ? "TEMPERAT.PAL" : args.palette;
-    formats::Palette palette;
-    PaletteLoad load = LoadGamePalette(paletteName, palette);
-    if (load == PaletteLoad::cannotOpen) Fail("Palette not found : " + paletteName + " !");
-    Line("Loading palette : " + paletteName);
-    if (load != PaletteLoad::ok) Fail("Error reading Palette !");
+    const formats::Palette palette = LoadNamedPalette(args.palette);
 
     std::vector<uint8_t> file;
     formats::PictureError e = formats::ReadWholeFile(source, file);
@@ -140,9 +109,8 @@ int main(int argc, char** argv) {
         for (size_t row = 0; row < side; ++row)
             std::copy_n(image.data() + row * side, side, pixels.data() + (y + row) * width + x);
     }
-    std::vector<uint8_t> bytes =
-        EncodePicture(dest, int(width), int(side * rows), pixels, palette, formats::PcxLineEncoder::variantA);
-    if (bytes.empty() || !out.write(bytes) || !out.commit()) Fail(PictureWriteError(dest));
+    if (!FinishPicture(out, dest, int(width), int(side * rows), pixels, palette, formats::PcxLineEncoder::variantA))
+        Fail(PictureWriteError(dest));
 
     std::string report;
     for (size_t t = 0; t < cells && t < 255; ++t) report += tmp.cellEmpty(t) ? 'X' : 'O';

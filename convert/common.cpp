@@ -64,6 +64,49 @@ std::string OptionValue(std::string_view arg, size_t letterEnd) {
     return std::string(rest);
 }
 
+CommandLine::CommandLine(void (*showUsage)(), std::string_view helpLetters)
+    : showUsage_(showUsage), helpLetters_(helpLetters) {}
+
+void CommandLine::error(const std::string& message) const {
+    Line(message);
+    Line();
+    showUsage_();
+    Finish(kArgumentError);
+}
+
+void CommandLine::invalid(const std::string& arg) const { error("Invalid parameter : " + arg + " !"); }
+
+void CommandLine::tooMany(const std::string& arg) const { error("Too many parameters : " + arg + " !"); }
+
+void CommandLine::parse(int argc, char** argv, std::string& source, std::string& dest,
+                        const std::function<void(char letter, const std::string& arg)>& onOption) const {
+    if (argc < 2) error("Missing parameters !");
+    bool haveDest = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (!IsOption(arg)) {
+            if (source.empty()) source = arg;
+            else if (!haveDest) dest = arg, haveDest = true;
+            else tooMany(arg);
+            continue;
+        }
+        if (arg.size() < 2) invalid(arg);
+        const char letter = UpperLetter(arg[1]);
+        if (helpLetters_.find(letter) != std::string_view::npos) {
+            showUsage_();
+            Finish(kSuccess);
+        }
+        onOption(letter, arg);
+    }
+}
+
+void CommandLine::takePalette(const std::string& arg, std::string& palette) const {
+    const std::string name = OptionValue(arg);
+    if (name.empty()) invalid(arg);
+    if (!palette.empty()) tooMany(arg);
+    palette = WithExtension(name, ".PAL");
+}
+
 bool HasExtension(std::string_view name) { return extensionStart(name) < name.size(); }
 
 std::string WithExtension(std::string_view name, std::string_view extension) {
@@ -103,6 +146,16 @@ PaletteLoad LoadGamePalette(std::string_view name, formats::Palette& out) {
     int rc = pc::dos::readExact(h, out.rgb.data(), out.rgb.size());
     pc::dos::close(h);
     return rc == pc::dos::ok ? PaletteLoad::ok : PaletteLoad::tooShort;
+}
+
+formats::Palette LoadNamedPalette(const std::string& named) {
+    const std::string name = named.empty() ? "TEMPERAT.PAL" : named;
+    formats::Palette palette;
+    PaletteLoad load = LoadGamePalette(name, palette);
+    if (load == PaletteLoad::cannotOpen) Fail("Palette not found : " + name + " !");
+    Line("Loading palette : " + name);
+    if (load != PaletteLoad::ok) Fail("Error reading Palette !");
+    return palette;
 }
 
 OutputFile::OutputFile() = default;
@@ -165,6 +218,12 @@ std::string PictureCreateError(std::string_view name) { return pictureError(form
 
 std::string PictureWriteError(std::string_view name) { return pictureError(formats::PictureError::writeError, name); }
 
+bool FinishPicture(OutputFile& file, std::string_view name, int width, int height, std::span<const uint8_t> pixels,
+                   const formats::Palette& palette, formats::PcxLineEncoder encoder) {
+    std::vector<uint8_t> bytes = EncodePicture(name, width, height, pixels, palette, encoder);
+    return !bytes.empty() && file.write(bytes) && file.commit();
+}
+
 bool WritePicture(std::string_view name, int width, int height, std::span<const uint8_t> pixels,
                   const formats::Palette& palette, formats::PcxLineEncoder encoder, std::string& message) {
     OutputFile file;
@@ -172,8 +231,7 @@ bool WritePicture(std::string_view name, int width, int height, std::span<const 
         message = PictureCreateError(name);
         return false;
     }
-    std::vector<uint8_t> bytes = EncodePicture(name, width, height, pixels, palette, encoder);
-    if (bytes.empty() || !file.write(bytes) || !file.commit()) {
+    if (!FinishPicture(file, name, width, height, pixels, palette, encoder)) {
         file.abort();
         message = PictureWriteError(name);
         return false;

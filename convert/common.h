@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,6 +35,30 @@ bool IsOption(std::string_view arg);
 // The text after an option letter, without the colon that may follow it.
 std::string OptionValue(std::string_view arg, size_t letterEnd = 2);
 
+// The command line of a converter with options: options anywhere among a
+// source name and an optional destination name. Every error shows its
+// message, a blank line and the usage, and ends with kArgumentError.
+class CommandLine {
+public:
+    // helpLetters: the option letters that show the usage and end the run.
+    CommandLine(void (*showUsage)(), std::string_view helpLetters);
+
+    [[noreturn]] void error(const std::string& message) const;
+    [[noreturn]] void invalid(const std::string& arg) const;  // "Invalid parameter : arg !"
+    [[noreturn]] void tooMany(const std::string& arg) const;  // "Too many parameters : arg !"
+
+    // Names fill source, then dest; any further name is one too many. Every
+    // other option goes to onOption with its letter in upper case.
+    void parse(int argc, char** argv, std::string& source, std::string& dest,
+               const std::function<void(char letter, const std::string& arg)>& onOption) const;
+    // -p:name, once: the palette's name, ".PAL" added when it has no extension.
+    void takePalette(const std::string& arg, std::string& palette) const;
+
+private:
+    void (*showUsage_)();
+    std::string_view helpLetters_;
+};
+
 bool HasExtension(std::string_view name);
 std::string WithExtension(std::string_view name, std::string_view extension);  // added when none
 std::string ExtensionOf(std::string_view name);                                 // with the dot, or ""
@@ -48,6 +73,9 @@ std::string Hex(uint32_t value, int digits);  // upper-case digits
 enum class PaletteLoad { ok, cannotOpen, tooShort };
 // Reads the first 768 bytes of a palette file.
 PaletteLoad LoadGamePalette(std::string_view name, formats::Palette& out);
+// The palette named on the command line, TEMPERAT.PAL when none was; says
+// which one it loads and ends the run when it cannot.
+formats::Palette LoadNamedPalette(const std::string& named);
 
 // A file written to a temporary in its directory and renamed over the
 // destination by commit(). Finish and Fail remove every file begun and not
@@ -78,6 +106,10 @@ std::vector<uint8_t> EncodePicture(std::string_view name, int width, int height,
                                    const formats::Palette& palette, formats::PcxLineEncoder encoder);
 std::string PictureCreateError(std::string_view name);  // "Could not write PCX file !"
 std::string PictureWriteError(std::string_view name);   // "Error writing PCX file !"
+
+// Encodes the picture into a begun file and commits it; false when that fails.
+bool FinishPicture(OutputFile& file, std::string_view name, int width, int height, std::span<const uint8_t> pixels,
+                   const formats::Palette& palette, formats::PcxLineEncoder encoder);
 
 // Begins, writes and commits one picture file; on failure message holds the
 // line to print and nothing is left on disk.

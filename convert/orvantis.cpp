@@ -27,13 +27,6 @@ void showUsage() {
     Line();
 }
 
-[[noreturn]] void argumentError(const std::string& message) {
-    Line(message);
-    Line();
-    showUsage();
-    Finish(kArgumentError);
-}
-
 struct Arguments {
     bool infoOnly = false;
     bool removeShadows = false;
@@ -43,39 +36,17 @@ struct Arguments {
 };
 
 Arguments parseArguments(int argc, char** argv) {
-    if (argc < 2) argumentError("Missing parameters !");
+    const CommandLine line(showUsage, "?H");
     Arguments a;
-    bool haveDest = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (IsOption(arg)) {
-            if (arg.size() < 2) argumentError("Invalid parameter : " + arg + " !");
-            switch (UpperLetter(arg[1])) {
-            case '?':
-            case 'H':
-                showUsage();
-                Finish(kSuccess);
-            case 'I': a.infoOnly = true; break;
-            case 'S': a.removeShadows = true; break;
-            case 'P': {
-                std::string name = OptionValue(arg);
-                if (name.empty()) argumentError("Invalid parameter : " + arg + " !");
-                if (!a.palette.empty()) argumentError("Too many parameters : " + arg + " !");
-                a.palette = WithExtension(name, ".PAL");
-                break;
-            }
-            default: argumentError("Invalid parameter : " + arg + " !");
-            }
-        } else if (a.source.empty()) {
-            a.source = arg;
-        } else if (!haveDest) {
-            a.dest = arg;
-            haveDest = true;
-        } else {
-            argumentError("Too many parameters : " + arg + " !");
+    line.parse(argc, argv, a.source, a.dest, [&](char letter, const std::string& arg) {
+        switch (letter) {
+        case 'I': a.infoOnly = true; break;
+        case 'S': a.removeShadows = true; break;
+        case 'P': line.takePalette(arg, a.palette); break;
+        default: line.invalid(arg);
         }
-    }
-    if (a.source.empty()) argumentError("Missing parameter");
+    });
+    if (a.source.empty()) line.error("Missing parameter");
     return a;
 }
 
@@ -94,13 +65,7 @@ int main(int argc, char** argv) {
     const std::string extension = args.dest.empty() || !HasExtension(args.dest) ? ".PCX" : ExtensionOf(args.dest);
 
     formats::Palette palette;
-    if (!args.infoOnly) {
-        const std::string paletteName = args.palette.empty() ? "TEMPERAT.PAL" : args.palette;
-        PaletteLoad load = LoadGamePalette(paletteName, palette);
-        if (load == PaletteLoad::cannotOpen) Fail("Palette not found : " + paletteName + " !");
-        Line("Loading palette : " + paletteName);
-        if (load != PaletteLoad::ok) Fail("Error reading Palette !");
-    }
+    if (!args.infoOnly) palette = LoadNamedPalette(args.palette);
 
     std::vector<uint8_t> file;
     formats::PictureError e = formats::ReadWholeFile(source, file);
@@ -138,9 +103,8 @@ int main(int argc, char** argv) {
         if (args.removeShadows)
             for (uint8_t& px : frame)
                 if (px == 4) px = 0;
-        std::vector<uint8_t> bytes = EncodePicture(name, header.width, header.height, frame, palette,
-                                                   formats::PcxLineEncoder::variantA);
-        if (bytes.empty() || !out.write(bytes) || !out.commit()) Fail(PictureWriteError(name));
+        if (!FinishPicture(out, name, header.width, header.height, frame, palette, formats::PcxLineEncoder::variantA))
+            Fail(PictureWriteError(name));
     }
     Line("Done.");
     Finish();

@@ -32,13 +32,6 @@ void showUsage() {
     Line("You must specify the number of frames.");
 }
 
-[[noreturn]] void argumentError(const std::string& message) {
-    Line(message);
-    Line();
-    showUsage();
-    Finish(kArgumentError);
-}
-
 std::optional<uint32_t> parseDecimal(const std::string& text) {
     if (text.empty() || text.size() > 9) return std::nullopt;
     uint32_t v = 0;
@@ -71,45 +64,31 @@ struct Arguments {
 };
 
 Arguments parseArguments(int argc, char** argv) {
-    if (argc < 2) argumentError("Missing parameters !");
+    const CommandLine line(showUsage, "?");
     Arguments a;
-    bool haveShp = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const std::string invalid = "Invalid parameter : " + arg + " !";
-        const std::string tooMany = "Too many parameters : " + arg + " !";
-        if (!IsOption(arg)) {
-            if (a.pcx.empty()) a.pcx = arg;
-            else if (!haveShp) a.shp = arg, haveShp = true;
-            else argumentError(tooMany);
-            continue;
-        }
-        if (arg.size() < 2) argumentError(invalid);
-        switch (UpperLetter(arg[1])) {
-        case '?':
-            showUsage();
-            Finish(kSuccess);
+    line.parse(argc, argv, a.pcx, a.shp, [&](char letter, const std::string& arg) {
+        switch (letter) {
         case 'N': {
             std::optional<uint32_t> n = parseDecimal(OptionValue(arg));
-            if (!n || *n == 0) argumentError(invalid);
-            if (a.frames) argumentError(tooMany);
+            if (!n || *n == 0) line.invalid(arg);
+            if (a.frames) line.tooMany(arg);
             a.frames = n;
             break;
         }
         case 'U': {
-            if (arg.size() < 3 || arg[2] < '1' || arg[2] > '3') argumentError(invalid);
+            if (arg.size() < 3 || arg[2] < '1' || arg[2] > '3') line.invalid(arg);
             const size_t field = size_t(arg[2] - '1');
             std::optional<uint32_t> v = parseHex(OptionValue(arg, 3), field == 2 ? 8 : 4);
-            if (!v) argumentError(invalid);
-            if (a.extra[field]) argumentError(tooMany);
+            if (!v) line.invalid(arg);
+            if (a.extra[field]) line.tooMany(arg);
             a.extra[field] = v;
             break;
         }
-        default: argumentError(invalid);
+        default: line.invalid(arg);
         }
-    }
-    if (a.pcx.empty()) argumentError("Missing PCX Name !");
-    if (!a.frames) argumentError("Number of images not specified !");
+    });
+    if (a.pcx.empty()) line.error("Missing PCX Name !");
+    if (!a.frames) line.error("Number of images not specified !");
     return a;
 }
 

@@ -137,6 +137,15 @@ void FreeWidgets()
     litems = nullptr;
 }
 
+int OpenScenario(const std::string& stem)
+{
+    if (const int failure = LoadScenario(stem + ".ini", stem + ".bin"))
+        return failure;
+    if (num_triggers > 1)
+        cur_trigger = 1;
+    return AllocWidgets();
+}
+
 void StartGraphics()
 {
     kit::detectAdapter();
@@ -211,18 +220,11 @@ void BuildMapScreen()
     kit::mouseShow();
 }
 
-void DrawScenario()
+void ShowFirstScreen()
 {
-    DrawSmallMap();
-    DrawSmudges();
-    DrawOverlays();
-    DrawWaypoints(waypoints, num_waypoints);
-    DrawCellTriggers();
-    DrawBuildings();
-    DrawBase();
-    DrawVehicles();
-    DrawInf();
-    kit::mouseShow();
+    StartGraphics();
+    BuildMapScreen();
+    DrawScenario();
 }
 
 void EndEditor()
@@ -351,15 +353,27 @@ void DrawLayer(Layer layer)
     }
 }
 
-}  // namespace
-
-void FullRedraw(int mode)
+// The overview, then every layer in the mode's order.
+void DrawOverviewAndLayers(int mode)
 {
-    DrawMap();
     DrawSmallMap();
     const int order = (mode >= 0 && mode <= 8) ? mode : 0;
     for (Layer layer : layerOrders[order])
         DrawLayer(layer);
+}
+
+}  // namespace
+
+void DrawScenario()
+{
+    DrawOverviewAndLayers(0);
+    kit::mouseShow();
+}
+
+void FullRedraw(int mode)
+{
+    DrawMap();
+    DrawOverviewAndLayers(mode);
     HighlightCell(currX, currY);
 }
 

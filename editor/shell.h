@@ -53,6 +53,9 @@ std::string GetName();
 // 1 after the message.
 int AllocWidgets();
 void FreeWidgets();
+// Reads STEM.ini and STEM.bin, selects the first trigger when there are
+// several and allocates the widgets; 0, or the exit code after the message.
+int OpenScenario(const std::string& stem);
 
 // Graphics set-up: adapter, mouse, 800x600, palette, font, cursor, a clear
 // screen. Ends the program (text mode, message, exit code) on failure.
@@ -62,6 +65,8 @@ void StartGraphics();
 void BuildMapScreen();
 // The scenario's layers over the first picture.
 void DrawScenario();
+// Graphics, the map's first picture and the scenario's layers over it.
+void ShowFirstScreen();
 // Leaves graphics and frees everything.
 void EndEditor();
 

@@ -42,6 +42,39 @@ bool IsMouse(const EventMsg& e, int button)
 
 bool StrictlyWithin(int v, int low, int size) { return low < v && v < low + size; }
 
+bool IsShortcut(const EventMsg& e, unsigned int hotkey, int altkey)
+{
+    return e.type == keyEventType && (e.key == hotkey || e.key == unsigned(altkey));
+}
+
+template <typename B>
+int PressIf(B& b, bool hit)
+{
+    if (!hit)
+        return 0;
+    b.ClickButton();
+    return 1;
+}
+
+template <typename W>
+bool InTextBox(const W& w, const EventMsg& e, int button)
+{
+    return IsMouse(e, button) && StrictlyWithin(e.mx, w.text_x, w.text_w) &&
+           StrictlyWithin(e.my, w.text_y, w.text_h);
+}
+
+// Erases as wide as the text drawn before, so a shorter text leaves no trace
+// of a longer one; remeasure makes the box follow the new text.
+template <typename W>
+void RedrawText(W& w, bool remeasure)
+{
+    CursorHidden hidden;
+    kit::fillBox(kit::set, w.bcolour, w.text_x, w.text_y, w.text_x + w.text_w, w.text_y + w.text_h);
+    if (remeasure)
+        w.text_w = TextWidth(w.text);
+    kit::drawString(kit::set, w.tcolour, w.bcolour, w.text, w.text_x, w.text_y);
+}
+
 }  // namespace
 
 // ---- Windw ----
@@ -87,6 +120,8 @@ bool Windw::Inside(const EventMsg& e) const
     return StrictlyWithin(e.mx, wx, ww) && StrictlyWithin(e.my, wy, wh);
 }
 
+bool Windw::Hit(const EventMsg& e, int button) const { return IsMouse(e, button) && Inside(e); }
+
 void Windw::DrawRaisedFrame() const
 {
     const int x = wx, y = wy, w = ww, h = wh;
@@ -112,12 +147,17 @@ void Windw::DrawWindow()
     }
     DrawRaisedFrame();
     kit::fillBox(kit::set, faceColour, wx + 2, wy + 2, wx + ww - 2, wy + wh - 2);
-    if (border) {
-        kit::drawLine(kit::set, shadeColour, wx + 10, wy + 10, wx + ww - 10, wy + 10);
-        kit::drawLine(kit::set, shadeColour, wx + 10, wy + 10, wx + 10, wy + wh - 10);
-        kit::drawLine(kit::set, litColour, wx + ww - 10, wy + 10, wx + ww - 10, wy + wh - 10);
-        kit::drawLine(kit::set, litColour, wx + 10, wy + wh - 10, wx + ww - 10, wy + wh - 10);
-    }
+    if (border)
+        DrawEngravedFrame();
+}
+
+void Windw::DrawEngravedFrame() const
+{
+    const int x = wx, y = wy, w = ww, h = wh;
+    kit::drawLine(kit::set, shadeColour, x + 10, y + 10, x + w - 10, y + 10);
+    kit::drawLine(kit::set, shadeColour, x + 10, y + 10, x + 10, y + h - 10);
+    kit::drawLine(kit::set, litColour, x + w - 10, y + 10, x + w - 10, y + h - 10);
+    kit::drawLine(kit::set, litColour, x + 10, y + h - 10, x + w - 10, y + h - 10);
 }
 
 void Windw::RunWindow() { GetEvent(eventMsg); }
@@ -146,6 +186,14 @@ void Windw::PressFace() const
             std::free(face);
         }
     }
+}
+
+void Windw::ShowPressed(int first, int second, void (*pause)()) const
+{
+    CursorHidden hidden;
+    PressFace();
+    DrawSunkenFrame(first, second);
+    pause();
 }
 
 void Windw::DrawSunkenFrame(int first, int second) const
@@ -201,24 +249,11 @@ Button::Button(int x, int y, const char* s) : Windw(x, y, 55, 24, 0, 0) { CopyTe
 
 void Button::DrawWindow() { DrawLabelled(*this, true, 6); }
 
-int Button::Clicked(EventMsg e)
-{
-    const bool hit = (IsMouse(e, 1) && Inside(e)) ||
-                     (e.type == keyEventType && (e.key == hotkey || e.key == unsigned(altkey)));
-    if (!hit)
-        return 0;
-    ClickButton();
-    return 1;
-}
+int Button::Clicked(EventMsg e) { return PressIf(*this, Hit(e, 1) || IsShortcut(e, hotkey, altkey)); }
 
 void Button::ClickButton()
 {
-    {
-        CursorHidden hidden;
-        PressFace();
-        DrawSunkenFrame(shadeColour, litColour);
-        kit::retraceDelay(10);
-    }
+    ShowPressed(shadeColour, litColour, [] { kit::retraceDelay(10); });
     DrawWindow();
 }
 
@@ -229,24 +264,12 @@ LongButton::LongButton(int x, int y, const char* s) : Windw(x, y, 100, 19, 0, 0)
 
 void LongButton::DrawWindow() { DrawLabelled(*this, false, 2); }
 
-int LongButton::Clicked(EventMsg e)
-{
-    const bool hit = (IsMouse(e, 1) && Inside(e)) ||
-                     (e.type == keyEventType && (e.key == hotkey || e.key == unsigned(altkey)));
-    if (!hit)
-        return 0;
-    ClickButton();
-    return 1;
-}
+int LongButton::Clicked(EventMsg e) { return PressIf(*this, Hit(e, 1) || IsShortcut(e, hotkey, altkey)); }
 
+// The pressed frame keeps the raised colours.
 void LongButton::ClickButton()
 {
-    {
-        CursorHidden hidden;
-        PressFace();
-        DrawSunkenFrame(litColour, shadeColour);
-        kit::retraceDelay(10);
-    }
+    ShowPressed(litColour, shadeColour, [] { kit::retraceDelay(10); });
     DrawWindow();
 }
 
@@ -256,22 +279,11 @@ ShortButton::ShortButton(int x, int y) : Windw(x, y, 25, 10, 0, 0) {}
 
 void ShortButton::DrawWindow() { Windw::DrawWindow(); }
 
-int ShortButton::Clicked(EventMsg e)
-{
-    if (!(IsMouse(e, 1) && Inside(e)))
-        return 0;
-    ClickButton();
-    return 1;
-}
+int ShortButton::Clicked(EventMsg e) { return PressIf(*this, Hit(e, 1)); }
 
 void ShortButton::ClickButton()
 {
-    {
-        CursorHidden hidden;
-        PressFace();
-        DrawSunkenFrame(shadeColour, litColour);
-        pc::timer::delayMs(65);
-    }
+    ShowPressed(shadeColour, litColour, [] { pc::timer::delayMs(65); });
     DrawWindow();
 }
 
@@ -279,22 +291,11 @@ SmallButton::SmallButton(int x, int y) : Windw(x, y, 10, 10, 0, 0) {}
 
 void SmallButton::DrawWindow() { Windw::DrawWindow(); }
 
-int SmallButton::Clicked(EventMsg e)
-{
-    if (!(IsMouse(e, 1) && Inside(e)))
-        return 0;
-    ClickButton();
-    return 1;
-}
+int SmallButton::Clicked(EventMsg e) { return PressIf(*this, Hit(e, 1)); }
 
 void SmallButton::ClickButton()
 {
-    {
-        CursorHidden hidden;
-        PressFace();
-        DrawSunkenFrame(shadeColour, litColour);
-        pc::timer::delayMs(65);
-    }
+    ShowPressed(shadeColour, litColour, [] { pc::timer::delayMs(65); });
     DrawWindow();
 }
 
@@ -311,10 +312,7 @@ void Tile::DrawTile()
     kit::drawLine(kit::set, shadeColour, x + 2, y + h - 1, x + w - 1, y + h - 1);
     kit::drawLine(kit::set, shadeColour, x + w - 1, y + 2, x + w - 1, y + h - 1);
     kit::fillBox(kit::set, colour, x + 2, y + 2, x + w - 2, y + h - 2);
-    kit::drawLine(kit::set, shadeColour, x + 10, y + 10, x + w - 10, y + 10);
-    kit::drawLine(kit::set, shadeColour, x + 10, y + 10, x + 10, y + h - 10);
-    kit::drawLine(kit::set, litColour, x + w - 10, y + 10, x + w - 10, y + h - 10);
-    kit::drawLine(kit::set, litColour, x + 10, y + h - 10, x + w - 10, y + h - 10);
+    DrawEngravedFrame();
 }
 
 void Tile::ClickTile()
@@ -324,8 +322,8 @@ void Tile::ClickTile()
 }
 
 int Tile::Clicked(EventMsg e) { return e.type == mouseEventType && Inside(e) ? 1 : 0; }
-int Tile::LeftClicked(EventMsg e) { return IsMouse(e, 1) && Inside(e) ? 1 : 0; }
-int Tile::RightClicked(EventMsg e) { return IsMouse(e, 2) && Inside(e) ? 1 : 0; }
+int Tile::LeftClicked(EventMsg e) { return Hit(e, 1) ? 1 : 0; }
+int Tile::RightClicked(EventMsg e) { return Hit(e, 2) ? 1 : 0; }
 
 // ---- ListItem ----
 
@@ -336,17 +334,11 @@ ListItem::ListItem(int x, int y, int colour1, int colour2, const char* txt, int 
     CopyText(text, txt);
 }
 
-void ListItem::DrawLItem()
-{
-    CursorHidden hidden;
-    kit::fillBox(kit::set, bcolour, text_x, text_y, text_x + text_w, text_y + text_h);
-    text_w = TextWidth(text);
-    kit::drawString(kit::set, tcolour, bcolour, text, text_x, text_y);
-}
+void ListItem::DrawLItem() { RedrawText(*this, true); }
 
 int ListItem::Clicked(EventMsg e, int& var)
 {
-    if (!(IsMouse(e, 1) && Inside(e)))
+    if (!Hit(e, 1))
         return 0;
     var = number;
     return 1;
@@ -365,26 +357,12 @@ HotWord::HotWord(int x, int y, int colour1, int colour2, const char* txt)
 void HotWord::DrawWord(const char* txt)
 {
     CopyText(text, txt);
-    CursorHidden hidden;
-    kit::fillBox(kit::set, bcolour, text_x, text_y, text_x + text_w, text_y + text_h);
-    text_w = TextWidth(text);
-    kit::drawString(kit::set, tcolour, bcolour, text, text_x, text_y);
+    RedrawText(*this, true);
 }
 
-void HotWord::DrawSetWord()
-{
-    CursorHidden hidden;
-    kit::fillBox(kit::set, bcolour, text_x, text_y, text_x + text_w, text_y + text_h);
-    kit::drawString(kit::set, tcolour, bcolour, text, text_x, text_y);
-}
+void HotWord::DrawSetWord() { RedrawText(*this, false); }
 
-int HotWord::TextHit(const EventMsg& e, int button) const
-{
-    return IsMouse(e, button) && StrictlyWithin(e.mx, text_x, text_w) &&
-                   StrictlyWithin(e.my, text_y, text_h)
-               ? 1
-               : 0;
-}
+int HotWord::TextHit(const EventMsg& e, int button) const { return InTextBox(*this, e, button) ? 1 : 0; }
 
 int HotWord::LClicked(EventMsg e) { return TextHit(e, 1); }
 int HotWord::RClicked(EventMsg e) { return TextHit(e, 2); }
@@ -407,16 +385,12 @@ void BinWord::DrawWord(long var)
         CopyText(text, zero);
     else if (var == 1)
         CopyText(text, one);
-    CursorHidden hidden;
-    kit::fillBox(kit::set, bcolour, text_x, text_y, text_x + text_w, text_y + text_h);
-    text_w = TextWidth(text);
-    kit::drawString(kit::set, tcolour, bcolour, text, text_x, text_y);
+    RedrawText(*this, true);
 }
 
 int BinWord::Flip(const EventMsg& e, int button, long& var)
 {
-    if (!(IsMouse(e, button) && StrictlyWithin(e.mx, text_x, text_w) &&
-          StrictlyWithin(e.my, text_y, text_h)))
+    if (!InTextBox(*this, e, button))
         return 0;
     var ^= 1;
     DrawWord(var);
@@ -443,7 +417,7 @@ void RadioButton::DrawRadio(int& var)
 
 int RadioButton::Clicked(EventMsg e, int& var)
 {
-    if (!(IsMouse(e, 1) && Inside(e)))
+    if (!Hit(e, 1))
         return 0;
     var = number;
     DrawRadio(var);
@@ -491,6 +465,25 @@ void WaitReleaseOrLeave(const Windw& b)
     }
 }
 
+// The kit counts releases since it was last asked; a click starts afresh.
+void ForgetReleases()
+{
+    int x = 0, y = 0;
+    kit::mouseReleases(1, x, y);
+}
+
+// A held press (flag) changes the value once: it waits for the release
+// before the new value is shown.
+template <typename B>
+void ShowStep(B& b, char flag, long& num)
+{
+    if (flag)
+        WaitReleaseOrLeave(b);
+    b.DrawButton(num);
+    if (flag)
+        kit::retraceDelay(12);
+}
+
 }  // namespace
 
 AddButton::AddButton(int x, int y, int colour1, int colour2, int t_x, int t_y)
@@ -503,26 +496,17 @@ void AddButton::DrawButton(long& num) { DrawSpin(*this, num, true, false); }
 
 void AddButton::ClickAddButton()
 {
-    CursorHidden hidden;
-    PressFace();
-    DrawSunkenFrame(shadeColour, litColour);
-    kit::retraceDelay(4);
+    ShowPressed(shadeColour, litColour, [] { kit::retraceDelay(4); });
 }
 
 int AddButton::Clicked(char flag, EventMsg e, long& num, long value, long step)
 {
-    int rx = 0, ry = 0;
-    kit::mouseReleases(1, rx, ry);
-    const bool within = int64_t(num) + int64_t(step) < int64_t(value);
-    if (!(IsMouse(e, 1) && Inside(e) && within))
+    ForgetReleases();
+    if (!(Hit(e, 1) && int64_t(num) + int64_t(step) < int64_t(value)))
         return 0;
     num += step;
     ClickAddButton();
-    if (flag)
-        WaitReleaseOrLeave(*this);
-    DrawButton(num);
-    if (flag)
-        kit::retraceDelay(12);
+    ShowStep(*this, flag, num);
     return 1;
 }
 
@@ -536,25 +520,16 @@ void MinusButton::DrawButton(long& num) { DrawSpin(*this, num, false, true); }
 
 void MinusButton::ClickMinusButton()
 {
-    CursorHidden hidden;
-    PressFace();
-    DrawSunkenFrame(shadeColour, litColour);
-    kit::retraceDelay(4);
+    ShowPressed(shadeColour, litColour, [] { kit::retraceDelay(4); });
 }
 
 int MinusButton::Clicked(char flag, EventMsg e, long& num, long value, long step)
 {
-    int rx = 0, ry = 0;
-    kit::mouseReleases(1, rx, ry);
-    const bool within = int64_t(num) - int64_t(step) > int64_t(value);
-    if (!(IsMouse(e, 1) && Inside(e) && within))
+    ForgetReleases();
+    if (!(Hit(e, 1) && int64_t(num) - int64_t(step) > int64_t(value)))
         return 0;
     num -= step;
     ClickMinusButton();
-    if (flag)
-        WaitReleaseOrLeave(*this);
-    DrawButton(num);
-    if (flag)
-        kit::retraceDelay(12);
+    ShowStep(*this, flag, num);
     return 1;
 }

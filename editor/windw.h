@@ -41,9 +41,14 @@ public:
 
 protected:
     bool Inside(const EventMsg& e) const;
+    bool Hit(const EventMsg& e, int button) const;  // a mouse event of that button, inside
     void DrawRaisedFrame() const;
+    void DrawEngravedFrame() const;
     void DrawSunkenFrame(int first, int second) const;
     void PressFace() const;
+    // The press: face moved, frame sunken, then the pause, all with the
+    // cursor hidden.
+    void ShowPressed(int first, int second, void (*pause)()) const;
 };
 
 class Button : public Windw {

@@ -11,6 +11,7 @@
 #include "identify.h"
 #include "mix.h"
 #include "mixwrite.h"
+#include "pc/testing.h"
 #include "report.h"
 
 namespace {
@@ -35,13 +36,10 @@ Bytes sampleOfKind(int i) {
 }
 
 struct Fixture {
-    std::filesystem::path dir;
+    pc::testing::TempDir temp{"bench_archive_open"};
+    std::filesystem::path dir = temp.path();
     std::string archive;
     Fixture() {
-        char pattern[] = "/tmp/bench_archive_open.XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made) std::abort();
-        dir = made;
         std::vector<mixwrite::Entry> entries;
         for (int i = 0; i < maxEntries; ++i) entries.push_back({i * 977 - 100000, sampleOfKind(i)});
         const Bytes bytes = mixwrite::buildMix(entries);
@@ -49,7 +47,6 @@ struct Fixture {
         std::ofstream(archive, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
-    ~Fixture() { std::filesystem::remove_all(dir); }
 };
 
 Fixture& fixture() {

@@ -5,21 +5,19 @@
 // memory of each child process.
 //
 //   bench_archive_replace [--mb SIZE] [--runs N] [--dir FOLDER]
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "mix.h"
+#include "pc/testing.h"
 #include "report.h"
 #include "rewrite.h"
 
@@ -34,21 +32,8 @@ struct Run {
 };
 
 Run runChild(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    Run run;
-    struct rusage usage {};
-    wait4(pid, &run.status, 0, &usage);
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.maxRssKb = usage.ru_maxrss;
-    return run;
+    const auto child = pc::testing::runProcess(args[0], {args.begin() + 1, args.end()});
+    return Run{child.seconds, child.peakMemoryKb, child.exitCode};
 }
 
 void writePattern(std::ofstream& out, uint64_t bytes, uint8_t seed) {
@@ -109,12 +94,14 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--runs") == 0) runs = std::atoi(argv[i + 1]);
         if (std::strcmp(argv[i], "--dir") == 0) base = argv[i + 1];
     }
-    std::string pattern = base + "/bench_archive_replace.XXXXXX";
-    if (!mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
+    std::optional<pc::testing::TempDir> temp;
+    try {
+        temp.emplace("bench_archive_replace", base);
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "%s in %s\n", e.what(), base.c_str());
         return 1;
     }
-    const fs::path dir = pattern;
+    const fs::path dir = temp->path();
     const int entries = 64;
     const uint32_t entrySize = uint32_t(uint64_t(megabytes) * 1024 * 1024 / entries);
     const std::string archive = (dir / "big.mix").string();
@@ -158,6 +145,5 @@ int main(int argc, char** argv) {
                 median(replaceTimes) / median(syncTimes), median(replaceTimes) / median(cpTimes));
     std::printf("peak memory: cp %ld KB, replace %ld KB (archive %d MB)\n", cpRss, replaceRss,
                 megabytes);
-    fs::remove_all(dir);
     return failed ? 1 : 0;
 }

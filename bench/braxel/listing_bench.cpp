@@ -2,17 +2,16 @@
 // first bytes identified), side by side with `file -b` on the same files.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "dirbrowser.h"
 #include "mixwrite.h"
 #include "pc/dos.h"
+#include "pc/testing.h"
 
 namespace {
 
@@ -55,19 +54,14 @@ std::vector<uint8_t> fileOfKind(int i) {
 }
 
 struct Folder {
-    fs::path path;
+    pc::testing::TempDir dir{"braxel_listing"};
+    fs::path path = dir.path();
     Folder() {
-        path = fs::temp_directory_path() / ("braxel_listing_" + std::to_string(::getpid()));
-        fs::create_directories(path);
         for (int i = 0; i < 1000; ++i) {
             const auto data = fileOfKind(i);
             std::ofstream(path / ("F" + std::to_string(i) + ".DAT"), std::ios::binary)
                 .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
         }
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
     }
 };
 
@@ -92,9 +86,13 @@ void BM_ReadDirectory(benchmark::State& state) {
 BENCHMARK(BM_ReadDirectory)->Unit(benchmark::kMillisecond);
 
 void BM_FileCommand(benchmark::State& state) {
-    const std::string command = "cd '" + folder().path.string() + "' && file -b -- * > /dev/null";
+    std::vector<std::string> args{"-b", "--"};
+    for (const auto& entry : fs::directory_iterator(folder().path)) args.push_back(entry.path().filename().string());
+    std::sort(args.begin() + 2, args.end());
+    pc::testing::ProcessOptions options;
+    options.workingDirectory = folder().path.string();
     for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
+        if (pc::testing::runProcess("file", args, options).exitCode != 0) {
             state.SkipWithError("file -b failed");
             break;
         }

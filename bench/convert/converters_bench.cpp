@@ -1,18 +1,19 @@
 // Each converter as a whole process, as a user runs it: a 320x200 picture
 // each way, a 100-frame shape set each way, a 100-tile template.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "formats/cps.h"
 #include "formats/indexed_png.h"
 #include "formats/pcx.h"
 #include "formats/shp.h"
 #include "formats/tmp.h"
+#include "pc/testing.h"
 #include "pictures.h"
 
 namespace {
@@ -29,9 +30,6 @@ void save(const fs::path& path, const std::vector<uint8_t>& bytes) {
 class Inputs {
 public:
     Inputs() {
-        std::string pattern = (fs::temp_directory_path() / "convert_bench_XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        dir_ = pattern;
         formats::Palette game;
         for (size_t i = 0; i < game.rgb.size(); ++i) game.rgb[i] = uint8_t((i * 7 + i / 3) % 64);
         save(dir_ / "TEMPERAT.PAL", formats::WritePalette(game));
@@ -65,14 +63,11 @@ public:
         save(dir_ / "clear.tmp", formats::WriteTmp(cells, images));
         fs::create_directory(dir_ / "out");
     }
-    ~Inputs() {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
     const fs::path& dir() const { return dir_; }
 
 private:
-    fs::path dir_;
+    pc::testing::TempDir temp_{"convert_bench"};
+    fs::path dir_ = temp_.path();
 };
 
 const Inputs& inputs() {
@@ -81,11 +76,15 @@ const Inputs& inputs() {
 }
 
 void RunConverter(benchmark::State& state, const std::string& program, const std::string& args) {
-    const std::string command = "cd '" + inputs().dir().string() + "' && '" + std::string(TOOLSET_BIN_DIR) + "/" +
-                                program + "' " + args + " >/dev/null 2>&1";
+    const std::string path = std::string(TOOLSET_BIN_DIR) + "/" + program;
+    std::vector<std::string> words;
+    std::istringstream split(args);
+    for (std::string word; split >> word;) words.push_back(word);
+    pc::testing::ProcessOptions options;
+    options.workingDirectory = inputs().dir().string();
     for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError(("failed: " + command).c_str());
+        if (pc::testing::runProcess(path, words, options).exitCode != 0) {
+            state.SkipWithError(("failed: " + program + " " + args).c_str());
             break;
         }
     }

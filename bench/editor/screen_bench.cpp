@@ -3,17 +3,18 @@
 // complete screen, and the full redraw after an edit.
 #include "defns.h"
 #include "parser.h"
-#include "mapper.h"
 #include "shell.h"
 
 #include "scenario_gen.h"
 
 #include <pc/dos.h>
 #include <pc/machine.h>
+#include <pc/testing.h>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -28,20 +29,19 @@ void Prepare()
     if (done)
         return;
     done = true;
-    setenv("PC_VIDEO", "headless", 1);
+    pc::testing::setEnvironment("PC_VIDEO", "headless");
     static char name[] = "editor_screen_bench";
     static char* argv[] = {name, nullptr};
     pc::startup(1, argv);
-    char pattern[] = "/tmp/talvenor_bench_XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    if (!dir || !fixtures::WriteScenario(dir, stem))
+    static const pc::testing::TempDir folder("talvenor_bench");
+    const char* dir = folder.path().c_str();
+    if (!fixtures::WriteScenario(dir, stem))
         std::abort();
-    const std::string bin = TOOLSET_BIN_DIR;
-    for (const char* file : {"talvenor.pal", "talvenor.fon"}) {
-        const std::string command = "cp '" + bin + "/" + file + "' '" + dir + "/'";
-        if (std::system(command.c_str()) != 0)
+    std::error_code failed;
+    for (const char* file : {"talvenor.pal", "talvenor.fon"})
+        if (!std::filesystem::copy_file(std::filesystem::path(TOOLSET_BIN_DIR) / file,
+                                        std::filesystem::path(dir) / file, failed))
             std::abort();
-    }
     pc::dos::changeDirectory(dir);
     warnsink = SilentWarn;
 }
@@ -49,13 +49,9 @@ void Prepare()
 void StartEditor()
 {
     InitEditState();
-    if (LoadScenario(std::string(stem) + ".ini", std::string(stem) + ".bin") != 0 || AllocWidgets() != 0)
+    if (OpenScenario(stem) != 0)
         std::abort();
-    if (num_triggers > 1)
-        cur_trigger = 1;
-    StartGraphics();
-    BuildMapScreen();
-    DrawScenario();
+    ShowFirstScreen();
 }
 
 void BM_StartupToFirstScreen(benchmark::State& state)
@@ -96,17 +92,8 @@ void BM_OverviewAndLayers(benchmark::State& state)
 {
     Prepare();
     StartEditor();
-    for (auto _ : state) {
-        DrawSmallMap();
-        DrawSmudges();
-        DrawOverlays();
-        DrawWaypoints(waypoints, num_waypoints);
-        DrawCellTriggers();
-        DrawBuildings();
-        DrawBase();
-        DrawVehicles();
-        DrawInf();
-    }
+    for (auto _ : state)
+        DrawScenario();
 }
 BENCHMARK(BM_OverviewAndLayers)->Unit(benchmark::kMicrosecond);
 

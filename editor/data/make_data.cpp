@@ -2,6 +2,7 @@
 // line. The palette gives every colour number the editor draws with a
 // colour that reads as what it marks; the font is the 8x14 code page 437
 // set in the kit's font record.
+#include <pc/dos.h>
 #include <pc/fonts.h>
 #include <pc/kit.h>
 
@@ -101,14 +102,13 @@ pc::kit::Font MakeFont()
     return font;
 }
 
-// A build step, not part of a program: plain host files.
+// A file appears only when complete, so a failed build step leaves nothing
+// half written for the next build to take as done.
 bool WriteFile(const std::string& name, const void* data, size_t size)
 {
-    std::FILE* f = std::fopen(name.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool written = std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && written;
+    pc::dos::ReplaceFile file;
+    return file.begin(name) == pc::dos::ok && file.write(data, size) == pc::dos::ok &&
+           file.commit() == pc::dos::ok;
 }
 
 }  // namespace
@@ -128,8 +128,8 @@ int main(int argc, char** argv)
         palBytes[3 * i + 2] = pal[i].b;
     }
     const pc::kit::Font font = MakeFont();
-    if (!WriteFile(folder + "/talvenor.pal", palBytes, sizeof palBytes) ||
-        !WriteFile(folder + "/talvenor.fon", &font, sizeof font)) {
+    if (!WriteFile(pc::dos::joinPath(folder, "talvenor.pal"), palBytes, sizeof palBytes) ||
+        !WriteFile(pc::dos::joinPath(folder, "talvenor.fon"), &font, sizeof font)) {
         std::fprintf(stderr, "talvenor_datagen: cannot write into %s\n", folder.c_str());
         return 1;
     }

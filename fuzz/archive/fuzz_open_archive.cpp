@@ -1,30 +1,25 @@
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdlib>
-#include <filesystem>
 #include <cstdint>
 #include <string>
 
 #include "identify.h"
 #include "mix.h"
 #include "pc/dos.h"
+#include "pc/testing.h"
 #include "quiet.h"
 #include "rewrite.h"
 
 // The input is written as an archive file, opened with identification, and
 // every entry is extracted (those outside the file must fail cleanly).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // A plain array outlives the exit handler that removes the folder.
-    static char folder[] = "/tmp/fuzz_open_archive.XXXXXX";
+    static const pc::testing::TempDir folder("fuzz_open_archive");
     static const bool made = [] {
-        if (!mkdtemp(folder)) std::abort();
         silenceArchiveUi();
-        std::atexit([] { std::filesystem::remove_all(folder); });
         return true;
     }();
     (void)made;
-    const std::string dir = folder;
+    const std::string dir = folder.path();
     const std::string archivePath = dir + "/fuzz.mix";
     pc::dos::Handle h = pc::dos::noHandle;
     if (pc::dos::create(archivePath, h) != 0) return 0;

@@ -67,6 +67,18 @@ int main(int argc, char** argv) {
                                              "0,x\nx,y\nnone\n5,CPS,B,C,D\n");
         list.insert(list.end(), text.begin(), text.end());
         seeds = {list};
+    } else if (kind == "fuzz_data_file") {
+        const std::string data =
+            "Data=GAME,X\nGAMEEntry=1\nGAMEID=2,B,DAT\nTmpDataEntry=2\nPaletteNum=2\n"
+            "PaletteNames=A,B\nPaletteEntries=3,3\n";
+        Bytes seed = {uint8_t(data.size()), uint8_t(data.size() >> 8)};
+        seed.insert(seed.end(), data.begin(), data.end());
+        const Bytes file = mixwrite::buildMix(
+            {{1, mixwrite::bytesOf("1,SHP,A.SHP,Shapes\r\n2,TXT,B.TXT,Text\r\n")},
+             {2, mixwrite::bytesOf(" 00    1    2    x    1 1\r\n")},
+             {3, Bytes(768, 9)}});
+        seed.insert(seed.end(), file.begin(), file.end());
+        seeds = {seed};
     } else if (kind == "fuzz_template_table") {
         seeds = {mixwrite::bytesOf(" 00      1     2   x     2 2\r\n 01    250   x     7     1 1\n"
                                    " 05\n\n zz\n")};

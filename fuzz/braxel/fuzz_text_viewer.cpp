@@ -6,14 +6,14 @@
 // of keys, then the keys, then the data.
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
+#include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "pc/dos.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
+#include "pc/testing.h"
 #include "textview.h"
 
 namespace {
@@ -23,14 +23,15 @@ namespace key = pc::keyboard::key;
 const uint16_t keys[] = {key::Up,   key::Down, key::PgUp, key::PgDn,   key::Home,
                          key::End,  key::Left, key::Right, uint16_t('w'), uint16_t('W')};
 
+std::optional<pc::testing::TempDir> folder;
 std::string dataFile;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     pc::startup(*argc, *argv);
-    dataFile = "/tmp/braxel_fuzz_view_" + std::to_string(::getpid()) + ".bin";
-    std::atexit([] { pc::dos::remove(dataFile); });
+    folder.emplace("braxel_fuzz_view");
+    dataFile = *folder / "view.bin";
     return 0;
 }
 

@@ -14,7 +14,11 @@ void shutdownDisplay();
 // Window: drains pending window events into the keyboard queue and the
 // mouse state (setMouseFromWindow, requestClose). Headless: nothing.
 void pumpEvents();
-// Window: shows the current screen with the mouse cursor on top.
+// Sleeps up to ms milliseconds; with a window, a window event ends the
+// sleep early and is handled as pumpEvents does.
+void waitEvents(int ms);
+// Window: shows the current screen with the mouse cursor on top (only
+// when that differs from what it shows).
 void present();
 // Writes PATH.png (and PATH.txt, PATH.attr in text mode) of the screen as
 // the user sees it, without the mouse cursor. False on failure.

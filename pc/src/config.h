@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pc {
@@ -27,7 +28,8 @@ struct Config {
 const Config& config();
 Config& mutableConfig();
 
-// Parses PC_VESA ("off" or "GRAN,WIN,MEM"); false leaves out untouched.
-bool parseVesa(const std::string& text, VesaConfig& out);
+// Parses a PC_VESA setting ("off" or "GRAN,WIN,MEM" in KB, within the
+// ranges the BIOS can stand); false leaves out untouched.
+bool parseVesa(std::string_view text, VesaConfig& out);
 
 }  // namespace pc

@@ -3,6 +3,10 @@
 // program waits. The window opens when the program first sets a video mode
 // or presents, so that the text phase before a full screen stays on the
 // terminal.
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include "backend.h"
 #include "display_state.h"
 
@@ -57,6 +61,13 @@ void pumpEvents() {
 #ifdef PC_WITH_SDL
     if (display::win.open) display::window::pump();
 #endif
+}
+
+void waitEvents(int ms) {
+#ifdef PC_WITH_SDL
+    if (display::win.open) return display::window::wait(ms);
+#endif
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::max(ms, 0)));
 }
 
 void present() {

@@ -133,6 +133,25 @@ bool fileExists(std::string_view name) {
 
 bool isDirectory(std::string_view name) { return isHostDirectory(hostPath(name)); }
 
+int makeDirectory(std::string_view name) {
+    if (name.find('\0') != std::string_view::npos) return pathNotFound;
+    while (name.size() > 1 && (name.back() == '/' || name.back() == '\\')) name.remove_suffix(1);
+    const std::string base = baseName(name);
+    if (base.empty() || base == "." || base == "..") return accessDenied;
+    const std::string dir = directoryOf(name);
+    const std::string parent = dir.empty() ? std::string(".") : hostPath(dir);
+    if (!isHostDirectory(parent)) return pathNotFound;
+    const std::string path = joinPath(parent, base);
+    struct stat st {};
+    if (statPath(hostPath(path), st)) return accessDenied;
+    if (inCdromFolder(path)) return writeProtected;
+    if (::mkdir(path.c_str(), 0777) != 0) {
+        const int code = codeFor(errno, path);
+        return code == fileNotFound ? pathNotFound : code;
+    }
+    return ok;
+}
+
 // ---- directories ----
 
 int findFiles(std::string_view dir, std::string_view pattern, uint8_t include,

@@ -25,6 +25,9 @@ constexpr uint64_t pollCostUs = 1000;
 constexpr uint64_t idleLimitUs = 60ull * 1000 * 1000;
 // Polls held back in a row before the engine stops holding back (below).
 constexpr int maxHeldPolls = 1000;
+// A blocking read in real time sleeps in slices this long between looks at
+// the clock (the tick hook) and the screen; a window event ends one early.
+constexpr int waitSliceMs = 10;
 
 // Until start-up says otherwise there is no input at all (a program or test
 // that reads a key it never pushed ends instead of hanging).
@@ -68,9 +71,12 @@ Outcome step(Reader reader, bool blocking) {
         const script::Event& e = engine.events[engine.next];
         switch (e.kind) {
         case script::Event::key:
-            keyboard::push(e.code);
             ++engine.next;
-            if (reader == Reader::keyboard) return Outcome::delivered;
+            if (reader == Reader::keyboard) {
+                keyboard::push(e.code);
+                return Outcome::delivered;
+            }
+            keyboard::detail::pushAhead(e.code);
             break;
         case script::Event::wait:
             engine.resumeAtUs = clock::nowUs() + e.ms * 1000;
@@ -132,6 +138,7 @@ void realPoll() {
 bool scripted() { return engine.active; }
 
 void startScript(std::vector<script::Event> events) {
+    keyboard::detail::dropAhead();
     engine = Engine{};
     engine.active = true;
     engine.events = std::move(events);
@@ -142,6 +149,7 @@ bool textPhase = false;
 void setTextPhase(bool on) { textPhase = on; }
 
 void useRealInput() {
+    keyboard::detail::dropAhead();
     engine = Engine{};
     engine.active = false;
 }
@@ -159,7 +167,7 @@ void waitKey() {
             idle();
             clock::runTicks();
             if (keyQueued()) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            backend::waitEvents(waitSliceMs);
         }
     }
     if (!textPhase) backend::present();

@@ -31,6 +31,7 @@ void pollKey();
 void waitKey();
 // A mouse read under the script (mouse.cpp decides when one is needed).
 void pollMouse();
+// A key is in the queue, or waits for the next keyboard read.
 bool keyQueued();
 
 // No key can come: writes the "exhausted" snapshot and ends with 124.
@@ -57,6 +58,12 @@ bool downUnseen();
 void reset();
 void setScreenSize(int width, int height);
 }  // namespace pc::mouse::detail
+
+namespace pc::keyboard::detail {
+// A key of the script that a mouse read went past, for the next keyboard read.
+void pushAhead(uint16_t code);
+void dropAhead();
+}  // namespace pc::keyboard::detail
 
 namespace pc::clock {
 // Starts the clock at 0, virtual or real.

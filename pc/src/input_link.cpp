@@ -3,6 +3,7 @@
 
 #include "backend.h"
 #include "display_state.h"
+#include "input.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 
@@ -15,6 +16,7 @@ namespace input {
 void screenSize(int width, int height) { backend::setScreenSize(width, height); }
 
 bool pushKeyNamed(const std::string& name) {
+    if (pc::input::scripted()) return false;
     const auto code = keyboard::codeForName(name);
     if (!code) return false;
     keyboard::push(*code);
@@ -22,6 +24,7 @@ bool pushKeyNamed(const std::string& name) {
 }
 
 bool pushKey(const std::string& name, int modifiers) {
+    if (pc::input::scripted()) return false;
     const auto code = keyboard::codeForKey(name, modifiers);
     if (!code) return false;
     keyboard::push(*code);
@@ -32,7 +35,12 @@ void mouseFromWindow(int x, int y, int buttons) { backend::setMouseFromWindow(x,
 
 void closeRequested() { backend::requestClose(); }
 
-bool mouseCursorVisible() { return mouse::cursorVisible(); }
+bool mouseCursor(int& x, int& y) {
+    const mouse::State state = mouse::peek();
+    x = state.x;
+    y = state.y;
+    return mouse::cursorVisible() && mouse::present();
+}
 
 }  // namespace input
 

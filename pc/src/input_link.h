@@ -8,6 +8,8 @@
 namespace pc::display::input {
 
 void screenSize(int width, int height);
+// Input from the window is taken only while no script drives the program
+// (under a script the window just shows): the calls below then do nothing.
 // A key by its script name ("A", "=", "Space"); false if it has no code.
 bool pushKeyNamed(const std::string& name);
 // A key by its unprefixed name ("F5", "a", "1", "Left") and the modifiers
@@ -15,6 +17,8 @@ bool pushKeyNamed(const std::string& name);
 bool pushKey(const std::string& name, int modifiers);
 void mouseFromWindow(int x, int y, int buttons);
 void closeRequested();
-bool mouseCursorVisible();
+// The mouse cursor to draw: false when hidden; else the pointer as the
+// driver has it (after its limits, and the script's when one runs).
+bool mouseCursor(int& x, int& y);
 
 }  // namespace pc::display::input

@@ -185,14 +185,34 @@ std::optional<uint16_t> codeForName(std::string_view name) {
     return codeForKey(name, modifiers);
 }
 
+namespace {
+
+// Script keys that a mouse read went past: they join the queue at the next
+// keyboard read, so that a flush before then does not drop keys the script
+// meant for a later read.
+std::deque<uint16_t> ahead;
+
+void takeAhead() {
+    queue.insert(queue.end(), ahead.begin(), ahead.end());
+    ahead.clear();
+}
+
+}  // namespace
+
 bool keyWaiting() {
+    takeAhead();
     if (!queue.empty()) return true;
     input::pollKey();
+    takeAhead();
     return !queue.empty();
 }
 
 uint16_t readKey() {
-    if (queue.empty()) input::waitKey();
+    takeAhead();
+    if (queue.empty()) {
+        input::waitKey();
+        takeAhead();
+    }
     uint16_t code = queue.front();
     queue.pop_front();
     return code;
@@ -202,8 +222,13 @@ void flush() { queue.clear(); }
 
 void push(uint16_t code) { queue.push_back(code); }
 
+namespace detail {
+void pushAhead(uint16_t code) { ahead.push_back(code); }
+void dropAhead() { ahead.clear(); }
+}  // namespace detail
+
 }  // namespace pc::keyboard
 
 namespace pc::input {
-bool keyQueued() { return !keyboard::queue.empty(); }
+bool keyQueued() { return !keyboard::queue.empty() || !keyboard::ahead.empty(); }
 }  // namespace pc::input

@@ -120,23 +120,6 @@ void startInput() {
 const Config& config() { return settings; }
 Config& mutableConfig() { return settings; }
 
-bool parseVesa(const std::string& text, VesaConfig& out) {
-    if (sameIgnoringCase(text, "off")) {
-        out.enabled = false;
-        return true;
-    }
-    std::vector<std::string> parts;
-    std::stringstream in(text);
-    std::string part;
-    while (std::getline(in, part, ',')) parts.push_back(part);
-    VesaConfig v;
-    if (parts.size() != 3 || !parsePositive(parts[0], v.granularityKb) || !parsePositive(parts[1], v.windowKb) ||
-        !parsePositive(parts[2], v.memoryKb))
-        return false;
-    out = v;
-    return true;
-}
-
 void startup(int, char**) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     readConfig();
@@ -167,7 +150,7 @@ void requestClose() {
         closeHandler();
     else
         exitProgram(0);
-    keyboard::push(keyboard::key::Esc);
+    if (!input::scripted()) keyboard::push(keyboard::key::Esc);  // a script's keys are its own
 }
 
 }  // namespace pc::backend

@@ -87,7 +87,13 @@ void advanceTo(uint64_t us) {
         runTicks();
         input::idle();
         if (now >= us) return;
-        std::this_thread::sleep_for(std::chrono::microseconds(std::min<uint64_t>(us - now, 5000)));
+        // Asleep until a window event or the time, in slices that keep the
+        // tick hook on time.
+        const uint64_t left = std::min<uint64_t>(us - now, 10000);
+        if (left >= 1000)
+            backend::waitEvents(int(left / 1000));
+        else
+            std::this_thread::sleep_for(std::chrono::microseconds(left));
     }
 }
 

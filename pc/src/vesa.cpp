@@ -20,15 +20,8 @@ constexpr uint16_t mode101 = 0x101;
 constexpr uint32_t lineBytes = 640;
 constexpr uint32_t lines = 480;
 
-struct Config {
-    bool enabled = true;
-    uint32_t granularityKb = 64;
-    uint32_t windowKb = 64;
-    uint32_t memoryKb = 1024;
-};
-
 struct State {
-    Config config;
+    VesaConfig config;
     bool configured = false;
     // Video memory followed by one window of slack: a window placed at or
     // past the end of memory sees the slack, never foreign bytes.
@@ -39,39 +32,27 @@ struct State {
 
 State state;
 
-bool parseNumber(std::string_view& text, uint32_t& out) {
-    const char* end = text.data() + text.size();
-    auto [next, error] = std::from_chars(text.data(), end, out);
-    if (error != std::errc() || next == text.data()) return false;
-    text.remove_prefix(size_t(next - text.data()));
+bool parseNumber(std::string_view& text, int& out) {
+    size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+    if (digits == 0 || digits > 7) return false;
+    std::from_chars(text.data(), text.data() + digits, out);
+    text.remove_prefix(digits);
     return true;
 }
 
 // Odd layouts (a granularity above 64 KB, a window smaller than the
 // granularity) are allowed: programs are expected to check and refuse them.
-bool sane(const Config& c) {
+bool sane(const VesaConfig& c) {
     return c.granularityKb >= 1 && c.granularityKb <= 1024 && c.windowKb >= 1 && c.windowKb <= 1024 &&
            c.memoryKb >= 1 && c.memoryKb <= 16384;
 }
 
-bool parse(std::string_view text, Config& out) {
-    if (text == "off") {
-        out = Config{};
-        out.enabled = false;
-        return true;
-    }
-    Config c;
-    if (!parseNumber(text, c.granularityKb) || text.empty() || text[0] != ',') return false;
-    text.remove_prefix(1);
-    if (!parseNumber(text, c.windowKb) || text.empty() || text[0] != ',') return false;
-    text.remove_prefix(1);
-    if (!parseNumber(text, c.memoryKb) || !text.empty()) return false;
-    if (!sane(c)) return false;
-    out = c;
-    return true;
+bool isOff(std::string_view text) {
+    return text.size() == 3 && (text[0] | 0x20) == 'o' && (text[1] | 0x20) == 'f' && (text[2] | 0x20) == 'f';
 }
 
-void apply(const Config& c) {
+void apply(const VesaConfig& c) {
     state.config = c;
     state.configured = true;
     state.memory.assign(size_t(c.memoryKb + c.windowKb) * 1024, 0);
@@ -80,25 +61,11 @@ void apply(const Config& c) {
 }
 
 State& ready() {
-    if (!state.configured) {
-        // PC_VESA as start-up read it.
-        const VesaConfig& v = config().vesa;
-        Config c;
-        c.enabled = v.enabled;
-        c.granularityKb = uint32_t(std::max(v.granularityKb, 0));
-        c.windowKb = uint32_t(std::max(v.windowKb, 0));
-        c.memoryKb = uint32_t(std::max(v.memoryKb, 0));
-        if (c.enabled && !sane(c)) {
-            std::fprintf(stderr, "PC_VESA: %d,%d,%d is out of range; using 64,64,1024\n", v.granularityKb, v.windowKb,
-                         v.memoryKb);
-            c = Config{};
-        }
-        apply(c);
-    }
+    if (!state.configured) apply(config().vesa);  // PC_VESA as start-up read it
     return state;
 }
 
-uint32_t memoryBytes() { return ready().config.memoryKb * 1024; }
+uint32_t memoryBytes() { return uint32_t(ready().config.memoryKb) * 1024; }
 
 // Mode 101h needs a whole 640x480 picture in video memory.
 bool hasMode101() { return ready().config.enabled && memoryBytes() >= lineBytes * lines; }
@@ -113,8 +80,8 @@ void positionWindow(int which, int position) {
 }  // namespace
 
 bool configure(std::string_view setting) {
-    Config c;
-    if (!parse(setting, c)) return false;
+    VesaConfig c;
+    if (!parseVesa(setting, c)) return false;
     apply(c);
     return true;
 }
@@ -206,6 +173,26 @@ uint32_t memorySize() { return memoryBytes(); }
 int displayStartLine() { return int(ready().startOffset / lineBytes); }
 
 }  // namespace pc::vesa
+
+namespace pc {
+
+bool parseVesa(std::string_view text, VesaConfig& out) {
+    if (vesa::isOff(text)) {
+        out = VesaConfig{};
+        out.enabled = false;
+        return true;
+    }
+    VesaConfig c;
+    if (!vesa::parseNumber(text, c.granularityKb) || text.empty() || text[0] != ',') return false;
+    text.remove_prefix(1);
+    if (!vesa::parseNumber(text, c.windowKb) || text.empty() || text[0] != ',') return false;
+    text.remove_prefix(1);
+    if (!vesa::parseNumber(text, c.memoryKb) || !text.empty() || !vesa::sane(c)) return false;
+    out = c;
+    return true;
+}
+
+}  // namespace pc
 
 namespace pc::display {
 uint32_t vesaDisplayOffset() { return vesa::ready().startOffset; }

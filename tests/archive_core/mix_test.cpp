@@ -143,12 +143,12 @@ TEST_F(OpenArchive, ArchivesOnACdAreMarked) {
     std::filesystem::create_directories(dir / "cd");
     const std::string onCd = put("cd/game.mix", entries(1));
     const std::string onDisk = put("game.mix", entries(1));
-    ::setenv("PC_CDROM", (dir / "cd").c_str(), 1);
-    ::setenv("PC_VIDEO", "headless", 1);
+    pc::testing::setEnvironment("PC_CDROM", (dir / "cd").string());
+    pc::testing::setEnvironment("PC_VIDEO", "headless");
     char name[] = "archive_core_tests";
     char* argv[] = {name, nullptr};
     pc::startup(1, argv);
-    ::unsetenv("PC_CDROM");
+    pc::testing::unsetEnvironment("PC_CDROM");
     OpenedArchive cd, disk;
     ASSERT_TRUE(open(cd, onCd));
     ASSERT_TRUE(open(disk, onDisk));

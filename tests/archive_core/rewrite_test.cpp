@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <functional>
+#include <random>
+
 #include "rewrite.h"
 #include "support.h"
 
@@ -195,6 +199,56 @@ TEST_F(Rewrite, EmptyEntriesSharingTheOffsetShiftByPosition) {
     expectInMemoryMatchesDisk();
 }
 
+// Empty entries follow their positions, so they drift into the data of the
+// entry before them; data cut in at one of them goes behind that entry.
+TEST_F(Rewrite, EmptyEntriesNeverSplitAnother) {
+    const Bytes r = filled(10, 1), y = filled(5, 100), grown = filled(14, 50), three = {7, 8, 9};
+    struct Case {
+        const char* what;
+        std::vector<Record> records;
+        Bytes body;
+        std::function<bool(MixArchive&)> steps;
+        Contents expected;
+    } cases[] = {
+        {"replace the empty entry after its neighbour grew",
+         {{1, 0, 10}, {2, 0, 0}, {3, 10, 5}}, {},
+         [&](MixArchive& a) {
+             return replaceEntry(a, 1, put("input", grown)) && a.entries[2].offset == 4 &&
+                    replaceEntry(a, 2, put("input", three));
+         },
+         {{1, 2, 3}, {grown, three, y}}},
+        {"add behind the empty entry after its neighbour grew",
+         {{1, 0, 10}, {2, 0, 0}, {3, 10, 5}}, {},
+         [&](MixArchive& a) {
+             return replaceEntry(a, 1, put("input", grown)) &&
+                    addEntry(a, 2, 9, "???", put("input", three));
+         },
+         {{1, 2, 3, 9}, {grown, {}, y, three}}},
+        {"replace an empty entry that shares an offset and comes later",
+         {{1, 0, 10}, {2, 0, 0}, {3, 10, 5}}, {},
+         [&](MixArchive& a) { return replaceEntry(a, 2, put("input", three)); },
+         {{1, 2, 3}, {r, three, y}}},
+        {"shrinking keeps a later empty entry inside the body",
+         {{1, 0, 10}, {2, 0, 0}, {3, 10, 5}}, {},
+         [&](MixArchive& a) {
+             return replaceEntry(a, 1, put("input", three)) && a.entries[2].offset == 0 &&
+                    checkEntryInFile(a, 2) == 0;
+         },
+         {{1, 2, 3}, {three, {}, y}}},
+    };
+    for (Case& c : cases) {
+        Bytes body = r;
+        body.insert(body.end(), y.begin(), y.end());
+        archivePath = put("game.mix", rawMix(uint16_t(c.records.size()), uint32_t(body.size()),
+                                             c.records, body));
+        ASSERT_TRUE(open(archive, archivePath)) << c.what;
+        EXPECT_TRUE(c.steps(archive)) << c.what;
+        EXPECT_EQ(onDisk(), c.expected) << c.what;
+        expectInMemoryMatchesDisk();
+        closeArchive(archive);
+    }
+}
+
 TEST_F(Rewrite, AReplacedMapLosesItsType) {
     archivePath = put("game.mix", mixwrite::buildMix({{1, Bytes(8192, 0xF3)}, {2, Bytes(8192, 0xF3)}}));
     ASSERT_TRUE(open(archive, archivePath, true));
@@ -327,6 +381,55 @@ TEST_F(Rewrite, HeaderUpdateStoresTheComputedBodySize) {
     seen.shown.clear();
     updateHeader(archive);
     EXPECT_EQ(seen.shown, std::vector<std::string>{"box: File open as read-only"});
+}
+
+// Random archives (any body order, gaps, empty entries, bytes behind the
+// last entry) through a run of random replacements and additions: every
+// entry must keep its data, and memory must agree with the file.
+TEST_F(Rewrite, RandomRewritesKeepEveryEntry) {
+    std::mt19937 random(20261220);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    for (int round = 0; round < 6; ++round) {
+        const int count = pick(1, 12);
+        std::vector<int32_t> ids;
+        for (int i = 0; i < count; ++i) ids.push_back(int32_t(i * 100 - 300));
+        std::vector<int> order(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) order[size_t(i)] = i;
+        std::shuffle(order.begin(), order.end(), random);
+        std::vector<Record> records(static_cast<size_t>(count));
+        Contents model{ids, std::vector<Bytes>(size_t(count))};
+        Bytes body;
+        for (int i : order) {
+            body.resize(body.size() + size_t(pick(0, 3)), 0x5A);  // a gap
+            model.data[size_t(i)] = filled(size_t(pick(0, 2) == 0 ? 0 : pick(1, 300)), uint8_t(i));
+            records[size_t(i)] = {ids[size_t(i)], int32_t(body.size()),
+                                  uint32_t(model.data[size_t(i)].size())};
+            body.insert(body.end(), model.data[size_t(i)].begin(), model.data[size_t(i)].end());
+        }
+        body.resize(body.size() + size_t(pick(0, 5)), 0xA5);
+        archivePath = put("game.mix", rawMix(uint16_t(count), uint32_t(body.size()), records, body));
+        ASSERT_TRUE(open(archive, archivePath));
+        for (int step = 0; step < 12; ++step) {
+            const Bytes fresh = filled(size_t(pick(1, 400)), uint8_t(step * 13 + round));
+            const std::string what = "round " + std::to_string(round) + " step " + std::to_string(step);
+            if (pick(0, 2) > 0) {
+                const int index = pick(1, archive.count);
+                ASSERT_TRUE(replaceEntry(archive, index, put("input", fresh))) << what;
+                model.data[size_t(index) - 1] = fresh;
+            } else {
+                int32_t id = int32_t(pick(-400, 1400));
+                while (idInUse(archive, id)) ++id;
+                ASSERT_TRUE(addEntry(archive, pick(1, archive.count), id, "???", put("input", fresh)))
+                    << what;
+                const auto at = std::lower_bound(model.ids.begin(), model.ids.end(), id);
+                model.data.insert(model.data.begin() + (at - model.ids.begin()), fresh);
+                model.ids.insert(at, id);
+            }
+            ASSERT_EQ(onDisk(), model) << what;
+            expectInMemoryMatchesDisk();
+        }
+        closeArchive(archive);
+    }
 }
 
 }  // namespace

@@ -7,16 +7,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "datafile.h"
 #include "identify.h"
 #include "mix.h"
 #include "mixwrite.h"
+#include "pc/testing.h"
 #include "report.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -67,10 +67,8 @@ protected:
         std::string name = std::string(info->test_suite_name()) + "_" + info->name();
         for (char& c : name)
             if (c == '/') c = '_';
-        dir = std::filesystem::temp_directory_path() / ("archive_core_" + name + "_" +
-                                                        std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        temp.emplace("archive_core_" + name);
+        dir = temp->path();
         previous = std::filesystem::current_path();
         std::filesystem::current_path(dir);
         ArchiveUi& ui = archiveUi();
@@ -93,7 +91,7 @@ protected:
     }
     void TearDown() override {
         std::filesystem::current_path(previous);
-        std::filesystem::remove_all(dir);
+        temp.reset();
         resetArchiveUi();
         clearDataFile();
         checkFileSize = true;
@@ -108,6 +106,7 @@ protected:
         return openArchive(archive, name, identify);
     }
 
+    std::optional<pc::testing::TempDir> temp;
     std::filesystem::path dir, previous;
     Captured seen;
 };

@@ -5,22 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
+#include "pc/testing.h"
 #include "startup.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        if (c == '\'') q += "'\\''";
-        else q += c;
-    }
-    return q + "'";
-}
 
 std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -67,9 +58,7 @@ std::string Snapshot::text(int row, int from, int count) const {
     return s;
 }
 
-Sandbox::Sandbox() {
-    char pattern[] = "/tmp/braxel_test_XXXXXX";
-    root_ = mkdtemp(pattern);
+Sandbox::Sandbox() : dir_("braxel_test"), root_(dir_.path()) {
     fs::create_directories(programDir());
     fs::create_directories(workDir());
     fs::create_directories(snapDir());
@@ -79,13 +68,7 @@ Sandbox::Sandbox() {
     fs::copy_file(bin + "/BRAXEL.DAT", programDir() + "/BRAXEL.DAT");
 }
 
-Sandbox::~Sandbox() {
-    std::error_code ec;
-    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
-    for (auto& e : fs::recursive_directory_iterator(root_, ec))
-        fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(root_, ec);
-}
+Sandbox::~Sandbox() = default;
 
 void Sandbox::writeFile(const std::string& path, const std::vector<uint8_t>& data) const {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -112,26 +95,16 @@ void Sandbox::copySample(const std::string& name) const {
 
 RunResult Sandbox::run(const std::vector<std::string>& args, const std::string& script,
                        const std::map<std::string, std::string>& env) const {
-    std::string command = "cd " + quote(workDir()) + " && env PC_VIDEO=headless PC_SNAPSHOTS=" +
-                          quote(snapDir());
+    pc::testing::ProcessOptions options;
+    options.workingDirectory = workDir();
+    options.environment = {{"PC_VIDEO", "headless"}, {"PC_SNAPSHOTS", snapDir()}};
     if (!script.empty()) {
         writeText(root_ + "/script.txt", script);
-        command += " PC_INPUT=" + quote(root_ + "/script.txt");
+        options.environment.emplace_back("PC_INPUT", root_ + "/script.txt");
     }
-    for (const auto& [k, v] : env) command += " " + k + "=" + quote(v);
-    command += " " + quote(programDir() + "/braxel");
-    for (const auto& a : args) command += " " + quote(a);
-    command += " </dev/null 2>" + quote(root_ + "/stderr.txt");
-    RunResult r;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
-    const int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = slurp(root_ + "/stderr.txt");
-    return r;
+    for (const auto& [k, v] : env) options.environment.emplace_back(k, v);
+    const auto result = pc::testing::runProcess(programDir() + "/braxel", args, options);
+    return RunResult{result.exitCode, result.out, result.err};
 }
 
 Snapshot Sandbox::snapshot(const std::string& name) const {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "pc/testing.h"
+
 struct RunResult {
     int exitCode = -1;
     std::string out;   // standard output
@@ -52,6 +54,7 @@ public:
     Snapshot snapshot(const std::string& name) const;
 
 private:
+    pc::testing::TempDir dir_;
     std::string root_;
 };
 

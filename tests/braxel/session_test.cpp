@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -265,9 +264,8 @@ TEST_F(Session, ReadOnlyAndCdArchives) {
     run({"ro"}, "key r\nkey y\nsnap chooser\nkey Esc\nsnap back\nkey Esc\n");
     EXPECT_EQ(snap("chooser").text(2, 1, 16), " Name           ");
     EXPECT_EQ(snap("back").text(25, 77, 4), "  TC");
-    struct stat st {};
-    ASSERT_EQ(stat(box.work("ro.mix").c_str(), &st), 0);
-    EXPECT_TRUE(st.st_mode & S_IWUSR);
+    EXPECT_NE(std::filesystem::status(box.work("ro.mix")).permissions() & std::filesystem::perms::owner_write,
+              std::filesystem::perms::none);
 
     run({"ro"}, "key r\nsnap cd\nkey Space\nkey Esc\n", {{"PC_CDROM", box.workDir()}});
     const Snapshot cd = snap("cd");
@@ -359,7 +357,7 @@ TEST_F(Session, TextViewerScrollsWrapsAndEnds) {
 // ---------------------------------------------------------------- directory browser
 
 TEST_F(Session, DirectoryBrowserListsSortsAndOpens) {
-    mkdir(box.work("sub").c_str(), 0755);
+    std::filesystem::create_directory(box.work("sub"));
     box.writeText(box.work("sub/inner.txt"), "inside\r\n");
     box.writeFile(box.work("b.bin"), binary(10));
     box.writeFile(box.work("a.dat"), binary(300));

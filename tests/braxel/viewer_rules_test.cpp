@@ -8,6 +8,7 @@
 #include "browser.h"
 #include "dirbrowser.h"
 #include "pc/dos.h"
+#include "pc/testing.h"
 #include "startup.h"
 
 namespace {
@@ -87,8 +88,8 @@ namespace {
 
 TEST(ReadDirectory, TakesAThousandEntriesDirectoriesFirst) {
     namespace fs = std::filesystem;
-    char pattern[] = "/tmp/braxel_dir_XXXXXX";
-    const fs::path dir = mkdtemp(pattern);
+    const pc::testing::TempDir temp("braxel_dir");
+    const fs::path dir = temp.path();
     for (const char* d : {"beta", "alpha"}) fs::create_directory(dir / d);
     for (int i = 0; i < 1200; ++i) std::ofstream(dir / ("f" + std::to_string(i) + ".txt")) << "text " << i << "\n";
     std::ofstream(dir / ".hidden") << "x";
@@ -98,7 +99,6 @@ TEST(ReadDirectory, TakesAThousandEntriesDirectoriesFirst) {
     DirListing l;
     readDirectory(l, "*.*", sortByName);
     pc::dos::changeDirectory(previous);
-    fs::remove_all(dir);
 
     ASSERT_EQ(l.count(), 1000);
     EXPECT_EQ(l.entries[0].name, "..");

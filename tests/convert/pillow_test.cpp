@@ -4,8 +4,6 @@
 // the converters, apart from the layouts the PCX reader refuses by design.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "formats/cps.h"
 #include "formats/shp.h"
 #include "formats/tmp.h"
@@ -43,14 +41,17 @@ class Pillow : public ::testing::Test {
 protected:
     void SetUp() override {
         folder.write("pillow.py", std::string(kScript));
-        std::string check = std::string(kPython) + " -c 'import PIL' 2>/dev/null";
-        ASSERT_EQ(std::system(check.c_str()), 0) << "Pillow for " << kPython << " is missing (tools/setup.sh)";
+        ASSERT_EQ(pc::testing::runProcess(kPython, {"-c", "import PIL"}).exitCode, 0)
+            << "Pillow for " << kPython << " is missing (tools/setup.sh)";
     }
 
     void python(const std::vector<std::string>& args) {
-        std::string command = "cd '" + folder.path().string() + "' && " + kPython + " pillow.py";
-        for (const std::string& a : args) command += " '" + a + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::vector<std::string> words{"pillow.py"};
+        words.insert(words.end(), args.begin(), args.end());
+        pc::testing::ProcessOptions options;
+        options.workingDirectory = folder.path().string();
+        const auto result = pc::testing::runProcess(kPython, words, options);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
     }
 
     // The picture as Pillow sees it.

@@ -1,9 +1,6 @@
 #include "run_support.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -19,18 +16,9 @@ std::vector<std::string> RunResult::lines() const {
     return out;
 }
 
-Folder::Folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "convert_test_XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) std::abort();
-    path_ = buffer.data();
-}
+Folder::Folder() = default;
 
-Folder::~Folder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
+Folder::~Folder() = default;
 
 void Folder::write(const std::string& name, const Bytes& bytes) const {
     std::filesystem::create_directories((path_ / name).parent_path());
@@ -55,27 +43,13 @@ std::vector<std::string> Folder::files() const {
     return out;
 }
 
-namespace {
-std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-}  // namespace
-
 RunResult Folder::run(const std::string& program, const std::vector<std::string>& args) const {
-    std::string command = "cd " + quoted(path_.string()) + " && PC_VIDEO=headless " +
-                          quoted(std::string(TOOLSET_BIN_DIR) + "/" + program);
-    for (const std::string& a : args) command += " " + quoted(a);
-    command += " 2>&1 </dev/null";
-    RunResult r;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> chunk;
-    for (size_t n; (n = fread(chunk.data(), 1, chunk.size(), p)) > 0;) r.output.append(chunk.data(), n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    pc::testing::ProcessOptions options;
+    options.workingDirectory = path_.string();
+    options.environment = {{"PC_VIDEO", "headless"}};
+    options.errorToOutput = true;
+    const auto result = pc::testing::runProcess(std::string(TOOLSET_BIN_DIR) + "/" + program, args, options);
+    return {result.exitCode, result.out};
 }
 
 Bytes Ramp(size_t n, unsigned step) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "pc/testing.h"
+
 namespace convert_test {
 
 using Bytes = std::vector<uint8_t>;
@@ -33,7 +35,8 @@ public:
     RunResult run(const std::string& program, const std::vector<std::string>& args) const;
 
 private:
-    std::filesystem::path path_;
+    pc::testing::TempDir temp_{"convert_test"};
+    std::filesystem::path path_ = temp_.path();
 };
 
 // Fixtures.

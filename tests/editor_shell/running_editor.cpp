@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <random>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -21,29 +20,20 @@ RunningEditor::RunningEditor(const std::string& ini, const std::string& bin)
     static char name[] = "editor_shell_tests";
     static char* argv[] = {name, nullptr};
     pc::startup(1, argv);
-    dir_ = fs::temp_directory_path() / ("talvenor_run_" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir_);
     std::ofstream(dir_ / "s.ini", std::ios::binary) << ini;
     std::ofstream(dir_ / "s.bin", std::ios::binary) << bin;
     pc::dos::currentDirectory(previous_);
     EXPECT_EQ(pc::dos::changeDirectory(dir_.string()), 0);
     warnsink = SilentWarn;
     InitEditState();
-    EXPECT_EQ(LoadScenario("s.ini", "s.bin"), 0);
-    if (num_triggers > 1)
-        cur_trigger = 1;
-    EXPECT_EQ(AllocWidgets(), 0);
-    StartGraphics();
-    BuildMapScreen();
-    DrawScenario();
+    EXPECT_EQ(OpenScenario("s"), 0);
+    ShowFirstScreen();
 }
 
 RunningEditor::~RunningEditor()
 {
     EndEditor();
     pc::dos::changeDirectory(previous_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
 }
 
 std::string RunningEditor::Read(const std::string& name) const

@@ -257,6 +257,27 @@ TEST_F(Widgets, SpinButtonsNeverReachTheirLimit)
     EXPECT_EQ(num, 7);
 }
 
+TEST_F(Widgets, SpinPressSinksTheFrameAndShiftsTheFace)
+{
+    AddButton add(300, 300, 14, 0, 320, 300);
+    MinusButton minus(350, 300, 14, 0, 370, 300);
+    long num = 0;
+    add.DrawButton(num);
+    minus.DrawButton(num);
+    kit::drawPoint(kit::set, 77, 302, 302);
+    kit::drawPoint(kit::set, 77, 352, 302);
+    add.ClickAddButton();
+    minus.ClickMinusButton();
+    for (int x : {300, 350}) {
+        EXPECT_EQ(Pixel(x + 3, 303), 77) << x << ": face moved down and right";
+        EXPECT_EQ(Pixel(x + 5, 300), 4) << x << ": top edge";
+        EXPECT_EQ(Pixel(x, 305), 4) << x << ": left edge";
+        EXPECT_EQ(Pixel(x + 5, 310), 15) << x << ": bottom edge";
+        EXPECT_EQ(Pixel(x + 10, 305), 15) << x << ": right edge";
+        EXPECT_EQ(Pixel(x + 9, 305), 15) << x << ": inner right edge";
+    }
+}
+
 TEST_F(Widgets, RadioAndBinaryWordsFollowTheirVariable)
 {
     RadioButton radio(500, 500, 14, 140, 3);

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "config.h"
 #include "dos_errors.h"
 #include "pc/dos.h"
@@ -410,6 +412,46 @@ TEST_F(Dos, CdromFoldersAreWriteProtected) {
     EXPECT_GT(room, 0u);
     pc::mutableConfig().cdromFolders = saved;
     EXPECT_EQ(namesIn(tmp.path() / "cd"), std::vector<std::string>{"GAME.MIX"});
+}
+
+TEST_F(Dos, MakeDirectoryAnswersAsDosMkdir) {
+    tmp.write("Games/file.dat", "");
+    auto saved = pc::config().cdromFolders;
+    pc::mutableConfig().cdromFolders = {tmp / "cd"};
+    fs::create_directory(tmp.path() / "cd");
+    const struct {
+        std::string name;
+        int code;
+        const char* made;  // path below tmp that must then be a directory
+    } cases[] = {
+        {tmp / "new", dos::ok, "new"},
+        {tmp / "GAMES\\Maps\\", dos::ok, "Games/Maps"},  // found case-blind, keeps its spelling
+        {tmp / "new", dos::accessDenied, nullptr},
+        {tmp / "NEW", dos::accessDenied, nullptr},              // taken, whatever the case
+        {tmp / "games/FILE.DAT", dos::accessDenied, nullptr},   // taken by a file
+        {tmp / "missing/sub", dos::pathNotFound, nullptr},
+        {tmp / "games/file.dat/sub", dos::pathNotFound, nullptr},
+        {tmp / "cd/sub", dos::writeProtected, nullptr},
+        {std::string("bad\0name", 8), dos::pathNotFound, nullptr},
+        {"/", dos::accessDenied, nullptr},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(dos::makeDirectory(c.name), c.code) << c.name;
+        if (c.made) {
+            EXPECT_TRUE(fs::is_directory(tmp.path() / c.made)) << c.name;
+        }
+    }
+    pc::mutableConfig().cdromFolders = saved;
+    EXPECT_EQ(namesIn(tmp.path()), (std::vector<std::string>{"Games", "cd", "new"}));
+    EXPECT_EQ(namesIn(tmp.path() / "Games"), (std::vector<std::string>{"Maps", "file.dat"}));
+    EXPECT_TRUE(namesIn(tmp.path() / "cd").empty());
+
+    // A folder that may not be written (a privileged process may write anyway).
+    fs::create_directory(tmp.path() / "locked");
+    fs::permissions(tmp.path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const int code = dos::makeDirectory(tmp / "locked/sub");
+    EXPECT_TRUE(code == dos::accessDenied || (code == dos::ok && ::geteuid() == 0)) << code;
+    fs::permissions(tmp.path() / "locked", fs::perms::owner_all);
 }
 
 TEST_F(Dos, EndingTheProgramRemovesUnfinishedTemporaryFiles) {

@@ -9,6 +9,7 @@
 #include "config.h"
 #include "backend.h"
 #include "input.h"
+#include "input_link.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/mouse.h"
@@ -67,6 +68,22 @@ TEST_F(Script, MouseReadQueuesTheKeysItMeets) {
     EXPECT_EQ(state(mouse::read()), "7,8,0");
     EXPECT_EQ(mouse::takeReleases(), 1);
     EXPECT_EQ(kb::readKey(), 0x2E63);
+}
+
+TEST_F(Script, FlushDropsOnlyKeysAKeyboardReadHasSeen) {
+    // Keys a mouse read went past are for later keyboard reads.
+    start("key a\nclick 7 8\nkey b\nkey c\nmouse 1 1\nkey d\n");
+    EXPECT_EQ(state(mouse::read()), "7,8,1");
+    kb::flush();
+    EXPECT_EQ(kb::readKey(), 0x1E61);
+    // A key a poll has found is in the buffer, and a flush drops it.
+    EXPECT_TRUE(kb::keyWaiting());
+    kb::flush();
+    EXPECT_EQ(state(mouse::read()), "7,8,0");
+    EXPECT_EQ(state(mouse::read()), "1,1,0");  // goes past c
+    EXPECT_EQ(kb::readKey(), 0x2E63);
+    kb::flush();
+    EXPECT_EQ(kb::readKey(), 0x2064);
 }
 
 TEST_F(Script, ClickIsDownForOneReadThenUp) {
@@ -233,6 +250,22 @@ TEST_F(Script, TimedWorkGoesOnAfterTheLastLine) {
     EXPECT_GE(nowMs(), 10000u);
 }
 
+TEST_F(Script, WindowInputIsLeftOutWhileAScriptRuns) {
+    namespace window = pc::display::input;
+    start("key a\n");
+    EXPECT_FALSE(window::pushKeyNamed("x"));
+    EXPECT_FALSE(window::pushKey("F5", 0));
+    window::mouseFromWindow(300, 300, mouse::left);
+    EXPECT_EQ(state(mouse::peek()), "0,0,0");
+    bool closed = false;
+    pc::setCloseHandler([&] { closed = true; });
+    pc::backend::requestClose();
+    pc::setCloseHandler({});
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(kb::readKey(), 0x1E61);  // the script's key and nothing else
+    EXPECT_FALSE(kb::keyWaiting());
+}
+
 namespace {
 void reportSnapshots() {
     pc::input::setSnapshotObserver([](const std::string& path) {
@@ -337,4 +370,24 @@ TEST_F(Window, ClosingRunsTheHandlerThenDeliversEsc) {
     EXPECT_EQ(kb::readKey(), kb::key::Esc);
     pc::setCloseHandler({});
     EXPECT_EXIT(pc::backend::requestClose(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Window, CursorIsDrawnWhereTheDriverHasThePointer) {
+    namespace window = pc::display::input;
+    EXPECT_TRUE(window::pushKeyNamed("x"));
+    EXPECT_EQ(kb::readKey(), 0x2D78);
+    mouse::setLimits(10, 10, 99, 99);
+    pc::backend::setMouseFromWindow(500, 5, 0);
+    int x = -1, y = -1;
+    mouse::hideCursor();
+    EXPECT_FALSE(window::mouseCursor(x, y));
+    mouse::showCursor();
+    EXPECT_TRUE(window::mouseCursor(x, y));
+    EXPECT_EQ(x, 99);
+    EXPECT_EQ(y, 10);
+    mouse::setPosition(40, 50);
+    EXPECT_TRUE(window::mouseCursor(x, y));
+    EXPECT_EQ(x, 40);
+    EXPECT_EQ(y, 50);
+    mouse::hideCursor();
 }

@@ -94,6 +94,11 @@ int setAttributes(std::string_view name, uint8_t attributes);
 int freeSpace(std::string_view path, uint64_t& bytes);
 bool fileExists(std::string_view name);
 bool isDirectory(std::string_view name);
+// Makes one directory, as DOS MKDIR does: pathNotFound when its parent is
+// missing, accessDenied when the name is taken (whatever its case, by a file
+// or a directory) or the parent may not be written, writeProtected on a
+// CD-ROM. The new name keeps its spelling; the parent is looked up case-blind.
+int makeDirectory(std::string_view path);
 
 struct DirEntry {
     std::string name;  // as stored on disk, any length and case

@@ -13,6 +13,7 @@
 
 #include "../display_state.h"
 #include "../input_link.h"
+#include "../shown_screen.h"
 #include "pc/keyboard.h"
 
 namespace pc::display::window {
@@ -25,9 +26,10 @@ struct State {
     int textureWidth = 0, textureHeight = 0;
     int requestedScale = 0;
     int shownWidth = 0, shownHeight = 0;  // screen pixels of the picture shown
-    int mouseX = 0, mouseY = 0;           // in screen pixels
+    int mouseX = 0, mouseY = 0;           // the window's pointer, in screen pixels
     int buttons = 0;
     Uint32 lastShown = 0;
+    ShownScreen shown;
     std::vector<uint32_t> frame;
 };
 State s;
@@ -51,11 +53,11 @@ constexpr const char* arrow[] = {
     "XoX XooX",    "XX  XooX",    "X    XooX",   "     XooX",   "      XX",
 };
 
-void drawArrow(std::vector<uint32_t>& frame, int width, int height) {
+void drawArrow(std::vector<uint32_t>& frame, int width, int height, MouseArrow at) {
     for (int row = 0; row < int(std::size(arrow)); ++row)
         for (int column = 0; arrow[row][column]; ++column) {
             const char c = arrow[row][column];
-            const int x = s.mouseX + column, y = s.mouseY + row;
+            const int x = at.x + column, y = at.y + row;
             if (c == ' ' || x < 0 || y < 0 || x >= width || y >= height) continue;
             frame[size_t(y) * width + x] = c == 'X' ? 0xFF000000u : 0xFFFFFFFFu;
         }
@@ -198,42 +200,60 @@ void close() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+void handle(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT: input::closeRequested(); break;
+    case SDL_KEYDOWN: keyDown(e.key.keysym); break;
+    case SDL_TEXTINPUT: text(e.text.text); break;
+    case SDL_MOUSEMOTION:
+        mouseAt(e.motion.x, e.motion.y);
+        s.buttons = buttonsOf(e.motion.state);
+        input::mouseFromWindow(s.mouseX, s.mouseY, s.buttons);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        mouseAt(e.button.x, e.button.y);
+        s.buttons = buttonsOf(SDL_GetMouseState(nullptr, nullptr));
+        input::mouseFromWindow(s.mouseX, s.mouseY, s.buttons);
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+            s.shown.forget();  // the picture must be drawn again
+        break;
+    default: break;
+    }
+}
+
 void pump() {
     if (!s.window) return;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-        case SDL_QUIT: input::closeRequested(); break;
-        case SDL_KEYDOWN: keyDown(e.key.keysym); break;
-        case SDL_TEXTINPUT: text(e.text.text); break;
-        case SDL_MOUSEMOTION:
-            mouseAt(e.motion.x, e.motion.y);
-            s.buttons = buttonsOf(e.motion.state);
-            input::mouseFromWindow(s.mouseX, s.mouseY, s.buttons);
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            mouseAt(e.button.x, e.button.y);
-            s.buttons = buttonsOf(SDL_GetMouseState(nullptr, nullptr));
-            input::mouseFromWindow(s.mouseX, s.mouseY, s.buttons);
-            break;
-        default: break;
-        }
-    }
+    while (SDL_PollEvent(&e)) handle(e);
+}
+
+void wait(int ms) {
+    if (!s.window) return;
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, std::max(ms, 0))) handle(e);
+    pump();
 }
 
 void show() {
     if (!s.window) return;
     pump();
-    // Waiting programs present in a tight loop: about 60 frames a second do.
+    // Waiting programs present in a tight loop: about 60 frames a second do,
+    // and only when the picture changed.
     const Uint32 now = SDL_GetTicks();
     if (s.lastShown && now - s.lastShown < 15) return;
+    const bool blinkOff = (now / 267) % 2 == 1;  // about 2 blinks a second
+    MouseArrow arrow;
+    arrow.shown = input::mouseCursor(arrow.x, arrow.y) && currentPicture().pixels;
+    if (!s.shown.changed(blinkOff, arrow)) return;
     s.lastShown = now;
     int width, height;
-    const bool blinkOff = (now / 267) % 2 == 1;  // about 2 blinks a second
     renderFrame(s.frame, width, height, blinkOff);
     fitWindow(width, height);
-    if (input::mouseCursorVisible() && currentPicture().pixels) drawArrow(s.frame, width, height);
+    if (arrow.shown) drawArrow(s.frame, width, height, arrow);
     if (!s.texture || s.textureWidth != width || s.textureHeight != height) {
         if (s.texture) SDL_DestroyTexture(s.texture);
         s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);

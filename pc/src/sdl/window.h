@@ -9,7 +9,10 @@ bool open(int scale);
 void close();
 // Drains window events into the keyboard queue and the mouse state.
 void pump();
-// Shows the screen now in video memory, with the mouse cursor on top.
+// Sleeps until a window event comes or ms milliseconds pass, then drains.
+void wait(int ms);
+// Shows the screen now in video memory, with the mouse cursor on top,
+// unless that is what the window already shows.
 void show();
 
 }  // namespace pc::display::window

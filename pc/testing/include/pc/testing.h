@@ -1,0 +1,69 @@
+// Host services for tests, benchmarks and fuzz targets: a temporary folder
+// that cleans up after itself, running a program as a child process with
+// its own folder, environment and input, and this process's environment.
+// This is the one place outside the PC layer proper where checks touch the
+// host system directly.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace pc::testing {
+
+// A new, empty folder under the system's temporary folder (or under parent,
+// when given). It is removed with everything in it (read-only files and
+// folders too) on destruction.
+class TempDir {
+public:
+    explicit TempDir(std::string_view prefix = "toolset", std::string_view parent = {});
+    ~TempDir();
+    TempDir(TempDir&& other) noexcept;
+    TempDir& operator=(TempDir&& other) noexcept;
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    // path() + "/" + name
+    std::string operator/(std::string_view name) const;
+
+private:
+    std::string path_;
+};
+
+struct ProcessOptions {
+    std::string workingDirectory;  // empty: the current one
+    // Variables set (or replaced) for the child.
+    std::vector<std::pair<std::string, std::string>> environment;
+    // Variables removed for the child.
+    std::vector<std::string> unset;
+    // Standard input; the child reads end of file after it.
+    std::string input;
+    // Standard error goes into out, interleaved with standard output as the
+    // child wrote them.
+    bool errorToOutput = false;
+};
+
+struct ProcessResult {
+    // The exit code; 128 + signal number when the child was killed; -1 when
+    // it could not be started.
+    int exitCode = -1;
+    std::string out;  // standard output
+    std::string err;  // standard error
+    double seconds = 0;  // wall time from start to exit
+    // The child's peak resident memory. The host counts it from the
+    // parent's own peak at the start, so a small parent gives a fair figure.
+    long peakMemoryKb = 0;
+};
+
+// Runs program with args (no shell is involved) and waits for it.
+ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
+                         const ProcessOptions& options = {});
+
+// Sets or removes a variable of this process's own environment, for checks
+// that start the PC layer in-process.
+void setEnvironment(const std::string& name, const std::string& value);
+void unsetEnvironment(const std::string& name);
+
+}  // namespace pc::testing

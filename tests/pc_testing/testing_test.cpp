@@ -1,0 +1,110 @@
+#include "pc/testing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+using pc::testing::ProcessOptions;
+using pc::testing::runProcess;
+using pc::testing::TempDir;
+
+TEST(TempDir, IsFreshAndRemovedWithReadOnlyContents) {
+    std::string kept;
+    {
+        TempDir dir("pc_testing");
+        kept = dir.path();
+        ASSERT_TRUE(fs::is_directory(kept));
+        EXPECT_TRUE(fs::is_empty(kept));
+        fs::create_directories(dir / "sub");
+        std::ofstream(dir / "sub/file") << "x";
+        fs::permissions(dir / "sub/file", fs::perms::owner_read, fs::perm_options::replace);
+        fs::permissions(dir / "sub", fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+    }
+    EXPECT_FALSE(fs::exists(kept));
+}
+
+TEST(TempDir, CanBeMadeInsideAGivenFolder) {
+    TempDir outer("pc_testing");
+    std::string inner;
+    {
+        TempDir dir("nested", outer.path());
+        inner = dir.path();
+        EXPECT_EQ(fs::path(inner).parent_path(), fs::path(outer.path()));
+        EXPECT_EQ(fs::path(inner).filename().string().rfind("nested_", 0), 0u);
+        EXPECT_TRUE(fs::is_directory(inner));
+    }
+    EXPECT_FALSE(fs::exists(inner));
+    EXPECT_THROW(TempDir("nested", outer / "missing"), std::runtime_error);
+}
+
+TEST(TempDir, MovedFromLeavesNothingBehindTwice) {
+    TempDir a("pc_testing");
+    const std::string path = a.path();
+    TempDir b(std::move(a));
+    EXPECT_EQ(b.path(), path);
+    EXPECT_TRUE(a.path().empty());
+}
+
+TEST(RunProcess, ExitCodeOutputAndErrorAreSeparate) {
+    const auto r = runProcess("/bin/sh", {"-c", "echo out; echo err >&2; exit 7"});
+    EXPECT_EQ(r.exitCode, 7);
+    EXPECT_EQ(r.out, "out\n");
+    EXPECT_EQ(r.err, "err\n");
+}
+
+TEST(RunProcess, ErrorCanJoinTheOutputInTheOrderWritten) {
+    ProcessOptions options;
+    options.errorToOutput = true;
+    const auto r = runProcess("/bin/sh", {"-c", "echo one; echo two >&2; echo three"}, options);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "one\ntwo\nthree\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(RunProcess, ArgumentsReachTheChildUnchangedWithoutAShell) {
+    const auto r = runProcess("/bin/echo", {"a b", "$HOME", "'q'"});
+    EXPECT_EQ(r.out, "a b $HOME 'q'\n");
+}
+
+TEST(RunProcess, FolderEnvironmentAndInput) {
+    TempDir dir("pc_testing");
+    ProcessOptions options;
+    options.workingDirectory = dir.path();
+    options.environment = {{"PC_TEST_VALUE", "42"}};
+    options.unset = {"HOME"};
+    options.input = "typed line\n";
+    const auto r = runProcess("/bin/sh", {"-c", "pwd; echo \"$PC_TEST_VALUE\"; echo \"${HOME-unset}\"; cat"},
+                              options);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, fs::canonical(dir.path()).string() + "\n42\nunset\ntyped line\n");
+}
+
+TEST(RunProcess, SignalsAndMissingProgramsAreReported) {
+    EXPECT_EQ(runProcess("/bin/sh", {"-c", "kill -9 $$"}).exitCode, 128 + 9);
+    EXPECT_EQ(runProcess("/nonexistent/program", {}).exitCode, -1);
+}
+
+TEST(RunProcess, ReportsTheChildsWallTimeAndPeakMemory) {
+    const auto idle = runProcess("/bin/sh", {"-c", "sleep 0.2"});
+    EXPECT_GE(idle.seconds, 0.2);
+    // 64 MB written page by page is resident, whatever the allocator does.
+    const auto big = runProcess("/usr/bin/python3",
+                                {"-c", "b = bytearray(64 << 20)\nfor i in range(0, len(b), 4096): b[i] = 1"});
+    ASSERT_EQ(big.exitCode, 0) << big.err;
+    EXPECT_GT(big.peakMemoryKb, 64 * 1024);
+    EXPECT_LT(runProcess("/bin/true", {}).peakMemoryKb, 64 * 1024);
+}
+
+TEST(Environment, ChangesReachThisProcessAndItsChildren) {
+    pc::testing::setEnvironment("PC_TEST_OWN", "a value");
+    ASSERT_NE(std::getenv("PC_TEST_OWN"), nullptr);
+    EXPECT_STREQ(std::getenv("PC_TEST_OWN"), "a value");
+    EXPECT_EQ(runProcess("/bin/sh", {"-c", "echo \"$PC_TEST_OWN\""}).out, "a value\n");
+    pc::testing::unsetEnvironment("PC_TEST_OWN");
+    EXPECT_EQ(std::getenv("PC_TEST_OWN"), nullptr);
+    EXPECT_EQ(runProcess("/bin/sh", {"-c", "echo \"${PC_TEST_OWN-unset}\""}).out, "unset\n");
+}
