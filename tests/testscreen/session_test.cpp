@@ -185,6 +185,34 @@ TEST(TestScreen, AnExhaustedScriptEndsWith124) {
     EXPECT_EQ(png.width, 320);
 }
 
+// A display that does not answer: the window chosen by default gives way to
+// running headless (no script: no input, so the end comes at once); one
+// asked for ends the program before anything else.
+TEST(TestScreen, WithoutADisplay) {
+    const std::string noDisplay = "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u PC_INPUT ";
+    const struct {
+        std::string settings;
+        int exitCode;
+        const char* out;
+        const char* err;
+        bool snapshot;
+    } cases[] = {
+#ifdef PC_WITH_SDL
+        {noDisplay + "-u PC_VIDEO DISPLAY=:12345", 124, "PC layer test screen\n", "; running headless\ninput script exhausted\n", true},
+#endif
+        {noDisplay + "PC_VIDEO=sdl DISPLAY=:12345", 1, "", "cannot open a window: ", false},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const Outcome run = runTestScreen(dir.path, "", c.settings);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.settings << ": " << run.err;
+        EXPECT_EQ(run.out, c.out) << c.settings;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << c.settings << ": " << run.err;
+        EXPECT_EQ(run.err.rfind("cannot open a window: ", 0), 0u) << c.settings << ": " << run.err;
+        EXPECT_EQ(fs::exists(dir.path / "exhausted.png"), c.snapshot) << c.settings;
+    }
+}
+
 TEST(TestScreen, EscQuitsFromAnyScreen) {
     TempDir dir;
     const Outcome run = runTestScreen(dir.path, "key a\nkey b\nkey Esc\n");
