@@ -235,38 +235,28 @@ bool KeyFits(long key, const char* section, const char* what) {
 }
 
 bool CellFits(int cell, long key, const char* section, const char* what) {
-    if (cell >= 0 && cell < NUMCELLS) return true;
+    if (OnMap(cell)) return true;
     Warn("%s section: %s number %ld lies off the map (cell %d)\n", section, what, key, cell);
     return false;
 }
 
-// Common fields of an object line, read in file order by each parser.
-unsigned char ReadOwner(Fields& f, std::string& raw, const char* message, long key) {
+// Common fields of an object line, read in file order by each parser. An
+// unknown code keeps the field's text for the writer, with the warning when
+// there is one.
+template <typename Match>
+unsigned char ReadCoded(Fields& f, std::string& raw, Match match, const char* message = nullptr, long key = 0) {
     std::string field = f.Next(',');
-    unsigned char code = ini::MatchOwner(field);
+    unsigned char code = match(field);
     if (code == NOCODE) {
         raw = field;
-        Warn(message, int(key));
+        if (message) Warn(message, int(key));
     }
     return code;
 }
 
-unsigned char ReadType(Fields& f, std::string& raw, const char* message, long key,
-                       const ini::Candidate* list, int count) {
-    std::string field = f.Next(',');
-    unsigned char code = list ? ini::MatchFirst(field, list, count) : ini::MatchStructure(field);
-    if (code == NOCODE) {
-        raw = field;
-        Warn(message, int(key));
-    }
-    return code;
-}
-
-unsigned char ReadAction(Fields& f, std::string& raw) {
-    std::string field = f.Next(',');
-    unsigned char code = ini::MatchAction(field);
-    if (code == NOCODE) raw = field;
-    return code;
+template <size_t N>
+auto FirstOf(const ini::Candidate (&list)[N]) {
+    return [&list](const std::string& field) { return ini::MatchFirst(field, list, int(N)); };
 }
 
 unsigned char ReadTrigger(Fields& f, std::string& raw, const char* message, long key,
@@ -290,13 +280,14 @@ void ParseVehicles(const IniText& in, VehStruct* table, int& count, long offset,
         long key = ini::ToLong(f.Next('='));
         if (!KeyFits(key, "[Units]", "unit")) continue;
         VehStruct v;
-        v.owner = ReadOwner(f, v.rawowner, "[units] section: unit number %d has an illegal owner\n", key);
-        v.type = ReadType(f, v.rawtype, "[UNITS] section: unit number %d is of an illegal type\n", key,
-                          unitTypes, int(std::size(unitTypes)));
+        v.owner = ReadCoded(f, v.rawowner, ini::MatchOwner, "[units] section: unit number %d has an illegal owner\n",
+                            key);
+        v.type = ReadCoded(f, v.rawtype, FirstOf(unitTypes), "[UNITS] section: unit number %d is of an illegal type\n",
+                           key);
         v.health = ini::ToInt16(f.Next(','));
         v.cell = ini::ToInt16(f.Next(','));
         v.facing = ini::ToInt16(f.Next(','));
-        v.action = ReadAction(f, v.rawaction);
+        v.action = ReadCoded(f, v.rawaction, ini::MatchAction);
         v.trigger = ReadTrigger(f, v.rawtrigger, "[Units] section: unit number %d has invalid trigger %s\n",
                                 key, trigs, ntrigs);
         if (!CellFits(v.cell, key, "[Units]", "unit")) continue;
@@ -312,10 +303,10 @@ void ParseBuildings(const IniText& in, BldStruct* table, int& count, long offset
         long key = ini::ToLong(f.Next('='));
         if (!KeyFits(key, "[Structures]", "structure")) continue;
         BldStruct b;
-        b.owner = ReadOwner(f, b.rawowner,
+        b.owner = ReadCoded(f, b.rawowner, ini::MatchOwner,
                             "[structures] section: structure number %d has an illegal owner\n", key);
-        b.type = ReadType(f, b.rawtype, "[structures] section: structure number %d is of an illegal type\n",
-                          key, nullptr, 0);
+        b.type = ReadCoded(f, b.rawtype, ini::MatchStructure,
+                           "[structures] section: structure number %d is of an illegal type\n", key);
         b.health = ini::ToInt16(f.Next(','));
         b.cell = ini::ToInt16(f.Next(','));
         b.facing = ini::ToInt16(f.Next(','));
@@ -335,13 +326,14 @@ void ParseInfantry(const IniText& in, InfStruct* table, int& count, long offset,
         long key = ini::ToLong(f.Next('='));
         if (!KeyFits(key, "[Infantry]", "infantry")) continue;
         InfStruct s;
-        s.owner = ReadOwner(f, s.rawowner, "[Infatry] section: infantry number %d has an illegal owner\n", key);
-        s.type = ReadType(f, s.rawtype, "[Infantry] section: infantry number %d is of an illegal type\n", key,
-                          infTypes, int(std::size(infTypes)));
+        s.owner = ReadCoded(f, s.rawowner, ini::MatchOwner,
+                            "[Infatry] section: infantry number %d has an illegal owner\n", key);
+        s.type = ReadCoded(f, s.rawtype, FirstOf(infTypes),
+                           "[Infantry] section: infantry number %d is of an illegal type\n", key);
         s.health = ini::ToInt16(f.Next(','));
         s.cell = ini::ToInt16(f.Next(','));
         int sub = ini::ToInt16(f.Next(','));
-        s.action = ReadAction(f, s.rawaction);
+        s.action = ReadCoded(f, s.rawaction, ini::MatchAction);
         s.facing = ini::ToInt16(f.Next(','));
         s.trigger = ReadTrigger(f, s.rawtrigger,
                                 "[Infantry] section: infantry number %d has invalid trigger %s\n", key,

@@ -51,7 +51,25 @@ unsigned char Match(const std::string& field, const ini::Candidate (&list)[N]) {
     return ini::MatchFirst(field, list, int(N));
 }
 
-bool OnMap(long cell) { return cell >= 0 && cell < NUMCELLS; }
+// A coded trigger field; an unknown one keeps its text for the writer, with
+// a warning naming the trigger and the text.
+template <size_t N>
+unsigned char ReadCoded(Fields& f, const ini::Candidate (&list)[N], std::string& raw, const char* message, int index) {
+    std::string field = f.Next(',');
+    unsigned char code = Match(field, list);
+    if (code == NOCODE) {
+        raw = field;
+        Warn(message, index, field.c_str());
+    }
+    return code;
+}
+
+// A table full at index: the entry is reported and skipped.
+bool Fits(int index, int capacity, const char* message) {
+    if (index < capacity) return true;
+    Warn(message, index, capacity - 1);
+    return false;
+}
 
 }  // namespace
 
@@ -61,8 +79,7 @@ void ParseTeamtypes(const IniText& in, TTStruct* table, int& count, long offset)
     if (count < 1) count = 1;
     int i = 1;
     for (const ini::Line& line : ini::SectionLines(in, offset)) {
-        if (i >= MAXTEAMTYPES) {
-            Warn("[TeamTypes] section: teamtype %d does not fit, %d at most\n", i, MAXTEAMTYPES - 1);
+        if (!Fits(i, MAXTEAMTYPES, "[TeamTypes] section: teamtype %d does not fit, %d at most\n")) {
             ++i;
             continue;
         }
@@ -81,8 +98,7 @@ void ParseTriggers(const IniText& in, TrigStruct* table, int& count, long offset
     if (count < 1) count = 1;
     int i = 1;
     for (const ini::Line& line : ini::SectionLines(in, offset)) {
-        if (i >= MAXTRIGGERS) {
-            Warn("[Triggers] section: trigger %d does not fit, %d at most\n", i, MAXTRIGGERS - 1);
+        if (!Fits(i, MAXTRIGGERS, "[Triggers] section: trigger %d does not fit, %d at most\n")) {
             ++i;
             continue;
         }
@@ -90,26 +106,13 @@ void ParseTriggers(const IniText& in, TrigStruct* table, int& count, long offset
         TrigStruct t;
         StoreName(t.name, f.Next('='), "[Triggers]", "trigger", i);
 
-        std::string field = f.Next(',');
-        t.event = Match(field, events);
-        if (t.event == NOCODE) {
-            t.rawevent = field;
-            Warn("[Triggers] section: trigger %d has an illegal event (%s)\n", i, field.c_str());
-        }
-        field = f.Next(',');
-        t.action = Match(field, actions);
-        if (t.action == NOCODE) {
-            t.rawaction = field;
-            Warn("[Triggers] section: trigger %d has an illegal action (%s)\n", i, field.c_str());
-        }
+        t.event = ReadCoded(f, events, t.rawevent, "[Triggers] section: trigger %d has an illegal event (%s)\n", i);
+        t.action =
+            ReadCoded(f, actions, t.rawaction, "[Triggers] section: trigger %d has an illegal action (%s)\n", i);
         t.time = ini::ToInt16(f.Next(','));
-        field = f.Next(',');
-        t.side = Match(field, sides);
-        if (t.side == NOCODE) {
-            t.rawside = field;
-            Warn("[Triggers] section: trigger number %d has an illegal owner (%s)\n", i, field.c_str());
-        }
-        field = f.Next(',');
+        t.side =
+            ReadCoded(f, sides, t.rawside, "[Triggers] section: trigger number %d has an illegal owner (%s)\n", i);
+        const std::string field = f.Next(',');
         if (ini::LeadingPart(field, "None")) {
             t.team = 0;
         } else {
@@ -147,13 +150,8 @@ void ParseWaypoints(const IniText& in, int* table, char& count, long offset) {
 }
 
 void ParseMap(const IniText& in, int& theatreOut, int& x, int& y, int& w, int& h, long offset) {
-    if (offset < 0) return;
-    for (long pos = offset; pos < in.size;) {
-        char first = in.data[pos];
-        if (first == '\r' || first == '\n' || first == '[') break;
-        long end = pos;
-        while (end < in.size && in.data[end] != '\r' && in.data[end] != '\n') ++end;
-        std::string text(in.data + pos, in.data + end);
+    for (const ini::Line& line : ini::SectionLines(in, offset)) {
+        const std::string text(in.data + line.start, in.data + line.end);
         size_t eq = text.find('=');
         auto value = [&](int& target) {
             if (eq != std::string::npos) target = ini::ToInt16(text.substr(eq + 1));
@@ -168,8 +166,6 @@ void ParseMap(const IniText& in, int& theatreOut, int& x, int& y, int& w, int& h
         else if (starts("Theater=DESERT", 14)) theatreOut = 3;
         else if (starts("Theater=WINTER", 14)) theatreOut = 2;
         else if (starts("Theater=TEMPERATE", 16)) theatreOut = 1;
-        while (end < in.size && in.data[end] != '\n') ++end;
-        pos = end + 1;
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <pc/dos.h>
 #include <pc/machine.h>
+#include <pc/testing.h>
 
 #include <benchmark/benchmark.h>
 
@@ -28,13 +29,13 @@ void Prepare()
     if (done)
         return;
     done = true;
-    setenv("PC_VIDEO", "headless", 1);
+    pc::testing::setEnvironment("PC_VIDEO", "headless");
     static char name[] = "editor_screen_bench";
     static char* argv[] = {name, nullptr};
     pc::startup(1, argv);
-    char pattern[] = "/tmp/talvenor_bench_XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    if (!dir || !fixtures::WriteScenario(dir, stem))
+    static const pc::testing::TempDir folder("talvenor_bench");
+    const char* dir = folder.path().c_str();
+    if (!fixtures::WriteScenario(dir, stem))
         std::abort();
     std::error_code failed;
     for (const char* file : {"talvenor.pal", "talvenor.fon"})

@@ -2,10 +2,9 @@
 // 127 structures, 125 triggers, every layer).
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
 #include "defns.h"
 #include "parser.h"
+#include "pc/testing.h"
 #include "scenario_gen.h"
 #include "shell_save.h"
 
@@ -25,13 +24,11 @@ BENCHMARK(BM_BuildIni);
 
 void BM_WriteIni(benchmark::State& state) {
     LoadFull();
-    auto dir = std::filesystem::temp_directory_path() / "editor_model_bench";
-    std::filesystem::create_directories(dir);
-    ininame = (dir / "full.ini").string();
+    const pc::testing::TempDir dir("editor_model_bench");
+    ininame = dir / "full.ini";
     for (auto _ : state) {
         if (WriteIni() != 0) state.SkipWithError("WriteIni failed");
     }
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_WriteIni)->Unit(benchmark::kMicrosecond);
 

@@ -2,11 +2,12 @@
 // video memory into window pixels, and writing snapshots.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
+#include <string>
 
 #include "../../pc/src/backend.h"
 #include "../../pc/src/display_state.h"
 #include "pc/kit.h"
+#include "pc/testing.h"
 #include "pc/vesa.h"
 #include "pc/video.h"
 
@@ -55,9 +56,9 @@ BENCHMARK(renderFrame)->Arg(pc::video::modeText)->Arg(pc::video::modeVga)->Arg(p
 void snapshot(benchmark::State& state) {
     pc::kit::enter800();
     for (int y = 0; y < 600; y += 3) pc::kit::drawLine(pc::kit::set, y & 0xFF, 0, y, 799, 599 - y);
-    const auto path = std::filesystem::temp_directory_path() / "pc_video_bench_snapshot";
-    for (auto _ : state) benchmark::DoNotOptimize(pc::backend::writeSnapshot(path.string()));
-    std::filesystem::remove(path.string() + ".png");
+    const pc::testing::TempDir dir("pc_video_bench");
+    const std::string path = dir / "snapshot";
+    for (auto _ : state) benchmark::DoNotOptimize(pc::backend::writeSnapshot(path));
     pc::kit::returnToText();
 }
 BENCHMARK(snapshot);

@@ -2,14 +2,15 @@
 // backup, replacing the INI safely, the map file.
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <unistd.h>
 #include <iostream>
+#include <iterator>
+#include <optional>
 
 #include "binmap.h"
 #include "model_test.h"
 #include "pc/dos.h"
 #include "pc/dos_testing.h"
+#include "pc/testing.h"
 #include "scenario_gen.h"
 
 namespace fs = std::filesystem;
@@ -27,10 +28,8 @@ protected:
         ModelTest::SetUp();
         pc::dos::testing::clearFaults();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("edmodel_" + std::string(info->name()) + "_" +
-                                            std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        temp_.emplace("edmodel_" + std::string(info->name()));
+        dir_ = temp_->path();
         old_ = fs::current_path();
         fs::current_path(dir_);
         // Key waits read standard input: give them lines to read.
@@ -41,7 +40,7 @@ protected:
         pc::dos::testing::clearFaults();
         std::freopen("/dev/null", "r", stdin);
         fs::current_path(old_);
-        fs::remove_all(dir_);
+        temp_.reset();
         FreeTables();
         ModelTest::TearDown();
     }
@@ -56,6 +55,7 @@ protected:
         printed = ::testing::internal::GetCapturedStdout();
         return code;
     }
+    std::optional<pc::testing::TempDir> temp_;
     fs::path dir_, old_;
 };
 

@@ -4,12 +4,13 @@
 
 #include <pc/dos.h>
 #include <pc/machine.h>
+#include <pc/testing.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -17,6 +18,7 @@ namespace {
 
 class DataFiles : public ::testing::Test {
 protected:
+    std::optional<pc::testing::TempDir> temp;
     fs::path dir;
     std::string previous;
     void SetUp() override
@@ -24,15 +26,15 @@ protected:
         static char name[] = "editor_shell_tests";
         static char* argv[] = {name, nullptr};
         pc::startup(1, argv);
-        dir = fs::temp_directory_path() / ("talvenor_data_" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
+        temp.emplace("talvenor_data");
+        dir = temp->path();
         pc::dos::currentDirectory(previous);
         ASSERT_EQ(pc::dos::changeDirectory(dir.string()), 0);
     }
     void TearDown() override
     {
         pc::dos::changeDirectory(previous);
-        fs::remove_all(dir);
+        temp.reset();
     }
     void Write(const char* name, const std::string& bytes) const
     {

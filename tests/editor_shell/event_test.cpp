@@ -4,12 +4,13 @@
 
 #include <pc/machine.h>
 
+#include <pc/testing.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 namespace fs = std::filesystem;
 
@@ -17,14 +18,14 @@ namespace {
 
 TEST(GetEvent, DescribesMouseAndKeysAsTheyCome)
 {
-    const fs::path script =
-        fs::temp_directory_path() / ("talvenor_events_" + std::to_string(std::random_device{}()) + ".txt");
+    const pc::testing::TempDir temp("talvenor_events");
+    const fs::path script = fs::path(temp.path()) / "events.txt";
     std::ofstream(script) << "press 100 120 left\nkey a\nrelease\nclick 5 6 right\nkey Esc\n";
-    setenv("PC_INPUT", script.c_str(), 1);
+    pc::testing::setEnvironment("PC_INPUT", script.string());
     static char name[] = "editor_shell_tests";
     static char* argv[] = {name, nullptr};
     pc::startup(1, argv);
-    unsetenv("PC_INPUT");
+    pc::testing::unsetEnvironment("PC_INPUT");
 
     EventMsg e;
     GetEvent(e);

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <random>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -21,8 +20,6 @@ RunningEditor::RunningEditor(const std::string& ini, const std::string& bin)
     static char name[] = "editor_shell_tests";
     static char* argv[] = {name, nullptr};
     pc::startup(1, argv);
-    dir_ = fs::temp_directory_path() / ("talvenor_run_" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir_);
     std::ofstream(dir_ / "s.ini", std::ios::binary) << ini;
     std::ofstream(dir_ / "s.bin", std::ios::binary) << bin;
     pc::dos::currentDirectory(previous_);
@@ -37,8 +34,6 @@ RunningEditor::~RunningEditor()
 {
     EndEditor();
     pc::dos::changeDirectory(previous_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
 }
 
 std::string RunningEditor::Read(const std::string& name) const

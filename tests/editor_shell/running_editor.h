@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include <pc/testing.h>
+
 class RunningEditor {
 public:
     RunningEditor(const std::string& ini, const std::string& bin);
@@ -16,7 +18,8 @@ public:
     std::string Read(const std::string& name) const;
 
 private:
-    std::filesystem::path dir_;
+    pc::testing::TempDir temp_{"talvenor_run"};
+    std::filesystem::path dir_ = temp_.path();
     std::string previous_;
 };
 

@@ -2,11 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 void ScenarioFiles::Fill(uint8_t terrain)
@@ -24,24 +20,23 @@ void ScenarioFiles::SetTerrain(int column, int row, uint8_t terrain)
 
 std::string EditorPath() { return std::string(TOOLSET_BIN_DIR) + "/talvenor"; }
 
-Session::Session()
+namespace {
+
+std::string TestName()
 {
-    std::random_device rd;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = info ? std::string(info->test_suite_name()) + "_" + info->name() : "session";
     for (char& c : name)
         if (c == '/')
             c = '_';
-    dir_ = fs::temp_directory_path() / ("talvenor_" + name + "_" + std::to_string(rd()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    return name;
 }
 
-Session::~Session()
-{
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-}
+}  // namespace
+
+Session::Session() : temp_("talvenor_" + TestName()), dir_(temp_.path()) {}
+
+Session::~Session() = default;
 
 void Session::Write(const std::string& stem, const ScenarioFiles& files) const
 {
@@ -65,12 +60,13 @@ std::string Session::ReadFile(const std::string& name) const
 
 namespace {
 
-std::string Quoted(const std::string& s)
+std::vector<std::string> Words(const std::string& text)
 {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
 }
 
 }  // namespace
@@ -79,22 +75,31 @@ int Session::Run(const std::string& args, const std::string& script, const std::
                  const std::string& program)
 {
     WriteFile("input.txt", script);
-    const std::string command = "cd " + Quoted(dir_.string()) +
-                                " && env PC_VIDEO=headless PC_INPUT=input.txt PC_SNAPSHOTS=" +
-                                Quoted(dir_.string()) + " " + extraEnv + " " +
-                                Quoted(program.empty() ? EditorPath() : program) + " " + args +
-                                " >stdout.txt 2>stderr.txt </dev/null";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    pc::testing::ProcessOptions options;
+    options.workingDirectory = dir_.string();
+    options.environment = {{"PC_VIDEO", "headless"}, {"PC_INPUT", "input.txt"}, {"PC_SNAPSHOTS", dir_.string()}};
+    for (const std::string& setting : Words(extraEnv)) {
+        const size_t equals = setting.find('=');
+        options.environment.emplace_back(setting.substr(0, equals),
+                                         equals == std::string::npos ? "" : setting.substr(equals + 1));
+    }
+    const auto result = pc::testing::runProcess(program.empty() ? EditorPath() : program, Words(args), options);
+    WriteFile("stdout.txt", result.out);
+    WriteFile("stderr.txt", result.err);
+    return result.exitCode;
 }
 
 int Session::RunFed(const std::string& args, const std::string& feeder)
 {
-    const std::string command = "cd " + Quoted(dir_.string()) + " && (" + feeder +
-                                ") | env PC_VIDEO=headless " + Quoted(EditorPath()) + " " + args +
-                                " >stdout.txt 2>stderr.txt";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // The feeder runs alongside the editor and watches what it prints, so
+    // this one needs a real pipe between the two.
+    std::vector<std::string> words{"-c", "(" + feeder + ") | \"$0\" \"$@\" >stdout.txt 2>stderr.txt", EditorPath()};
+    for (const std::string& word : Words(args))
+        words.push_back(word);
+    pc::testing::ProcessOptions options;
+    options.workingDirectory = dir_.string();
+    options.environment = {{"PC_VIDEO", "headless"}};
+    return pc::testing::runProcess("/bin/sh", words, options).exitCode;
 }
 
 IndexedImage Session::Snapshot(const std::string& name) const

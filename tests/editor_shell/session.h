@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <pc/testing.h>
+
 namespace fs = std::filesystem;
 
 // A scenario's two files: the INI text and the 64 x 64 map, two bytes a cell.
@@ -36,7 +38,7 @@ public:
     bool Exists(const std::string& name) const { return fs::exists(dir_ / name); }
 
     // Runs program (default: the built editor) with the arguments and the
-    // script; returns the exit code. extraEnv is put before the command
+    // script; returns the exit code. extraEnv holds settings for the run
     // ("PC_MOUSE=off").
     int Run(const std::string& args, const std::string& script, const std::string& extraEnv = "",
             const std::string& program = "");
@@ -48,6 +50,7 @@ public:
     IndexedImage Snapshot(const std::string& name) const;
 
 private:
+    pc::testing::TempDir temp_;
     fs::path dir_;
 };
 

@@ -2,10 +2,11 @@
 // streams and exit codes, through a small program run as a child.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "temp_dir.h"
 
@@ -17,19 +18,27 @@ struct Run {
 };
 
 // Runs the probe in dir with the given environment and standard input.
+std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) out.push_back(word);
+    return out;
+}
+
 Run runProbe(const TempDir& dir, const std::string& env, const std::string& args, const std::string& input = "") {
-    dir.write("stdin", input);
+    pc::testing::ProcessOptions options;
+    options.workingDirectory = dir.path().string();
+    options.input = input;
     // Only the settings given count: none come from the environment of the test.
-    const std::string clean = "env -u DISPLAY -u WAYLAND_DISPLAY -u PC_VIDEO -u PC_INPUT -u PC_SNAPSHOTS -u PC_SCALE "
-                              "-u PC_VESA -u PC_CDROM -u PC_MOUSE -u SDL_VIDEODRIVER ";
-    std::string cmd = "cd '" + dir.path().string() + "' && " + clean + env + " '" + PC_IO_PROBE + "' " + args +
-                      " <stdin >stdout 2>stderr; echo $? >rc";
-    Run r;
-    if (std::system(cmd.c_str()) != 0) return r;
-    r.code = std::stoi(dir.read("rc"));
-    r.out = dir.read("stdout");
-    r.err = dir.read("stderr");
-    return r;
+    options.unset = {"DISPLAY",  "WAYLAND_DISPLAY", "PC_VIDEO", "PC_INPUT", "PC_SNAPSHOTS",
+                     "PC_SCALE", "PC_VESA",         "PC_CDROM", "PC_MOUSE", "SDL_VIDEODRIVER"};
+    for (const std::string& setting : words(env)) {
+        const size_t equals = setting.find('=');
+        options.environment.emplace_back(setting.substr(0, equals),
+                                         equals == std::string::npos ? "" : setting.substr(equals + 1));
+    }
+    const auto result = pc::testing::runProcess(PC_IO_PROBE, words(args), options);
+    return {result.exitCode, result.out, result.err};
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "pc/testing.h"
+
 class TempDir {
 public:
     TempDir();
@@ -18,5 +20,6 @@ public:
     std::string read(const std::string& name) const;
 
 private:
-    std::filesystem::path path_;
+    pc::testing::TempDir temp_{"pc_io"};
+    std::filesystem::path path_ = temp_.path();
 };

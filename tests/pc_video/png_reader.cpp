@@ -3,7 +3,6 @@
 #include <png.h>
 
 #include <cstdio>
-#include <random>
 #include <string>
 
 bool readIndexedPng(const std::filesystem::path& path, IndexedPng& out) {
@@ -32,15 +31,4 @@ bool readIndexedPng(const std::filesystem::path& path, IndexedPng& out) {
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(f);
     return ok;
-}
-
-TempDir::TempDir() {
-    std::random_device random;
-    path = std::filesystem::temp_directory_path() / ("pc_video_" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(path);
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
 }

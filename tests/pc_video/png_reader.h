@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "pc/testing.h"
+
 struct IndexedPng {
     int width = 0;
     int height = 0;
@@ -18,9 +20,6 @@ bool readIndexedPng(const std::filesystem::path& path, IndexedPng& out);
 
 // A fresh empty folder for one test, removed with it.
 struct TempDir {
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::filesystem::path path;
+    pc::testing::TempDir folder{"pc_video"};
+    std::filesystem::path path = folder.path();
 };

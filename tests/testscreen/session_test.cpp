@@ -1,7 +1,6 @@
 // Drives the test screen with input scripts and checks what it shows.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "../pc_video/png_reader.h"
+#include "pc/testing.h"
 
 namespace {
 
@@ -36,14 +36,17 @@ struct Outcome {
 // Runs the test screen headless in dir with the script and extra settings.
 Outcome runTestScreen(const fs::path& dir, const std::string& script, const std::string& settings = "") {
     std::ofstream(dir / "script.txt") << script;
-    const std::string command = "cd '" + dir.string() + "' && PC_VIDEO=headless PC_INPUT=script.txt PC_SNAPSHOTS='" +
-                                dir.string() + "' " + settings + " '" TOOLSET_BIN_DIR "/pc_testscreen' >out.txt 2>err.txt; echo $? >rc.txt";
-    std::system(command.c_str());
-    Outcome run;
-    run.exitCode = std::atoi(readFile(dir / "rc.txt").c_str());
-    run.out = readFile(dir / "out.txt");
-    run.err = readFile(dir / "err.txt");
-    return run;
+    pc::testing::ProcessOptions options;
+    options.workingDirectory = dir.string();
+    options.environment = {{"PC_VIDEO", "headless"}, {"PC_INPUT", "script.txt"}, {"PC_SNAPSHOTS", dir.string()}};
+    std::istringstream words(settings);
+    for (std::string setting; words >> setting;) {
+        const size_t equals = setting.find('=');
+        options.environment.emplace_back(setting.substr(0, equals),
+                                         equals == std::string::npos ? "" : setting.substr(equals + 1));
+    }
+    const auto result = pc::testing::runProcess(TOOLSET_BIN_DIR "/pc_testscreen", {}, options);
+    return {result.exitCode, result.out, result.err};
 }
 
 const char* fullScript =
@@ -118,7 +121,7 @@ TEST(TestScreen, ShowsEveryScreenAsScripted) {
 
 // An independent reader: Pillow sees the same indices and palette.
 TEST(TestScreen, PillowReadsTheSnapshotsAlike) {
-    if (std::system("/usr/bin/python3 -c 'import PIL' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no Pillow";
+    if (pc::testing::runProcess("/usr/bin/python3", {"-c", "import PIL"}).exitCode != 0) GTEST_SKIP() << "no Pillow";
     TempDir dir;
     ASSERT_EQ(runTestScreen(dir.path, fullScript).exitCode, 0);
     std::ofstream(dir.path / "peek.py") << "import sys\n"
@@ -129,9 +132,12 @@ TEST(TestScreen, PillowReadsTheSnapshotsAlike) {
                                            "    pal = im.getpalette()\n"
                                            "    print(name, im.mode, w, h, im.getpixel((1, 150)), im.getpixel((w - 1, h - 1)),\n"
                                            "          pal[255 * 3] if len(pal) > 255 * 3 else -1)\n";
-    const std::string command = "cd '" + dir.path.string() +
-                                "' && /usr/bin/python3 peek.py vga.png vesa.png kit.png text0.png > peek.txt";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    pc::testing::ProcessOptions inFolder;
+    inFolder.workingDirectory = dir.path.string();
+    const auto peek = pc::testing::runProcess("/usr/bin/python3", {"peek.py", "vga.png", "vesa.png", "kit.png", "text0.png"},
+                                              inFolder);
+    ASSERT_EQ(peek.exitCode, 0) << peek.err;
+    std::ofstream(dir.path / "peek.txt") << peek.out;
     const auto got = lines(dir.path / "peek.txt");
     std::vector<std::string> expected;
     for (const char* name : {"vga.png", "vesa.png", "kit.png", "text0.png"}) {
@@ -189,7 +195,7 @@ TEST(TestScreen, AnExhaustedScriptEndsWith124) {
 // running headless (no script: no input, so the end comes at once); one
 // asked for ends the program before anything else.
 TEST(TestScreen, WithoutADisplay) {
-    const std::string noDisplay = "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u PC_INPUT ";
+    const std::string noDisplay = "SDL_VIDEODRIVER= WAYLAND_DISPLAY= PC_INPUT= DISPLAY=:12345 ";
     const struct {
         std::string settings;
         int exitCode;
@@ -198,9 +204,9 @@ TEST(TestScreen, WithoutADisplay) {
         bool snapshot;
     } cases[] = {
 #ifdef PC_WITH_SDL
-        {noDisplay + "-u PC_VIDEO DISPLAY=:12345", 124, "PC layer test screen\n", "; running headless\ninput script exhausted\n", true},
+        {noDisplay + "PC_VIDEO=", 124, "PC layer test screen\n", "; running headless\ninput script exhausted\n", true},
 #endif
-        {noDisplay + "PC_VIDEO=sdl DISPLAY=:12345", 1, "", "cannot open a window: ", false},
+        {noDisplay + "PC_VIDEO=sdl", 1, "", "cannot open a window: ", false},
     };
     for (const auto& c : cases) {
         TempDir dir;

@@ -166,16 +166,17 @@ std::string programName() {
 }
 
 // Only the drivers of a real display, as the environment names them
-// (SDL_VIDEODRIVER, when set, still wins): SDL's fallbacks would open a
-// window that nobody can see or type into.
+// (SDL_VIDEODRIVER, when given, still decides): SDL's fallbacks would open
+// a window that nobody can see or type into.
 void chooseDrivers() {
     auto set = [](const char* name) {
         const char* value = std::getenv(name);
         return value && *value;
     };
+    if (set("SDL_VIDEODRIVER")) return;
     std::string drivers = set("DISPLAY") || !set("WAYLAND_DISPLAY") ? "x11" : "";
     if (set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
 }
 
 bool initVideo(std::string& error) {
