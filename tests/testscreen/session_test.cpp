@@ -1,6 +1,7 @@
 // Drives the test screen with input scripts and checks what it shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -42,8 +43,14 @@ Outcome runTestScreen(const fs::path& dir, const std::string& script, const std:
     std::istringstream words(settings);
     for (std::string setting; words >> setting;) {
         const size_t equals = setting.find('=');
-        options.environment.emplace_back(setting.substr(0, equals),
-                                         equals == std::string::npos ? "" : setting.substr(equals + 1));
+        const std::string name = setting.substr(0, equals);
+        const std::string value = equals == std::string::npos ? "" : setting.substr(equals + 1);
+        auto& env = options.environment;
+        auto same = std::find_if(env.begin(), env.end(), [&](const auto& entry) { return entry.first == name; });
+        if (same != env.end())
+            same->second = value;  // a setting given replaces the default
+        else
+            env.emplace_back(name, value);
     }
     const auto result = pc::testing::runProcess(TOOLSET_BIN_DIR "/pc_testscreen", {}, options);
     return {result.exitCode, result.out, result.err};
