@@ -48,8 +48,10 @@ public:
     [[noreturn]] void invalid(const std::string& arg) const;  // "Invalid parameter : arg !"
     [[noreturn]] void tooMany(const std::string& arg) const;  // "Too many parameters : arg !"
 
-    // Names fill source, then dest; any further name is one too many. Every
-    // other option goes to onOption with its letter in upper case.
+    // No argument at all is "Missing parameters !". Names fill source, then
+    // dest; any further name is one too many. A help letter shows the usage
+    // and ends with kSuccess; every other option goes to onOption with its
+    // letter in upper case.
     void parse(int argc, char** argv, std::string& source, std::string& dest,
                const std::function<void(char letter, const std::string& arg)>& onOption) const;
     // -p:name, once: the palette's name, ".PAL" added when it has no extension.

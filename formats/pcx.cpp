@@ -250,9 +250,15 @@ __attribute__((always_inline)) inline PcxLineResult decodeLine(std::span<const u
             if ((counts & ~ones) == 0) {
 #if defined(PCX_SHUFFLES)
                 if constexpr (kShuffles) {
-                    const bool whole = (counts & 0x8000) == 0;
-                    d += compactKept(v, ~counts & (whole ? 0xFFFFu : 0x7FFFu), dst + d);
-                    s += whole ? 16 : 15;
+                    // A branch, not arithmetic, moves the source on: the next
+                    // block's load then need not wait for this block's bytes.
+                    if ((counts & 0x8000) == 0) {
+                        d += compactKept(v, ~counts & 0xFFFFu, dst + d);
+                        s += 16;
+                    } else {
+                        d += compactKept(v, ~counts & 0x7FFFu, dst + d);
+                        s += 15;
+                    }
                     continue;
                 }
 #endif
