@@ -40,12 +40,10 @@ Arguments parseArguments(int argc, char** argv) {
     line.parse(argc, argv, a.source, a.dest, [&](char letter, const std::string& arg) {
         switch (letter) {
         case 'W': {
-            // Digits only: a sign makes the value invalid.
-            const std::string value = OptionValue(arg);
-            if (value.empty() || value.size() > 9 || value.find_first_not_of("0123456789") != std::string::npos)
-                line.invalid(arg);
+            std::optional<uint32_t> n = Decimal(OptionValue(arg));
+            if (!n) line.invalid(arg);
             if (a.columns) line.tooMany(arg);
-            a.columns = uint32_t(std::stoul(value));
+            a.columns = n;
             break;
         }
         case 'P': line.takePalette(arg, a.palette); break;

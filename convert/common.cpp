@@ -134,6 +134,16 @@ std::string FrameName(std::string_view base, int frame, std::string_view extensi
 
 char UpperLetter(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
+std::optional<uint32_t> Decimal(std::string_view text) {
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    uint32_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + uint32_t(c - '0');
+    }
+    return v;
+}
+
 std::string Hex(uint32_t value, int digits) {
     std::string s(size_t(digits), '0');
     for (int i = digits - 1; i >= 0; --i, value >>= 4) s[size_t(i)] = "0123456789ABCDEF"[value & 15];

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,8 +48,10 @@ public:
     [[noreturn]] void invalid(const std::string& arg) const;  // "Invalid parameter : arg !"
     [[noreturn]] void tooMany(const std::string& arg) const;  // "Too many parameters : arg !"
 
-    // Names fill source, then dest; any further name is one too many. Every
-    // other option goes to onOption with its letter in upper case.
+    // No argument at all is "Missing parameters !". Names fill source, then
+    // dest; any further name is one too many. A help letter shows the usage
+    // and ends with kSuccess; every other option goes to onOption with its
+    // letter in upper case.
     void parse(int argc, char** argv, std::string& source, std::string& dest,
                const std::function<void(char letter, const std::string& arg)>& onOption) const;
     // -p:name, once: the palette's name, ".PAL" added when it has no extension.
@@ -68,6 +71,8 @@ std::string WithoutExtension(std::string_view name);  // directory + stem
 std::string FrameName(std::string_view base, int frame, std::string_view extension);  // base + "000" + ext
 
 char UpperLetter(char c);
+// One to nine decimal digits and nothing else: a sign makes it no number.
+std::optional<uint32_t> Decimal(std::string_view text);
 std::string Hex(uint32_t value, int digits);  // upper-case digits
 
 enum class PaletteLoad { ok, cannotOpen, tooShort };

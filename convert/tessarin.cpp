@@ -32,16 +32,6 @@ void showUsage() {
     Line("You must specify the number of frames.");
 }
 
-std::optional<uint32_t> parseDecimal(const std::string& text) {
-    if (text.empty() || text.size() > 9) return std::nullopt;
-    uint32_t v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + uint32_t(c - '0');
-    }
-    return v;
-}
-
 // Up to maxDigits hexadecimal digits, optionally followed by h.
 std::optional<uint32_t> parseHex(std::string text, size_t maxDigits) {
     if (!text.empty() && UpperLetter(text.back()) == 'H') text.pop_back();
@@ -69,7 +59,7 @@ Arguments parseArguments(int argc, char** argv) {
     line.parse(argc, argv, a.pcx, a.shp, [&](char letter, const std::string& arg) {
         switch (letter) {
         case 'N': {
-            std::optional<uint32_t> n = parseDecimal(OptionValue(arg));
+            std::optional<uint32_t> n = Decimal(OptionValue(arg));
             if (!n || *n == 0) line.invalid(arg);
             if (a.frames) line.tooMany(arg);
             a.frames = n;

@@ -168,18 +168,18 @@ void InitArrays() {
 void UpdateArrays() {
     for (int i = 0; i < num_infantry && i < MAXOBJECTS; ++i) {
         const InfStruct& s = infdata[i];
-        if (s.cell < 0 || s.cell >= NUMCELLS || s.cell_pos >= SUBPOSITIONS) continue;
+        if (!OnMap(s.cell) || s.cell_pos >= SUBPOSITIONS) continue;
         infantry[InfIndex(s.cell / MAPSIZE, s.cell % MAPSIZE, s.cell_pos)] =
             static_cast<unsigned char>(i);
     }
     for (int i = 0; i < num_vehicles && i < MAXOBJECTS; ++i) {
         const VehStruct& s = vehdata[i];
-        if (s.cell < 0 || s.cell >= NUMCELLS) continue;
+        if (!OnMap(s.cell)) continue;
         vehicles[s.cell % MAPSIZE][s.cell / MAPSIZE] = static_cast<unsigned char>(i);
     }
     for (int i = 0; i < num_buildings && i < MAXOBJECTS; ++i) {
         const BldStruct& s = blddata[i];
-        if (s.cell < 0 || s.cell >= NUMCELLS) continue;
+        if (!OnMap(s.cell)) continue;
         structures[s.cell] = static_cast<unsigned char>(i);
     }
 }

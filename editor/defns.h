@@ -90,6 +90,7 @@ extern const char* const trigactions[NUMTRIGACTIONS];
 inline bool LayerSet(unsigned char v) { return static_cast<signed char>(v) > 0; }
 
 inline int CellOf(int row, int column) { return row * MAPSIZE + column; }
+inline bool OnMap(long cell) { return cell >= 0 && cell < NUMCELLS; }
 inline int InfIndex(int row, int column, int sub) {
     return row * MAPSIZE * SUBPOSITIONS + column * SUBPOSITIONS + sub;
 }

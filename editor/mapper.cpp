@@ -1,6 +1,7 @@
 #include "mapper.h"
 
 #include "defns.h"
+#include "mous.h"
 
 #include <pc/kit.h>
 
@@ -75,11 +76,6 @@ constexpr ColourTable BuildTable(const Span (&spans)[N])
 constexpr ColourTable temperateColours = BuildTable(temperateSpans);
 constexpr ColourTable winterColours = BuildTable(winterSpans);
 constexpr ColourTable desertColours = BuildTable(desertSpans);
-
-struct CursorHidden {
-    CursorHidden() { kit::mouseHide(); }
-    ~CursorHidden() { kit::mouseShow(); }
-};
 
 void CellOrigin(int cell, int& x, int& y)
 {

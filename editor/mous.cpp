@@ -40,3 +40,7 @@ void MouseGetXY(int& x, int& y)
     x = mouse.mx;
     y = mouse.my;
 }
+
+CursorHidden::CursorHidden() { pc::kit::mouseHide(); }
+
+CursorHidden::~CursorHidden() { pc::kit::mouseShow(); }

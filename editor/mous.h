@@ -20,3 +20,12 @@ int MouseEvent();
 void MouseButtonUp();
 int MouseGetButton();
 void MouseGetXY(int& x, int& y);
+
+// Keeps the pointer hidden while it lives, so that drawing never lands on
+// (or under) the cursor.
+struct CursorHidden {
+    CursorHidden();
+    ~CursorHidden();
+    CursorHidden(const CursorHidden&) = delete;
+    CursorHidden& operator=(const CursorHidden&) = delete;
+};

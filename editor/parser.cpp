@@ -235,7 +235,7 @@ bool KeyFits(long key, const char* section, const char* what) {
 }
 
 bool CellFits(int cell, long key, const char* section, const char* what) {
-    if (cell >= 0 && cell < NUMCELLS) return true;
+    if (OnMap(cell)) return true;
     Warn("%s section: %s number %ld lies off the map (cell %d)\n", section, what, key, cell);
     return false;
 }

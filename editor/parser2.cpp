@@ -64,14 +64,51 @@ unsigned char ReadCoded(Fields& f, const ini::Candidate (&list)[N], std::string&
     return code;
 }
 
-// A table full at index: the entry is reported and skipped.
-bool Fits(int index, int capacity, const char* message) {
-    if (index < capacity) return true;
-    Warn(message, index, capacity - 1);
-    return false;
+// The entries of a table whose entry 0 is built in: read(fields, i) fills
+// entry i from its line. Lines beyond the table's capacity are reported by
+// the number they would have had (tooMany takes it and the last number) and
+// skipped; count is one past the last entry filled.
+template <typename Read>
+void ReadNumbered(const IniText& in, long offset, int capacity, const char* tooMany, int& count, Read read) {
+    int i = 1;
+    for (const ini::Line& line : ini::SectionLines(in, offset)) {
+        if (i >= capacity) {
+            Warn(tooMany, i, capacity - 1);
+            ++i;
+            continue;
+        }
+        Fields f(in, line);
+        read(f, i);
+        count = ++i;
+    }
 }
 
-bool OnMap(long cell) { return cell >= 0 && cell < NUMCELLS; }
+// A team-type field: "None" gives 0, else the last team type whose name
+// begins with the field; an unknown one keeps its text, with a warning.
+unsigned char ReadTeam(Fields& f, std::string& raw, int index, const TTStruct* teams, int nteams) {
+    const std::string field = f.Next(',');
+    if (ini::LeadingPart(field, "None")) return 0;
+    unsigned char team = NOCODE;
+    for (int k = 1; k < nteams && k < MAXTEAMTYPES; ++k)
+        if (ini::LeadingPart(field, teams[k].name)) team = static_cast<unsigned char>(k);
+    if (team == NOCODE) {
+        raw = field;
+        Warn("[Triggers] section: trigger number %d has invalid teamtype (%s)\n", index, field.c_str());
+    }
+    return team;
+}
+
+TrigStruct ReadTrigger(Fields& f, int i, const TTStruct* teams, int nteams) {
+    TrigStruct t;
+    StoreName(t.name, f.Next('='), "[Triggers]", "trigger", i);
+    t.event = ReadCoded(f, events, t.rawevent, "[Triggers] section: trigger %d has an illegal event (%s)\n", i);
+    t.action = ReadCoded(f, actions, t.rawaction, "[Triggers] section: trigger %d has an illegal action (%s)\n", i);
+    t.time = ini::ToInt16(f.Next(','));
+    t.side = ReadCoded(f, sides, t.rawside, "[Triggers] section: trigger number %d has an illegal owner (%s)\n", i);
+    t.team = ReadTeam(f, t.rawteam, i, teams, nteams);
+    t.repeat = ini::ToInt16(f.Rest());
+    return t;
+}
 
 }  // namespace
 
@@ -79,16 +116,8 @@ void ParseTeamtypes(const IniText& in, TTStruct* table, int& count, long offset)
     // A scenario without the section reads as one with an empty section.
     std::strcpy(table[0].name, "None");
     if (count < 1) count = 1;
-    int i = 1;
-    for (const ini::Line& line : ini::SectionLines(in, offset)) {
-        if (!Fits(i, MAXTEAMTYPES, "[TeamTypes] section: teamtype %d does not fit, %d at most\n")) {
-            ++i;
-            continue;
-        }
-        Fields f(in, line);
-        StoreName(table[i].name, f.Next('='), "[TeamTypes]", "teamtype", i);
-        count = ++i;
-    }
+    ReadNumbered(in, offset, MAXTEAMTYPES, "[TeamTypes] section: teamtype %d does not fit, %d at most\n", count,
+                 [&](Fields& f, int i) { StoreName(table[i].name, f.Next('='), "[TeamTypes]", "teamtype", i); });
 }
 
 void ParseTriggers(const IniText& in, TrigStruct* table, int& count, long offset,
@@ -98,38 +127,8 @@ void ParseTriggers(const IniText& in, TrigStruct* table, int& count, long offset
     table[0].time = -1;
     table[0].repeat = -1;
     if (count < 1) count = 1;
-    int i = 1;
-    for (const ini::Line& line : ini::SectionLines(in, offset)) {
-        if (!Fits(i, MAXTRIGGERS, "[Triggers] section: trigger %d does not fit, %d at most\n")) {
-            ++i;
-            continue;
-        }
-        Fields f(in, line);
-        TrigStruct t;
-        StoreName(t.name, f.Next('='), "[Triggers]", "trigger", i);
-
-        t.event = ReadCoded(f, events, t.rawevent, "[Triggers] section: trigger %d has an illegal event (%s)\n", i);
-        t.action =
-            ReadCoded(f, actions, t.rawaction, "[Triggers] section: trigger %d has an illegal action (%s)\n", i);
-        t.time = ini::ToInt16(f.Next(','));
-        t.side =
-            ReadCoded(f, sides, t.rawside, "[Triggers] section: trigger number %d has an illegal owner (%s)\n", i);
-        const std::string field = f.Next(',');
-        if (ini::LeadingPart(field, "None")) {
-            t.team = 0;
-        } else {
-            t.team = NOCODE;
-            for (int k = 1; k < nteams && k < MAXTEAMTYPES; ++k)
-                if (ini::LeadingPart(field, teams[k].name)) t.team = static_cast<unsigned char>(k);
-            if (t.team == NOCODE) {
-                t.rawteam = field;
-                Warn("[Triggers] section: trigger number %d has invalid teamtype (%s)\n", i, field.c_str());
-            }
-        }
-        t.repeat = ini::ToInt16(f.Rest());
-        table[i] = t;
-        count = ++i;
-    }
+    ReadNumbered(in, offset, MAXTRIGGERS, "[Triggers] section: trigger %d does not fit, %d at most\n", count,
+                 [&](Fields& f, int i) { table[i] = ReadTrigger(f, i, teams, nteams); });
 }
 
 void ParseWaypoints(const IniText& in, int* table, char& count, long offset) {

@@ -68,11 +68,6 @@ constexpr int noticeY = 530;
 constexpr int noticeRight = 478;  // the side panels start beyond this
 constexpr int noticeColour = 140;
 
-struct CursorHidden {
-    CursorHidden() { kit::mouseHide(); }
-    ~CursorHidden() { kit::mouseShow(); }
-};
-
 [[noreturn]] void FailInGraphics(const char* message, int code)
 {
     kit::returnToText();

@@ -48,16 +48,20 @@ std::string_view Name(const char* const* table, int count, unsigned char code, c
     return raw.empty() ? std::string_view("None") : std::string_view(raw);
 }
 
-std::string_view TriggerName(unsigned char index, const std::string& raw) {
-    if (triggers && index < num_triggers && index < MAXTRIGGERS) return triggers[index].name;
+// The name of an entry of a loaded table, or the text the reader kept.
+template <typename Entry>
+std::string_view EntryName(const Entry* table, int count, int capacity, unsigned char index, const std::string& raw) {
+    if (table && index < count && index < capacity) return table[index].name;
     if (index == 0 || raw.empty()) return "None";
     return raw;
 }
 
+std::string_view TriggerName(unsigned char index, const std::string& raw) {
+    return EntryName(triggers, num_triggers, MAXTRIGGERS, index, raw);
+}
+
 std::string_view TeamName(unsigned char index, const std::string& raw) {
-    if (teamtypes && index < num_teamtypes && index < MAXTEAMTYPES) return teamtypes[index].name;
-    if (index == 0 || raw.empty()) return "None";
-    return raw;
+    return EntryName(teamtypes, num_teamtypes, MAXTEAMTYPES, index, raw);
 }
 
 const char* const writtenHeaders[NUMSECTIONS] = {
@@ -115,6 +119,13 @@ std::string UnknownSections(long body, long limit, bool last) {
 
 void EnsureLineEnd(std::string& out) {
     if (!out.empty() && out.back() != '\n') out += "\r\n";
+}
+
+// A blank line, then the section's header as the editor writes it.
+void AppendHeader(std::string& out, int slot) {
+    out += "\r\n";
+    out += writtenHeaders[slot];
+    out += "\r\n";
 }
 
 bool BaseHasEntries() {
@@ -188,7 +199,7 @@ void WriteInfantry(std::string& out) {
         num_infantry, NUMCELLS * SUBPOSITIONS,
         [](int i) {
             const InfStruct& s = infdata[i];
-            if (s.cell < 0 || s.cell >= NUMCELLS || s.cell_pos >= SUBPOSITIONS) return -1;
+            if (!OnMap(s.cell) || s.cell_pos >= SUBPOSITIONS) return -1;
             return InfIndex(s.cell / MAPSIZE, s.cell % MAPSIZE, s.cell_pos);
         },
         [](int p) { return infantry[p]; });
@@ -288,9 +299,7 @@ void NextHeader(std::string& out, long offset) {
     if (offset == -1) return;
     for (int slot = 0; slot < NUMSECTIONS; ++slot)
         if (offsets[slot] == offset) {
-            out += "\r\n";
-            out += writtenHeaders[slot];
-            out += "\r\n";
+            AppendHeader(out, slot);
             return;
         }
 }
@@ -341,9 +350,7 @@ std::string BuildIni() {
             if (r.slot == slot) r.write(body);
         if (body.empty()) continue;
         EnsureLineEnd(out);
-        out += "\r\n";
-        out += writtenHeaders[slot];
-        out += "\r\n";
+        AppendHeader(out, slot);
         out += body;
     }
     return out;

@@ -1,5 +1,7 @@
 #include "windw.h"
 
+#include "mous.h"
+
 #include <pc/kit.h>
 #include <pc/keyboard.h>
 #include <pc/machine.h>
@@ -29,11 +31,6 @@ void CopyText(char (&to)[N], const char* from)
 }
 
 int TextWidth(const char* s) { return 8 * int(std::strlen(s)); }
-
-struct CursorHidden {
-    CursorHidden() { kit::mouseHide(); }
-    ~CursorHidden() { kit::mouseShow(); }
-};
 
 bool IsMouse(const EventMsg& e, int button)
 {

@@ -30,11 +30,15 @@ constexpr double pi = 3.14159265358979323846;
     std::exit(1);
 }
 
+// Complete or not at all: a build that stops half way leaves no file that
+// looks done.
 void writeFile(const std::string& path, const Bytes& data) {
-    pc::dos::Handle h = pc::dos::noHandle;
-    if (pc::dos::create(path, h) != 0) fail("cannot create " + path);
-    if (pc::dos::write(h, data.data(), data.size()) != 0) fail("cannot write " + path);
-    pc::dos::close(h);
+    pc::dos::ReplaceFile file;
+    if (file.begin(path) != 0) fail("cannot create " + path);
+    if (file.write(data.data(), data.size()) != 0 || file.commit() != 0) {
+        file.abort();
+        fail("cannot write " + path);
+    }
 }
 
 void expectType(const std::string& name, const Bytes& data, const char* type) {
@@ -383,7 +387,8 @@ int main(int argc, char** argv) {
     if (argc != 2) fail("usage: make_samples OUTDIR");
     const std::string out = argv[1];
     const std::string samples = pc::dos::joinPath(out, "samples");
-    if (!pc::dos::isDirectory(samples)) fail(samples + " is missing");
+    for (const std::string& dir : {out, samples})
+        if (!pc::dos::isDirectory(dir) && pc::dos::makeDirectory(dir) != 0) fail("cannot make " + dir);
 
     const formats::Palette temperate = makePalette(0), desert = makePalette(1), winter = makePalette(2);
     const int32_t sampleFirstId = 0x10A00001;

@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     makeArchive(archive, entries, entrySize);
     makeInput(grown, entrySize + 12345, 7);
     makeInput(shrunk, entrySize - 777, 9);
-    const std::string self = fs::canonical("/proc/self/exe").string();
+    const std::string self = argv[0];
 
     std::printf("archive of %d MB, %d entries; replacing entry %d with data of another size\n",
                 megabytes, entries, entries / 2);
@@ -125,19 +125,20 @@ int main(int argc, char** argv) {
         // the old archive; the second also waits for the data to reach the
         // disk, as the rewrite does before the rename.
         const Run cp = runChild({"cp", archive, copy});
-        const Run cpSync =
-            runChild({"sh", "-c", "cp \"$0\" \"$1\" && sync \"$1\"", archive, syncedCopy});
+        const Run copied = runChild({"cp", archive, syncedCopy});
+        const Run synced = runChild({"sync", syncedCopy});
+        const double cpSyncSeconds = copied.seconds + synced.seconds;
         const Run replace = runChild({self, "--child-replace", archive, std::to_string(entries / 2),
                                       r % 2 ? shrunk : grown});
-        failed |= replace.status != 0 || cp.status != 0;
+        failed |= replace.status != 0 || cp.status != 0 || copied.status != 0 || synced.status != 0;
         cpTimes.push_back(cp.seconds);
-        syncTimes.push_back(cpSync.seconds);
+        syncTimes.push_back(cpSyncSeconds);
         replaceTimes.push_back(replace.seconds);
         cpRss = std::max(cpRss, cp.maxRssKb);
         replaceRss = std::max(replaceRss, replace.maxRssKb);
         std::printf("%4d %10.3f %12.3f %12.3f %10ld %10ld %10.2f\n", r + 1, cp.seconds,
-                    cpSync.seconds, replace.seconds, cp.maxRssKb, replace.maxRssKb,
-                    replace.seconds / cpSync.seconds);
+                    cpSyncSeconds, replace.seconds, cp.maxRssKb, replace.maxRssKb,
+                    replace.seconds / cpSyncSeconds);
     }
     std::printf("median: cp %.3f s, cp+sync %.3f s, replace %.3f s; replace / cp+sync = %.2f, "
                 "replace / cp = %.2f\n",

@@ -8,6 +8,8 @@
 namespace pc::backend {
 
 // ---- provided by the display side ----
+// Whether a window can open (a display answers); false with the reason.
+bool displayAvailable(std::string& error);
 // Opens the window (unless headless) and prepares video memory.
 void initDisplay(bool headless, int scale);
 void shutdownDisplay();
@@ -28,6 +30,9 @@ bool writeSnapshot(const std::string& pathWithoutExtension);
 void setMouseFromWindow(int x, int y, int buttons);
 // The user closed the window: runs the program's close handler.
 void requestClose();
+// The window did not open after all: ends the program when a window was
+// asked for, else goes on headless.
+void windowFailed(const std::string& error);
 // Size of the screen now shown, for mouse limits (set by the display side
 // on every mode change).
 void setScreenSize(int width, int height);

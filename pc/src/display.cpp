@@ -29,7 +29,9 @@ void openWindowOnce() {
 #ifdef PC_WITH_SDL
     if (!win.wanted || win.tried) return;
     win.tried = true;
-    win.open = window::open(win.scale);
+    std::string error;
+    win.open = window::open(win.scale, error);
+    if (!win.open) backend::windowFailed(error);
 #endif
 }
 
@@ -43,6 +45,15 @@ void modeChanged(int width, int height) {
 }  // namespace pc::display
 
 namespace pc::backend {
+
+bool displayAvailable(std::string& error) {
+#ifdef PC_WITH_SDL
+    return display::window::available(error);
+#else
+    error = "this build has no window support";
+    return false;
+#endif
+}
 
 void initDisplay(bool headless, int scale) {
     display::win = {};

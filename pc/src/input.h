@@ -68,6 +68,8 @@ void dropAhead();
 namespace pc::clock {
 // Starts the clock at 0, virtual or real.
 void start(bool virtualTime);
+// From now on virtual, going on from the time it shows.
+void makeVirtual();
 bool isVirtual();
 uint64_t nowUs();
 // Virtual: moves the clock there, running the tick hook for every tick on

@@ -21,6 +21,7 @@ namespace {
 Config settings;
 std::function<void()> closeHandler;
 bool exiting = false;
+bool windowAsked = false;  // PC_VIDEO=sdl
 
 std::string env(const char* name) {
     const char* v = std::getenv(name);
@@ -62,23 +63,41 @@ std::string absolute(const std::string& path) {
     return path.empty() || path == "." ? cwd : dos::joinPath(cwd, path);
 }
 
+// The window is the default when a display seems to be there and no script
+// drives the program; PC_VIDEO=sdl asks for it outright.
 bool decideHeadless(const std::string& video, bool haveScript) {
+    if (sameIgnoringCase(video, "headless")) return true;
+    if (windowAsked) return false;
 #ifndef PC_WITH_SDL
-    (void)video;
     (void)haveScript;
     return true;
 #else
-    if (sameIgnoringCase(video, "headless")) return true;
-    if (sameIgnoringCase(video, "sdl")) return false;
     bool display = !env("DISPLAY").empty() || !env("WAYLAND_DISPLAY").empty();
     return haveScript || !display;
 #endif
+}
+
+// No window after all: the end when one was asked for, else the program
+// runs on as if there were no display.
+void noWindow(const std::string& error) {
+    if (windowAsked) {
+        std::fprintf(stderr, "cannot open a window: %s\n", error.c_str());
+        exitProgram(1);
+    }
+    std::fprintf(stderr, "cannot open a window: %s; running headless\n", error.c_str());
+    settings.headless = true;
+}
+
+void checkDisplay() {
+    std::string error;
+    if (!settings.headless && !backend::displayAvailable(error)) noWindow(error);
 }
 
 void readConfig() {
     settings = Config{};
     settings.inputScript = env("PC_INPUT");
     std::string video = env("PC_VIDEO");
+    windowAsked = sameIgnoringCase(video, "sdl");
     if (!video.empty() && !sameIgnoringCase(video, "headless") && !sameIgnoringCase(video, "sdl"))
         std::fprintf(stderr, "PC_VIDEO: unknown value '%s' ignored\n", video.c_str());
     settings.headless = decideHeadless(video, !settings.inputScript.empty());
@@ -123,6 +142,7 @@ Config& mutableConfig() { return settings; }
 void startup(int, char**) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     readConfig();
+    checkDisplay();
     startInput();
     backend::initDisplay(settings.headless, settings.scale);
 }
@@ -151,6 +171,14 @@ void requestClose() {
     else
         exitProgram(0);
     if (!input::scripted()) keyboard::push(keyboard::key::Esc);  // a script's keys are its own
+}
+
+void windowFailed(const std::string& error) {
+    noWindow(error);
+    if (!input::scripted()) {
+        input::startScript({});  // as headless without a script: no input
+        clock::makeVirtual();
+    }
 }
 
 }  // namespace pc::backend

@@ -44,6 +44,11 @@ void start(bool virtualTime) {
     state.ticksRun = 0;
 }
 
+void makeVirtual() {
+    state.virtualUs = nowUs();
+    state.isVirtual = true;
+}
+
 bool isVirtual() { return state.isVirtual; }
 
 uint64_t nowUs() {

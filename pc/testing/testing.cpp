@@ -73,7 +73,9 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 TempDir::TempDir(std::string_view prefix, std::string_view parent) {
     const fs::path base = parent.empty() ? fs::temp_directory_path() : fs::path(parent);
-    std::string pattern = (base / (std::string(prefix) + "_XXXXXX")).string();
+    // Long prefixes (test names) are cut so that the name stays within what
+    // a file system takes.
+    std::string pattern = (base / (std::string(prefix.substr(0, 100)) + "_XXXXXX")).string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
     path_ = pattern;
 }

@@ -247,7 +247,9 @@ TEST_F(Session, ReplaceAndAddThroughTheChooser) {
 
 TEST_F(Session, ReadOnlyAndCdArchives) {
     box.writeFile(box.work("ro.mix"), mixwrite::buildMix({{1, bytes("data")}}));
-    chmod(box.work("ro.mix").c_str(), 0444);
+    std::filesystem::permissions(box.work("ro.mix"), std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::group_read |
+                                                         std::filesystem::perms::others_read);
     run({"ro"}, "snap status\nkey r\nsnap ask\nkey x\nkey n\nsnap after\nkey Esc\n");
     const Snapshot s = snap("status");
     ASSERT_TRUE(s.ok());

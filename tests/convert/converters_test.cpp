@@ -64,6 +64,7 @@ TEST(ConverterArguments, ErrorsShowMessageThenUsage) {
         {"orvantis", {"-s"}, "Missing parameter"},
         {"tessarin", {}, "Missing parameters !"},
         {"tessarin", {"-n:2", "-u4:1", "f"}, "Invalid parameter : -u4:1 !"},
+        {"tessarin", {"-n:2", "-h:10", "f"}, "Invalid parameter : -h:10 !"},
         {"tessarin", {"-n:2", "-u1:12345", "f"}, "Invalid parameter : -u1:12345 !"},
         {"tessarin", {"-n:2", "-u3:123456789", "f"}, "Invalid parameter : -u3:123456789 !"},
         {"tessarin", {"-n:2", "-u2:12G4", "f"}, "Invalid parameter : -u2:12G4 !"},

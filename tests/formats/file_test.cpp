@@ -4,8 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "pc/testing.h"
 
 namespace formats {
 namespace {
@@ -15,14 +18,12 @@ using Bytes = std::vector<uint8_t>;
 class FileTest : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("formats_file_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        temp_.emplace(std::string("formats_file_") + testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = temp_->path();
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void TearDown() override { temp_.reset(); }
     std::string path(const char* name) const { return (dir_ / name).string(); }
+    std::optional<pc::testing::TempDir> temp_;
     std::filesystem::path dir_;
 };
 

@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <filesystem>
 
-#include <unistd.h>
-
 #include "config.h"
 #include "dos_errors.h"
 #include "pc/dos.h"

@@ -31,7 +31,7 @@ Run runProbe(const TempDir& dir, const std::string& env, const std::string& args
     options.input = input;
     // Only the settings given count: none come from the environment of the test.
     options.unset = {"DISPLAY",  "WAYLAND_DISPLAY", "PC_VIDEO", "PC_INPUT", "PC_SNAPSHOTS",
-                     "PC_SCALE", "PC_VESA",         "PC_CDROM", "PC_MOUSE"};
+                     "PC_SCALE", "PC_VESA",         "PC_CDROM", "PC_MOUSE", "SDL_VIDEODRIVER"};
     for (const std::string& setting : words(env)) {
         const size_t equals = setting.find('=');
         options.environment.emplace_back(setting.substr(0, equals),
@@ -125,11 +125,6 @@ TEST(Probe, SettingsFromTheEnvironment) {
         // A display alone does not make a window when a script drives the program.
         {"DISPLAY=:99 PC_INPUT=in.txt", "headless 1 scale 0 vesa 1 64,64,1024 cdrom 0 mouse 1"},
         {"DISPLAY=:99 PC_VIDEO=headless", "headless 1 scale 0 vesa 1 64,64,1024 cdrom 0 mouse 1"},
-#ifdef PC_WITH_SDL
-        {"DISPLAY=:99", "headless 0 scale 0 vesa 1 64,64,1024 cdrom 0 mouse 1"},
-        {"WAYLAND_DISPLAY=wayland-0", "headless 0 scale 0 vesa 1 64,64,1024 cdrom 0 mouse 1"},
-        {"PC_VIDEO=sdl PC_INPUT=in.txt", "headless 0 scale 0 vesa 1 64,64,1024 cdrom 0 mouse 1"},
-#endif
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -137,6 +132,32 @@ TEST(Probe, SettingsFromTheEnvironment) {
         auto r = runProbe(dir, c.env, "config");
         EXPECT_EQ(r.code, 0) << c.env;
         EXPECT_EQ(r.out, std::string(c.line) + "\ndone\n") << c.env;
+    }
+}
+
+// Where no display answers, a window chosen by default gives way to running
+// headless; one asked for (even while a script drives) ends the program.
+TEST(Probe, NoDisplayAnswering) {
+    const struct {
+        const char* env;
+        int code;
+        const char* out;
+        const char* err;
+    } cases[] = {
+#ifdef PC_WITH_SDL  // without SDL there is no window to give way
+        {"DISPLAY=:12345", 0, "headless 1 scale 0 vesa 1 64,64,1024 cdrom 0 mouse 1\ndone\n", "; running headless\n"},
+#endif
+        {"PC_VIDEO=sdl DISPLAY=:12345", 1, "", "cannot open a window: "},
+        {"PC_VIDEO=sdl PC_INPUT=in.txt", 1, "", "cannot open a window: "},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("in.txt", "");
+        auto r = runProbe(dir, c.env, "config");
+        EXPECT_EQ(r.code, c.code) << c.env;
+        EXPECT_EQ(r.out, c.out) << c.env;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.env << ": " << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << c.env << ": one line, not " << r.err;
     }
 }
 

@@ -41,6 +41,12 @@ TEST(TempDir, CanBeMadeInsideAGivenFolder) {
     EXPECT_THROW(TempDir("nested", outer / "missing"), std::runtime_error);
 }
 
+TEST(TempDir, LongPrefixesAreCut) {
+    TempDir dir(std::string(400, 'p'));
+    EXPECT_TRUE(fs::is_directory(dir.path()));
+    EXPECT_LE(fs::path(dir.path()).filename().string().size(), 255u);
+}
+
 TEST(TempDir, MovedFromLeavesNothingBehindTwice) {
     TempDir a("pc_testing");
     const std::string path = a.path();
@@ -107,4 +113,27 @@ TEST(Environment, ChangesReachThisProcessAndItsChildren) {
     pc::testing::unsetEnvironment("PC_TEST_OWN");
     EXPECT_EQ(std::getenv("PC_TEST_OWN"), nullptr);
     EXPECT_EQ(runProcess("/bin/sh", {"-c", "echo \"${PC_TEST_OWN-unset}\""}).out, "unset\n");
+}
+
+TEST(RunProcess, RelativeProgramsAreFoundFromTheParentsFolder) {
+    TempDir dir("pc_testing");
+    const fs::path previous = fs::current_path();
+    fs::create_directories(dir / "bin");
+    fs::create_directories(dir / "elsewhere");
+    std::ofstream(dir / "bin/tool") << "#!/bin/sh\necho tool in \"$(pwd)\"\n";
+    fs::permissions(dir / "bin/tool", fs::perms::owner_all);
+    fs::current_path(dir.path());
+    ProcessOptions options;
+    options.workingDirectory = "elsewhere";
+    const auto r = runProcess("bin/tool", {}, options);
+    fs::current_path(previous);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "tool in " + fs::canonical(dir / "elsewhere").string() + "\n");
+}
+
+TEST(RunProcess, AMissingWorkingFolderStartsNothing) {
+    TempDir dir("pc_testing");
+    ProcessOptions options;
+    options.workingDirectory = dir / "missing";
+    EXPECT_EQ(runProcess("/bin/true", {}, options).exitCode, -1);
 }

@@ -1,6 +1,7 @@
 // Drives the test screen with input scripts and checks what it shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -42,8 +43,14 @@ Outcome runTestScreen(const fs::path& dir, const std::string& script, const std:
     std::istringstream words(settings);
     for (std::string setting; words >> setting;) {
         const size_t equals = setting.find('=');
-        options.environment.emplace_back(setting.substr(0, equals),
-                                         equals == std::string::npos ? "" : setting.substr(equals + 1));
+        const std::string name = setting.substr(0, equals);
+        const std::string value = equals == std::string::npos ? "" : setting.substr(equals + 1);
+        auto& env = options.environment;
+        auto same = std::find_if(env.begin(), env.end(), [&](const auto& entry) { return entry.first == name; });
+        if (same != env.end())
+            same->second = value;  // a setting given replaces the default
+        else
+            env.emplace_back(name, value);
     }
     const auto result = pc::testing::runProcess(TOOLSET_BIN_DIR "/pc_testscreen", {}, options);
     return {result.exitCode, result.out, result.err};
@@ -189,6 +196,34 @@ TEST(TestScreen, AnExhaustedScriptEndsWith124) {
     IndexedPng png;
     ASSERT_TRUE(readIndexedPng(dir.path / "exhausted.png", png));
     EXPECT_EQ(png.width, 320);
+}
+
+// A display that does not answer: the window chosen by default gives way to
+// running headless (no script: no input, so the end comes at once); one
+// asked for ends the program before anything else.
+TEST(TestScreen, WithoutADisplay) {
+    const std::string noDisplay = "SDL_VIDEODRIVER= WAYLAND_DISPLAY= PC_INPUT= DISPLAY=:12345 ";
+    const struct {
+        std::string settings;
+        int exitCode;
+        const char* out;
+        const char* err;
+        bool snapshot;
+    } cases[] = {
+#ifdef PC_WITH_SDL
+        {noDisplay + "PC_VIDEO=", 124, "PC layer test screen\n", "; running headless\ninput script exhausted\n", true},
+#endif
+        {noDisplay + "PC_VIDEO=sdl", 1, "", "cannot open a window: ", false},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const Outcome run = runTestScreen(dir.path, "", c.settings);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.settings << ": " << run.err;
+        EXPECT_EQ(run.out, c.out) << c.settings;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << c.settings << ": " << run.err;
+        EXPECT_EQ(run.err.rfind("cannot open a window: ", 0), 0u) << c.settings << ": " << run.err;
+        EXPECT_EQ(fs::exists(dir.path / "exhausted.png"), c.snapshot) << c.settings;
+    }
 }
 
 TEST(TestScreen, EscQuitsFromAnyScreen) {

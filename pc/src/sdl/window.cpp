@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -164,25 +165,47 @@ std::string programName() {
     return error ? std::string() : exe.filename().string();
 }
 
+// Only the drivers of a real display, as the environment names them
+// (SDL_VIDEODRIVER, when given, still decides): SDL's fallbacks would open
+// a window that nobody can see or type into.
+void chooseDrivers() {
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    if (set("SDL_VIDEODRIVER")) return;
+    std::string drivers = set("DISPLAY") || !set("WAYLAND_DISPLAY") ? "x11" : "";
+    if (set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
+}
+
+bool initVideo(std::string& error) {
+    chooseDrivers();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    error = SDL_GetError();
+    return false;
+}
+
 }  // namespace
 
-bool open(int scale) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
-        return false;
-    }
+bool available(std::string& error) {
+    if (!initVideo(error)) return false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
+}
+
+bool open(int scale, std::string& error) {
+    if (!initVideo(error)) return false;
     s = State{};
     s.requestedScale = scale;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     s.window = SDL_CreateWindow(programName().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, SDL_WINDOW_HIDDEN);
-    if (!s.window) {
-        std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return false;
+    if (s.window) {
+        s.renderer = SDL_CreateRenderer(s.window, -1, 0);
+        if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
     }
-    s.renderer = SDL_CreateRenderer(s.window, -1, 0);
-    if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
     if (!s.renderer) {
+        error = SDL_GetError();
         close();
         return false;
     }
@@ -199,6 +222,8 @@ void close() {
     s = State{};
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+namespace {
 
 void handle(const SDL_Event& e) {
     switch (e.type) {
@@ -224,6 +249,8 @@ void handle(const SDL_Event& e) {
     default: break;
     }
 }
+
+}  // namespace
 
 void pump() {
     if (!s.window) return;

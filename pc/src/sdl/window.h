@@ -2,10 +2,16 @@
 // only the files of this folder include SDL.
 #pragma once
 
+#include <string>
+
 namespace pc::display::window {
 
-// Opens the window; false when there is no display or SDL fails.
-bool open(int scale);
+// Whether a window could open: connects to the display and lets go again.
+// False, with SDL's reason, when there is none.
+bool available(std::string& error);
+// Opens the window; false, with the reason, when there is no display or SDL
+// fails.
+bool open(int scale, std::string& error);
 void close();
 // Drains window events into the keyboard queue and the mouse state.
 void pump();

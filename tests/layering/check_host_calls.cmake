@@ -1,0 +1,26 @@
+# Fails when a source outside pc/ includes a host or SDL header or calls the
+# host's process and temporary-file functions directly.
+set(folders formats convert archive editor samples tests bench fuzz)
+set(header_pattern "#[ \t]*include[ \t]*<(unistd\\.h|sys/[a-z_]+\\.h|fcntl\\.h|dirent\\.h|spawn\\.h|SDL[^>]*)>")
+set(call_pattern "(^|[^A-Za-z0-9_])(popen|pclose|fork|execv|execvp|execl|mkdtemp|mkstemp|waitpid|std::system)[ \t]*\\(")
+
+set(offenders "")
+foreach(folder ${folders})
+  file(GLOB_RECURSE sources ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.hpp)
+  foreach(source ${sources})
+    if(source MATCHES "/tests/layering/")
+      continue()
+    endif()
+    file(STRINGS ${source} lines REGEX "${header_pattern}|${call_pattern}")
+    foreach(line ${lines})
+      file(RELATIVE_PATH name ${ROOT} ${source})
+      string(STRIP "${line}" line)
+      list(APPEND offenders "${name}: ${line}")
+    endforeach()
+  endforeach()
+endforeach()
+
+if(offenders)
+  list(JOIN offenders "\n  " text)
+  message(FATAL_ERROR "host calls outside pc/ (use pc::dos, pc::testing and the other pc calls):\n  ${text}")
+endif()
