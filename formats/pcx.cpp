@@ -11,6 +11,9 @@
 // Byte shuffles, used where the processor has them (picked at run time).
 #include <tmmintrin.h>
 #define PCX_SHUFFLES 1
+// 64-byte compress and expand, used where the processor has them.
+#include <immintrin.h>
+#define PCX_WIDE 1
 #endif
 #endif
 
@@ -151,6 +154,81 @@ inline unsigned countBytes(unsigned high) {
     return ((evenStretches & 0x5555u) | (oddStretches & 0xAAAAu)) & 0xFFFFu;
 }
 
+#if defined(PCX_WIDE)
+#define PCX_WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi2,popcnt,bmi,bmi2")))
+
+// countBytes over 64 bytes; a carry out of the top bit is dropped, which
+// clears a stretch that runs to the block's end just the same.
+inline uint64_t countBytes64(uint64_t high) {
+    constexpr uint64_t even = 0x5555555555555555ull;
+    const uint64_t starts = high & ~(high << 1);
+    const uint64_t evenStretches = high & ~(high + (starts & even));
+    const uint64_t oddStretches = high & ~evenStretches;
+    return (evenStretches & even) | (oddStretches & ~even);
+}
+
+// One step over the next 64 source bytes: a run of other than one pixel at
+// the front is stored as a fill; otherwise the plain pixels and runs of one
+// up to the first longer run (or through the block) are the bytes less the
+// counts. At the line's end only the pixels up to it are stored and the
+// source stops after the last one. False, with nothing moved, when the
+// source has fewer than 64 bytes left.
+PCX_WIDE_TARGET inline bool decodeBlock64(const uint8_t* src, size_t& s, size_t srcSize, uint8_t* dst, size_t& d,
+                                          size_t width) {
+    if (s + 64 > srcSize) return false;
+    const size_t room = width - d;
+    const __mmask64 inLine = _bzhi_u64(~0ull, unsigned(room < 64 ? room : 64));
+    const __m512i v = _mm512_loadu_si512(src + s);
+    const uint64_t high = _mm512_cmpge_epu8_mask(v, _mm512_set1_epi8(char(kRunFlag)));
+    const uint64_t ones = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(char(0xC1)));
+    const uint64_t counts = countBytes64(high);
+    const uint64_t longer = counts & ~ones;
+    if (longer & 1) {
+        const size_t n = size_t(src[s] - kRunFlag);
+        const __m512i fill = _mm512_set1_epi8(char(src[s + 1]));
+        if (room >= 64) {
+            _mm512_storeu_si512(dst + d, fill);
+        } else {
+            _mm512_mask_storeu_epi8(dst + d, inLine, fill);
+        }
+        s += 2;
+        d += n < room ? n : room;
+        return true;
+    }
+    // The source moves on by a branch (the empty statements keep the
+    // compiler from turning it into arithmetic): the next block's load then
+    // need not wait for this block's bytes.
+    uint64_t keep = ~counts;
+    size_t used = 64;
+    if (longer) {
+        __asm__ volatile("");
+        used = size_t(_tzcnt_u64(longer));
+        keep &= _bzhi_u64(~0ull, unsigned(used));
+    } else if (counts >> 63) {
+        // A count in the last byte waits, with its value, for the next block.
+        __asm__ volatile("");
+        keep &= ~(1ull << 63);
+        used = 63;
+    }
+    const __m512i pixels = _mm512_maskz_compress_epi8(keep, v);
+    const size_t produced = size_t(_mm_popcnt_u64(keep));
+    if (room >= 64) {
+        _mm512_storeu_si512(dst + d, pixels);
+    } else {
+        _mm512_mask_storeu_epi8(dst + d, inLine, pixels);
+    }
+    if (produced > room) {
+        // The line ends inside the block: stop after its last pixel.
+        s += size_t(_tzcnt_u64(_pdep_u64(1ull << (room - 1), keep))) + 1;
+        d = width;
+        return true;
+    }
+    s += used;
+    d += produced;
+    return true;
+}
+#endif
+
 template <bool kLeaveLast, bool kShuffles>
 __attribute__((always_inline)) inline size_t encodeLine(std::span<const uint8_t> span, uint8_t* out) {
     const uint8_t* line = span.data();
@@ -217,7 +295,7 @@ size_t encodeLineFastest(std::span<const uint8_t> line, uint8_t* out) {
     return encodeLinePortable<kLeaveLast>(line, out);
 }
 
-template <bool kShuffles>
+template <bool kShuffles, bool kWide = false>
 __attribute__((always_inline)) inline PcxLineResult decodeLine(std::span<const uint8_t> source, std::span<uint8_t> line) {
     const uint8_t* src = source.data();
     const size_t srcSize = source.size();
@@ -228,6 +306,11 @@ __attribute__((always_inline)) inline PcxLineResult decodeLine(std::span<const u
     // Bytes stored past the pixels a step produces are written over by the
     // steps after it (or left undefined when the source runs out).
     while (d < width && s < srcSize) {
+#if defined(PCX_WIDE)
+        if constexpr (kWide) {
+            if (decodeBlock64(src, s, srcSize, dst, d, width)) continue;
+        }
+#endif
 #if defined(__SSE2__)
         // Plain pixels go across sixteen at a time, up to the first count.
         if (d + 16 <= width && s + 16 <= srcSize) {
@@ -315,6 +398,15 @@ __attribute__((target("ssse3"))) PcxLineResult decodeLineShuffled(std::span<cons
 }
 #endif
 
+#if defined(PCX_WIDE)
+PCX_WIDE_TARGET __attribute__((flatten)) PcxLineResult decodeLineWide(std::span<const uint8_t> source,
+                                                                      std::span<uint8_t> line) {
+    return decodeLine<true, true>(source, line);
+}
+const bool wideWanted = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi2") &&
+                        __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi2");
+#endif
+
 }  // namespace
 
 size_t EncodePcxLineA(std::span<const uint8_t> line, uint8_t* out) { return encodeLineFastest<false>(line, out); }
@@ -335,6 +427,9 @@ size_t EncodePcxLine(PcxLineEncoder encoder, std::span<const uint8_t> line, uint
 }
 
 PcxLineResult DecodePcxLine(std::span<const uint8_t> source, std::span<uint8_t> line) {
+#if defined(PCX_WIDE)
+    if (shufflesWanted && wideWanted) return decodeLineWide(source, line);
+#endif
 #if defined(PCX_SHUFFLES)
     if (shufflesWanted) return decodeLineShuffled(source, line);
 #endif
