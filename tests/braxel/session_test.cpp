@@ -366,7 +366,7 @@ TEST_F(Session, DirectoryBrowserListsSortsAndOpens) {
     box.writeFile(box.work("a.dat"), binary(300));
     box.writeText(box.work("A rather long file name.txt"), "long name, opened whole\r\n");
     box.writeFile(box.work("z.mix"), mixwrite::buildMix({{1, bytes("one")}}));
-    run({}, "snap list\nkey o\nsnap sortby\nkey s\nsnap bysize\nkey Down\nkey Down\nkey Down\nkey Down\n"
+    run({}, "snap list\nkey o\nsnap sortby\nkey Esc\nkey x\nkey s\nsnap bysize\nkey Down\nkey Down\nkey Down\nkey Down\n"
             "key Enter\nsnap viewer\nkey Esc\nkey Up\nkey Enter\nsnap archive\nkey Esc\nkey Up\n"
             "key Up\nkey Enter\nsnap sub\nkey Esc\n");
     const Snapshot l = snap("list");
