@@ -267,6 +267,8 @@ std::vector<std::string> searchList(const std::string& first) {
     pc::dos::currentDirectory(current);
     list.push_back(withBackslash(current));
     list.push_back(withBackslash(pc::dos::programDirectory()));
+    // The game's own disc comes last.
+    if (const std::string cd = pc::dos::firstCdromRoot(); !cd.empty()) list.push_back(withBackslash(cd));
     return list;
 }
 
