@@ -11,6 +11,9 @@
 // Byte shuffles, used where the processor has them (picked at run time).
 #include <tmmintrin.h>
 #define PCX_SHUFFLES 1
+// 64-byte compress and expand, used where the processor has them.
+#include <immintrin.h>
+#define PCX_WIDE 1
 #endif
 #endif
 
@@ -151,12 +154,162 @@ inline unsigned countBytes(unsigned high) {
     return ((evenStretches & 0x5555u) | (oddStretches & 0xAAAAu)) & 0xFFFFu;
 }
 
-template <bool kLeaveLast, bool kShuffles>
+#if defined(PCX_WIDE)
+#define PCX_WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt,bmi,bmi2")))
+
+const bool wideWanted = __builtin_cpu_supports("avx512bw") &&
+                        __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
+                        __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi2");
+
+// countBytes over 64 bytes; a carry out of the top bit is dropped, which
+// clears a stretch that runs to the block's end just the same.
+inline uint64_t countBytes64(uint64_t high) {
+    constexpr uint64_t even = 0x5555555555555555ull;
+    const uint64_t starts = high & ~(high << 1);
+    const uint64_t evenStretches = high & ~(high + (starts & even));
+    const uint64_t oddStretches = high & ~evenStretches;
+    return (evenStretches & even) | (oddStretches & ~even);
+}
+
+// One step over the next 64 source bytes: a run of other than one pixel at
+// the front is stored as a fill; otherwise the plain pixels and runs of one
+// up to the first longer run (or through the block) are the bytes less the
+// counts. At the line's end only the pixels up to it are stored and the
+// source stops after the last one. False, with nothing moved, when the
+// source has fewer than 64 bytes left.
+PCX_WIDE_TARGET inline bool decodeBlock64(const uint8_t* src, size_t& s, size_t srcSize, uint8_t* dst, size_t& d,
+                                          size_t width) {
+    if (s + 64 > srcSize) return false;
+    const size_t room = width - d;
+    const __mmask64 inLine = _bzhi_u64(~0ull, unsigned(room < 64 ? room : 64));
+    const __m512i v = _mm512_loadu_si512(src + s);
+    const uint64_t high = _mm512_cmpge_epu8_mask(v, _mm512_set1_epi8(char(kRunFlag)));
+    const uint64_t ones = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(char(0xC1)));
+    const uint64_t counts = countBytes64(high);
+    const uint64_t longer = counts & ~ones;
+    if (longer & 1) {
+        const size_t n = size_t(src[s] - kRunFlag);
+        const __m512i fill = _mm512_set1_epi8(char(src[s + 1]));
+        if (room >= 64) {
+            _mm512_storeu_si512(dst + d, fill);
+        } else {
+            _mm512_mask_storeu_epi8(dst + d, inLine, fill);
+        }
+        s += 2;
+        d += n < room ? n : room;
+        return true;
+    }
+    // The source moves on by a branch (the empty statements keep the
+    // compiler from turning it into arithmetic): the next block's load then
+    // need not wait for this block's bytes.
+    uint64_t keep = ~counts;
+    size_t used = 64;
+    if (longer) {
+        __asm__ volatile("");
+        used = size_t(_tzcnt_u64(longer));
+        keep &= _bzhi_u64(~0ull, unsigned(used));
+    } else if (counts >> 63) {
+        // A count in the last byte waits, with its value, for the next block.
+        __asm__ volatile("");
+        keep &= ~(1ull << 63);
+        used = 63;
+    }
+    const __m512i pixels = _mm512_maskz_compress_epi8(keep, v);
+    const size_t produced = size_t(_mm_popcnt_u64(keep));
+    if (room >= 64) {
+        _mm512_storeu_si512(dst + d, pixels);
+    } else {
+        _mm512_mask_storeu_epi8(dst + d, inLine, pixels);
+    }
+    if (produced > room) {
+        // The line ends inside the block: stop after its last pixel.
+        s += size_t(_tzcnt_u64(_pdep_u64(1ull << (room - 1), keep))) + 1;
+        d = width;
+        return true;
+    }
+    s += used;
+    d += produced;
+    return true;
+}
+
+// Byte i of the low half at positions 2i and 2i + 1.
+alignas(64) constexpr uint8_t kPairUp[64] = {
+    0,  0,  1,  1,  2,  2,  3,  3,  4,  4,  5,  5,  6,  6,  7,  7,  8,  8,  9,  9,  10, 10,
+    11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16, 17, 17, 18, 18, 19, 19, 20, 20, 21, 21,
+    22, 22, 23, 23, 24, 24, 25, 25, 26, 26, 27, 27, 28, 28, 29, 29, 30, 30, 31, 31};
+
+// The first count (1 to 32) of the bytes in a as single bytes: each
+// high one gets its 0xC1 in front. Writes 64 bytes at out and returns the
+// number of them that count.
+PCX_WIDE_TARGET inline size_t putSingles32(__m512i a, size_t count, uint8_t* out) {
+    const uint64_t evenSlots = 0x5555555555555555ull;
+    const uint64_t high = _mm512_mask_cmpge_epu8_mask(_bzhi_u64(~0ull, unsigned(count)), a,
+                                                      _mm512_set1_epi8(char(kRunFlag)));
+    const __m512i pairs = _mm512_maskz_permutexvar_epi8(~0ull, _mm512_load_si512(kPairUp), a);
+    const __m512i prefixed = _mm512_mask_blend_epi8(evenSlots, pairs, _mm512_set1_epi8(char(0xC1)));
+    const uint64_t keep = (_pdep_u64(high, evenSlots) | ~evenSlots) & _bzhi_u64(~0ull, unsigned(2 * count));
+    _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(keep, prefixed));
+    return count + size_t(_mm_popcnt_u64(high));
+}
+
+// putRun with one compare over the 64 bytes from j (those inside the line).
+// A run of the longest length moves j on by a branch (the empty statement
+// keeps the compiler from turning it into arithmetic), so that in long runs
+// the next step need not wait for this one's compare.
+template <bool kLeaveLast>
+PCX_WIDE_TARGET inline size_t putRun64(const uint8_t* line, size_t& j, size_t width, uint8_t* out) {
+    const size_t left = width - j;
+    const __mmask64 inLine = _bzhi_u64(~0ull, unsigned(left < 64 ? left : 64));
+    const uint8_t v = line[j];
+    const uint64_t same =
+        _mm512_mask_cmpeq_epi8_mask(inLine, _mm512_maskz_loadu_epi8(inLine, line + j), _mm512_set1_epi8(char(v)));
+    const size_t length = size_t(_tzcnt_u64(~same));  // 1 to 64
+    // A takes up to 63 bytes; B counts the equal neighbours.
+    const size_t n = kLeaveLast ? length - 1 : (length < 63 ? length : 63);
+    out[0] = uint8_t(kRunFlag + n);
+    out[1] = v;
+    if (n == 63) {
+        __asm__ volatile("");
+        j += 63;
+    } else {
+        j += n;
+    }
+    return 2;
+}
+
+// Thirty-two positions at a time while their successors lie in the line;
+// out has room, as o <= 2 * j.
+template <bool kLeaveLast>
+PCX_WIDE_TARGET inline void encodeBlocks32(const uint8_t* line, size_t& j, size_t width, uint8_t* out, size_t& o) {
+    while (j + 33 <= width) {
+        const __mmask64 low32 = 0xFFFFFFFFull;
+        const __m512i a = _mm512_maskz_loadu_epi8(low32, line + j);
+        const __m512i next = _mm512_maskz_loadu_epi8(low32, line + j + 1);
+        const uint64_t equal = _mm512_mask_cmpeq_epi8_mask(low32, a, next);
+        if (equal == 0) {
+            o += putSingles32(a, 32, out + o);
+            j += 32;
+            continue;
+        }
+        const size_t plain = size_t(_tzcnt_u64(equal));
+        if (plain > 0) {
+            o += putSingles32(a, plain, out + o);
+            j += plain;
+        }
+        o += putRun64<kLeaveLast>(line, j, width, out + o);
+    }
+}
+#endif
+
+template <bool kLeaveLast, bool kShuffles, bool kWide = false>
 __attribute__((always_inline)) inline size_t encodeLine(std::span<const uint8_t> span, uint8_t* out) {
     const uint8_t* line = span.data();
     const size_t width = span.size();
     size_t j = 0;
     size_t o = 0;
+#if defined(PCX_WIDE)
+    if constexpr (kWide) encodeBlocks32<kLeaveLast>(line, j, width, out, o);
+#endif
 #if defined(__SSE2__)
     // Sixteen positions at a time while their successors lie in the line.
     const __m128i high = _mm_set1_epi8(char(kRunFlag));
@@ -209,15 +362,27 @@ __attribute__((target("ssse3"))) size_t encodeLineShuffled(std::span<const uint8
 }
 #endif
 
+#if defined(PCX_WIDE)
+template <bool kLeaveLast>
+PCX_WIDE_TARGET __attribute__((flatten)) size_t encodeLineWide(std::span<const uint8_t> line, uint8_t* out) {
+    return encodeLine<kLeaveLast, true, true>(line, out);
+}
+#endif
+
 template <bool kLeaveLast>
 size_t encodeLineFastest(std::span<const uint8_t> line, uint8_t* out) {
+#if defined(PCX_WIDE)
+    // Not for B: its lone byte after every run costs the wide step more
+    // than it saves on flat pictures.
+    if (!kLeaveLast && shufflesWanted && wideWanted) return encodeLineWide<kLeaveLast>(line, out);
+#endif
 #if defined(PCX_SHUFFLES)
     if (shufflesWanted) return encodeLineShuffled<kLeaveLast>(line, out);
 #endif
     return encodeLinePortable<kLeaveLast>(line, out);
 }
 
-template <bool kShuffles>
+template <bool kShuffles, bool kWide = false>
 __attribute__((always_inline)) inline PcxLineResult decodeLine(std::span<const uint8_t> source, std::span<uint8_t> line) {
     const uint8_t* src = source.data();
     const size_t srcSize = source.size();
@@ -228,6 +393,11 @@ __attribute__((always_inline)) inline PcxLineResult decodeLine(std::span<const u
     // Bytes stored past the pixels a step produces are written over by the
     // steps after it (or left undefined when the source runs out).
     while (d < width && s < srcSize) {
+#if defined(PCX_WIDE)
+        if constexpr (kWide) {
+            if (decodeBlock64(src, s, srcSize, dst, d, width)) continue;
+        }
+#endif
 #if defined(__SSE2__)
         // Plain pixels go across sixteen at a time, up to the first count.
         if (d + 16 <= width && s + 16 <= srcSize) {
@@ -315,6 +485,13 @@ __attribute__((target("ssse3"))) PcxLineResult decodeLineShuffled(std::span<cons
 }
 #endif
 
+#if defined(PCX_WIDE)
+PCX_WIDE_TARGET __attribute__((flatten)) PcxLineResult decodeLineWide(std::span<const uint8_t> source,
+                                                                      std::span<uint8_t> line) {
+    return decodeLine<true, true>(source, line);
+}
+#endif
+
 }  // namespace
 
 size_t EncodePcxLineA(std::span<const uint8_t> line, uint8_t* out) { return encodeLineFastest<false>(line, out); }
@@ -335,6 +512,9 @@ size_t EncodePcxLine(PcxLineEncoder encoder, std::span<const uint8_t> line, uint
 }
 
 PcxLineResult DecodePcxLine(std::span<const uint8_t> source, std::span<uint8_t> line) {
+#if defined(PCX_WIDE)
+    if (shufflesWanted && wideWanted) return decodeLineWide(source, line);
+#endif
 #if defined(PCX_SHUFFLES)
     if (shufflesWanted) return decodeLineShuffled(source, line);
 #endif

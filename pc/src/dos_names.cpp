@@ -10,6 +10,7 @@
 #include <climits>
 #include <vector>
 
+#include "ascii.h"
 #include "config.h"
 #include "dos_faults.h"
 #include "dos_host.h"
@@ -22,7 +23,7 @@ using namespace host;
 
 namespace {
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+using ascii::lower;
 
 bool globMatch(std::string_view pat, std::string_view name) {
     size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "ascii.h"
 #include "pc/dos.h"
 
 namespace pc::dos {
@@ -20,17 +21,6 @@ bool exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 // The entry of dir spelt like name but for case; the first in byte order
 // when several are, so that the choice is the same on every run.
 std::optional<std::string> caseBlindMatch(const std::string& dir, std::string_view name) {
@@ -39,7 +29,7 @@ std::optional<std::string> caseBlindMatch(const std::string& dir, std::string_vi
     std::optional<std::string> best;
     while (dirent* e = ::readdir(d)) {
         std::string_view entry = e->d_name;
-        if (sameIgnoringCase(entry, name) && (!best || entry < *best)) best = std::string(entry);
+        if (ascii::sameIgnoringCase(entry, name) && (!best || entry < *best)) best = std::string(entry);
     }
     ::closedir(d);
     return best;

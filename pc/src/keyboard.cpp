@@ -4,6 +4,7 @@
 #include <deque>
 #include <string>
 
+#include "ascii.h"
 #include "input.h"
 
 namespace pc::keyboard {
@@ -103,14 +104,8 @@ constexpr Alias aliases[] = {
     {"Insert", "Ins"},   {"PageUp", "PgUp"},    {"PageDown", "PgDn"},
 };
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
+using ascii::lower;
+using ascii::sameIgnoringCase;
 
 // The row of a key, and whether naming it implies Shift ("A", "!").
 const KeyRow* findRow(std::string_view name, bool& impliesShift) {

@@ -1,12 +1,12 @@
 // Start-up from the environment, the close handler and the way out.
 #include "pc/machine.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "ascii.h"
 #include "backend.h"
 #include "config.h"
 #include "dos_paths.h"
@@ -28,24 +28,8 @@ std::string env(const char* name) {
     return v ? v : "";
 }
 
-bool sameIgnoringCase(const std::string& a, const char* b) {
-    size_t i = 0;
-    for (; i < a.size() && b[i]; ++i)
-        if (std::tolower(uint8_t(a[i])) != std::tolower(uint8_t(b[i]))) return false;
-    return i == a.size() && !b[i];
-}
-
-bool parsePositive(const std::string& text, int& out) {
-    if (text.empty() || text.size() > 7) return false;
-    int v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-    }
-    if (v <= 0) return false;
-    out = v;
-    return true;
-}
+using ascii::parsePositive;
+using ascii::sameIgnoringCase;
 
 std::vector<std::string> splitFolders(const std::string& text) {
     std::vector<std::string> out;

@@ -45,7 +45,8 @@ std::optional<uint64_t> parseMs(std::string_view word) {
     return value < maxWaitMs ? value : maxWaitMs;
 }
 
-std::optional<int> parseButton(std::string_view word) {
+std::optional<int> parseButton(std::string_view word, int ifNone) {
+    if (word.empty()) return ifNone;
     if (word == "left") return int(mouse::left);
     if (word == "right") return int(mouse::right);
     return std::nullopt;
@@ -156,26 +157,8 @@ bool parseLine(std::string_view line, int lineNumber, std::vector<Event>& out, s
         e.x = *x;
         e.y = *y;
         e.kind = word == "mouse" ? Event::move : word == "click" ? Event::click : Event::press;
-        if (e.kind != Event::move) {
-            std::string_view b = nextWord(rest);
-            auto button = b.empty() ? std::optional<int>(mouse::left) : parseButton(b);
-            if (!button) {
-                error = "expected left or right";
-                return false;
-            }
-            e.buttons = *button;
-        }
     } else if (word == "release") {
         e.kind = Event::release;
-        std::string_view b = nextWord(rest);
-        if (!b.empty()) {
-            auto button = parseButton(b);
-            if (!button) {
-                error = "expected left or right";
-                return false;
-            }
-            e.buttons = *button;
-        }
     } else if (word == "wait") {
         auto ms = parseMs(nextWord(rest));
         if (!ms) {
@@ -195,6 +178,15 @@ bool parseLine(std::string_view line, int lineNumber, std::vector<Event>& out, s
     } else {
         error = "unknown line";
         return false;
+    }
+    if (e.kind == Event::click || e.kind == Event::press || e.kind == Event::release) {
+        // No button named: left for a click or press, every button for a release.
+        auto button = parseButton(nextWord(rest), e.kind == Event::release ? 0 : int(mouse::left));
+        if (!button) {
+            error = "expected left or right";
+            return false;
+        }
+        e.buttons = *button;
     }
     if (!trimLeft(rest).empty()) {
         error = "unexpected text after the event";

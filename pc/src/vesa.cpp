@@ -2,11 +2,11 @@
 #include "pc/vesa.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
+#include "ascii.h"
 #include "config.h"
 #include "display_state.h"
 #include "pc/video.h"
@@ -32,24 +32,11 @@ struct State {
 
 State state;
 
-bool parseNumber(std::string_view& text, int& out) {
-    size_t digits = 0;
-    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
-    if (digits == 0 || digits > 7) return false;
-    std::from_chars(text.data(), text.data() + digits, out);
-    text.remove_prefix(digits);
-    return true;
-}
-
 // Odd layouts (a granularity above 64 KB, a window smaller than the
 // granularity) are allowed: programs are expected to check and refuse them.
 bool sane(const VesaConfig& c) {
     return c.granularityKb >= 1 && c.granularityKb <= 1024 && c.windowKb >= 1 && c.windowKb <= 1024 &&
            c.memoryKb >= 1 && c.memoryKb <= 16384;
-}
-
-bool isOff(std::string_view text) {
-    return text.size() == 3 && (text[0] | 0x20) == 'o' && (text[1] | 0x20) == 'f' && (text[2] | 0x20) == 'f';
 }
 
 void apply(const VesaConfig& c) {
@@ -177,17 +164,19 @@ int displayStartLine() { return int(ready().startOffset / lineBytes); }
 namespace pc {
 
 bool parseVesa(std::string_view text, VesaConfig& out) {
-    if (vesa::isOff(text)) {
+    if (ascii::sameIgnoringCase(text, "off")) {
         out = VesaConfig{};
         out.enabled = false;
         return true;
     }
     VesaConfig c;
-    if (!vesa::parseNumber(text, c.granularityKb) || text.empty() || text[0] != ',') return false;
-    text.remove_prefix(1);
-    if (!vesa::parseNumber(text, c.windowKb) || text.empty() || text[0] != ',') return false;
-    text.remove_prefix(1);
-    if (!vesa::parseNumber(text, c.memoryKb) || !text.empty() || !vesa::sane(c)) return false;
+    int* fields[] = {&c.granularityKb, &c.windowKb, &c.memoryKb};
+    for (int* field : fields) {
+        const size_t comma = field == fields[2] ? text.size() : text.find(',');
+        if (comma == std::string_view::npos || !ascii::parsePositive(text.substr(0, comma), *field)) return false;
+        text.remove_prefix(std::min(comma + 1, text.size()));
+    }
+    if (!vesa::sane(c)) return false;
     out = c;
     return true;
 }

@@ -188,6 +188,62 @@ TEST(PcxLineDecoder, Lines) {
     });
 }
 
+// The line decoder spelled out step by step.
+formats::PcxLineResult plainDecode(std::span<const uint8_t> source, Bytes& line) {
+    size_t s = 0, d = 0;
+    while (d < line.size() && s < source.size()) {
+        const uint8_t b = source[s++];
+        if (b < 0xC0) {
+            line[d++] = b;
+            continue;
+        }
+        if (s == source.size()) break;
+        const uint8_t v = source[s++];
+        for (size_t n = b - 0xC0u; n > 0 && d < line.size(); --n) line[d++] = v;
+    }
+    return {s, d};
+}
+
+// Streams no encoder here writes: runs of none, runs past the line's end,
+// long stretches of runs of one, a count as the stream's last byte. Each is
+// cut into lines of one width and every line is held to the plain decoder.
+TEST(PcxLineDecoder, AgreesWithStepByStepDecodingOnAnyStream) {
+    std::mt19937 rng(31);
+    for (int round = 0; round < 400; ++round) {
+        Bytes source;
+        const size_t commands = 1 + rng() % 300;
+        const unsigned longRuns = rng() % 4;  // from none to a quarter of the commands
+        for (size_t k = 0; k < commands; ++k) {
+            const unsigned kind = rng() % 16;
+            if (kind < longRuns) {
+                source.push_back(uint8_t(0xC0 + rng() % 64));
+                source.push_back(uint8_t(rng()));
+            } else if (kind < 8) {
+                source.push_back(0xC1);
+                source.push_back(uint8_t(rng()));
+            } else {
+                source.push_back(uint8_t(rng() % 0xC0));
+            }
+        }
+        if (rng() % 4 == 0) source.push_back(uint8_t(0xC0 + rng() % 64));
+        const size_t width = 1 + rng() % (rng() % 2 ? 70 : 400);
+        forEachCodecForm([&] {
+            std::span<const uint8_t> rest(source);
+            for (int line = 0; !rest.empty(); ++line) {
+                Bytes got(width), want(width);
+                const formats::PcxLineResult r = formats::DecodePcxLine(rest, got);
+                const formats::PcxLineResult w = plainDecode(rest, want);
+                ASSERT_EQ(r.consumed, w.consumed) << "round " << round << " line " << line;
+                ASSERT_EQ(r.produced, w.produced) << "round " << round << " line " << line;
+                ASSERT_TRUE(std::equal(want.begin(), want.begin() + ptrdiff_t(w.produced), got.begin()))
+                    << "round " << round << " line " << line;
+                if (r.consumed == 0) break;
+                rest = rest.subspan(r.consumed);
+            }
+        });
+    }
+}
+
 TEST(PcxLineDecoder, NextLineStartsAfterCutRun) {
     Bytes source = {0xC5, 0x07, 0x01, 0x02, 0x03};
     Bytes first(3), second(3);

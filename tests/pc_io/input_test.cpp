@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -390,4 +391,19 @@ TEST_F(Window, CursorIsDrawnWhereTheDriverHasThePointer) {
     EXPECT_EQ(x, 40);
     EXPECT_EQ(y, 50);
     mouse::hideCursor();
+}
+
+TEST_F(Window, AWindowThatFailsToOpenGivesWayToHeadless) {
+    TempDir snapDir;
+    pc::mutableConfig().snapshotDir = snapDir.path().string();
+    pc::clock::start(false);
+    EXPECT_EXIT(
+        {
+            pc::backend::windowFailed("gone");
+            if (!pc::input::scripted() || !pc::headless() || !pc::clock::isVirtual()) std::_Exit(3);
+            kb::readKey();  // no script: no key can come
+        },
+        ::testing::ExitedWithCode(124), "^cannot open a window: gone; running headless\n(.|\n)*input script exhausted");
+    pc::clock::start(true);
+    pc::mutableConfig().snapshotDir.clear();
 }
