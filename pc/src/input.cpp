@@ -25,9 +25,11 @@ constexpr uint64_t pollCostUs = 1000;
 constexpr uint64_t idleLimitUs = 60ull * 1000 * 1000;
 // Polls held back in a row before the engine stops holding back (below).
 constexpr int maxHeldPolls = 1000;
-// A blocking read in real time sleeps in slices this long between looks at
-// the clock (the tick hook) and the screen; a window event ends one early.
-constexpr int waitSliceMs = 10;
+// A blocking read in real time sleeps in slices between looks at the clock
+// and the screen: short while a tick hook is to run on time, else long (a
+// window event or the cursor's blink ends one early).
+constexpr int hookSliceMs = 10;
+constexpr int quietSliceMs = 100;
 
 // Until start-up says otherwise there is no input at all (a program or test
 // that reads a key it never pushed ends instead of hanging).
@@ -167,7 +169,7 @@ void waitKey() {
             idle();
             clock::runTicks();
             if (keyQueued()) return;
-            backend::waitEvents(waitSliceMs);
+            backend::waitEvents(clock::hasTickHook() ? hookSliceMs : quietSliceMs);
         }
     }
     if (!textPhase) backend::present();

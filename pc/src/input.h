@@ -71,6 +71,7 @@ void start(bool virtualTime);
 // From now on virtual, going on from the time it shows.
 void makeVirtual();
 bool isVirtual();
+bool hasTickHook();
 uint64_t nowUs();
 // Virtual: moves the clock there, running the tick hook for every tick on
 // the way. Real: waits until then, keeping the window alive.

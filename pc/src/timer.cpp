@@ -51,6 +51,8 @@ void makeVirtual() {
 
 bool isVirtual() { return state.isVirtual; }
 
+bool hasTickHook() { return bool(state.hook); }
+
 uint64_t nowUs() {
     if (state.isVirtual) return state.virtualUs;
     return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(steady::now() - state.start).count());

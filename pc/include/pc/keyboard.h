@@ -16,7 +16,9 @@ bool keyWaiting();
 // "Read key": blocks until a key comes. Under PC_INPUT a script that has
 // run out writes the snapshot "exhausted" and ends the program with 124.
 uint16_t readKey();
-// Drops every waiting key.
+// Drops every key in the buffer. Under PC_INPUT the keys of lines that a
+// mouse read went past join the buffer only at the next keyboard read
+// (keyWaiting or readKey), so a flush before then keeps them for it.
 void flush();
 // Puts a key into the queue (the window back-end and the script use this).
 void push(uint16_t code);

@@ -47,6 +47,10 @@ void fitWindow(int width, int height) {
     SDL_SetWindowPosition(s.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
+// The cursor and blinking text change phase this often: about 2 blinks a
+// second.
+constexpr Uint32 blinkMs = 267;
+
 // The arrow: 'X' outline, 'o' fill.
 constexpr const char* arrow[] = {
     "X",           "XX",          "XoX",         "XooX",        "XoooX",       "XooooX",
@@ -260,8 +264,10 @@ void pump() {
 
 void wait(int ms) {
     if (!s.window) return;
+    // Awake again when the blink phase turns, for the next show.
+    const int toBlink = int(blinkMs - SDL_GetTicks() % blinkMs);
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, std::max(ms, 0))) handle(e);
+    if (SDL_WaitEventTimeout(&e, std::clamp(ms, 0, toBlink))) handle(e);
     pump();
 }
 
@@ -272,7 +278,7 @@ void show() {
     // and only when the picture changed.
     const Uint32 now = SDL_GetTicks();
     if (s.lastShown && now - s.lastShown < 15) return;
-    const bool blinkOff = (now / 267) % 2 == 1;  // about 2 blinks a second
+    const bool blinkOff = (now / blinkMs) % 2 == 1;
     MouseArrow arrow;
     arrow.shown = input::mouseCursor(arrow.x, arrow.y) && currentPicture().pixels;
     if (!s.shown.changed(blinkOff, arrow)) return;
