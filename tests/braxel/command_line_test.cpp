@@ -55,6 +55,7 @@ TEST_F(CommandLine, UsageAndArgumentErrors) {
         {{"-help"}, 0, ""},
         {{"-x"}, 2, "Invalid switch !"},
         {{"/9"}, 2, "Invalid switch !"},
+        {{"-"}, 2, "Invalid switch !"},  // a dash with no letter
         {{"a", "b"}, 2, "Too many parameters !"},
         {{"-e", "i1", "out"}, 2, "Specify mix file name before -e switch !"},
         {{"-r"}, 2, "Specify mix file name before -r switch !"},
