@@ -14,11 +14,25 @@
 
 namespace {
 
-// A name holding a comma cannot be told from the fields after it once
-// written into a trigger line; such files do not read back the same.
-bool NamesHoldCommas() {
-    for (int i = 0; i < num_triggers; ++i)
+bool BeginsWithNone(const char* name) {
+    const char* none = "none";
+    for (int k = 0; k < 4; ++k) {
+        char c = name[k];
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        if (c != none[k]) return false;
+    }
+    return true;
+}
+
+// Names that a saved file cannot bring back: one holding a comma cannot be
+// told from the fields after it in a trigger line, and an object's or a
+// cell's trigger field that begins with "None" always reads as no trigger,
+// so a trigger named that way (reached through a short field) is lost.
+bool NamesReadBackOtherwise() {
+    for (int i = 0; i < num_triggers; ++i) {
         if (std::strchr(triggers[i].name, ',')) return true;
+        if (i > 0 && BeginsWithNone(triggers[i].name)) return true;
+    }
     for (int i = 0; i < num_teamtypes; ++i)
         if (std::strchr(teamtypes[i].name, ',')) return true;
     return false;
@@ -35,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadMapBytes(data, long(size));
     LoadScenarioText(reinterpret_cast<const char*>(data), long(size));
     std::string saved = BuildIni();
-    bool comparable = !NamesHoldCommas();
+    bool comparable = !NamesReadBackOtherwise();
     LoadScenarioText(saved.data(), long(saved.size()));
     std::string again = BuildIni();
     if (comparable && again != saved) __builtin_trap();

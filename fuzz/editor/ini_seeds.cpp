@@ -20,5 +20,7 @@ int main(int argc, char** argv) {
         "[Triggers]\r\nt=Boom,Bang,1,Nobody,gamma,2\r\n\r\n[Units]\r\n200=x\r\n001=Nobody,HELX,1,99999,0,Fly,"
         "ghost\r\n\r\n[Waypoints]\r\n77=1\r\n3=5000\r\n[CellTriggers]\r\n5=t\r\n[Smudge]\r\n9=SC1,9,0");
     put("empty.ini", "");
+    // Short trigger fields that reach a trigger whose name begins with "None".
+    put("nonenamed.ini", "[Units]\r\n=GoodGuy\r\n[Triggers]\r\nNoneE1\r\n\r\n[CellTriggers]\r\n7\r\n");
     return 0;
 }
