@@ -108,8 +108,9 @@ void readTemplateEntry(const IniFile& ini) {
         dataWarning("  Bad value for 'TmpDataEntry' : '" + value + "' !");
         return;
     }
-    // Below 1 there is no entry either.
-    if (entry < 1 || entry > dataFileCount) {
+    if (entry == 0) return;  // no table, as when the key is empty
+    // A negative index names no entry either.
+    if (entry < 0 || entry > dataFileCount) {
         dataWarning("  Index out of range for 'TmpDataEntry' : '" + value + "' !");
         return;
     }

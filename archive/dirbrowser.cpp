@@ -113,8 +113,8 @@ void drawScreen(const DirListing& listing) {
     drawStatus(listing);
 }
 
-// " Sort by : Name Ext Size Type" and the choice; false when left with Esc.
-bool chooseSortMode(int& mode) {
+// " Sort by : Name Ext Size Type" and the choice of one of the four.
+int chooseSortMode() {
     setTextAttribute(colour::highlight);
     const std::string h = markHotkey, b = markBack;
     putMarkedText(1, 25, padMarked(" Sort by : " + h + "N" + b + "ame " + h + "E" + b + "xt " + h +
@@ -122,14 +122,12 @@ bool chooseSortMode(int& mode) {
                                    80));
     setTextAttribute(colour::normal);
     for (;;) {
-        const uint16_t key = readKey();
-        if (key == pc::keyboard::key::Esc) return false;
-        switch (keyLetter(key)) {
-        case 'N': mode = sortByName; return true;
-        case 'E': mode = sortByExtension; return true;
-        case 'S': mode = sortBySize; return true;
-        case 'T': mode = sortByType; return true;
-        default: break;
+        switch (keyLetter(readKey())) {
+        case 'N': return sortByName;
+        case 'E': return sortByExtension;
+        case 'S': return sortBySize;
+        case 'T': return sortByType;
+        default: break;  // every other key is ignored
         }
     }
 }
@@ -262,17 +260,11 @@ bool browseDirectory(DirListing& listing) {
         case 'N':
             if (addAllowed) messageBox("Not yet implemented !");
             break;
-        case 'O': {
-            int mode = listing.sortMode;
-            if (chooseSortMode(mode)) {
-                sortListing(listing, mode);
-                resetRows(listing);
-                drawScreen(listing);
-            } else {
-                drawStatus(listing);
-            }
+        case 'O':
+            sortListing(listing, chooseSortMode());
+            resetRows(listing);
+            drawScreen(listing);
             break;
-        }
         default: break;
         }
     }

@@ -145,10 +145,10 @@ CommandLine readCommandLine(int argc, char** argv) {
     bool haveName = false;
     for (int i = 1; i < argc; ++i) {
         const std::string p = argv[i];
-        // "/x" is a switch, but "/dir/name" is a path of this file system.
-        const bool isSwitch = p.size() >= 2 && (p[0] == '-' || (p[0] == '/' && p.size() == 2));
+        // "/x" is a switch, but "/" and "/dir/name" are paths of this file system.
+        const bool isSwitch = (!p.empty() && p[0] == '-') || (p.size() == 2 && p[0] == '/');
         if (isSwitch) {
-            const char sw = upperCase(p.substr(1, 1))[0];
+            const char sw = p.size() >= 2 ? upperCase(p.substr(1, 1))[0] : '\0';
             switch (sw) {
             case '?':
             case 'H': usageExit("", true);
@@ -267,6 +267,8 @@ std::vector<std::string> searchList(const std::string& first) {
     pc::dos::currentDirectory(current);
     list.push_back(withBackslash(current));
     list.push_back(withBackslash(pc::dos::programDirectory()));
+    // The game's own disc comes last.
+    if (const std::string cd = pc::dos::firstCdromRoot(); !cd.empty()) list.push_back(withBackslash(cd));
     return list;
 }
 
@@ -443,8 +445,10 @@ int braxelMain(int argc, char** argv) {
     CommandLine cl = readCommandLine(argc, argv);
 
     line("Loading INI file...");
-    if (int code = loadIni(settings.iniPath, configuration); code != 0)
+    if (int code = loadIni(settings.iniPath, configuration); code != 0) {
+        if (code == collectionOverflowError) runtimeError(code);
         errorExit("Error Loading INI file !", errorText(code, opOpen));
+    }
     line("Loading Data file....");
     loadDataFile(configuration);
     line("Processing INI file...");

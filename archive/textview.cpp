@@ -97,7 +97,7 @@ private:
     void drawTextPage();
     void drawHexPage();
     void putRow(int row, const std::string& text);
-    void showEndIndicator(bool refusedAtTop);
+    void showEndIndicator(bool moved, bool refusedAtTop);
 
     ByteWindow data_;
     int64_t size_;
@@ -107,6 +107,7 @@ private:
     int64_t line_ = 1;
     int hScroll_ = 1;
     bool atEnd_ = false;
+    char indicator_ = ' ';  // column 80 of the status line
 };
 
 // Start of the row after the one at from, in the current mode; nothing when
@@ -202,7 +203,13 @@ void Viewer::drawStatus() {
     setTextAttribute(colour::normal);
 }
 
-void Viewer::showEndIndicator(bool refusedAtTop) { showIndicator(refusedAtTop ? 'T' : atEnd_ ? 'B' : ' '); }
+// A redrawn page tells whether the end is on screen; a refused Up at the
+// top says so until the next page; anything else leaves the mark alone.
+void Viewer::showEndIndicator(bool moved, bool refusedAtTop) {
+    if (moved) indicator_ = atEnd_ ? 'B' : ' ';
+    else if (refusedAtTop) indicator_ = 'T';
+    showIndicator(indicator_);
+}
 
 void Viewer::drawTextPage() {
     std::vector<std::string> rows(dataRows, std::string(80, ' '));
@@ -269,7 +276,7 @@ char Viewer::run() {
     drawTitle();
     drawStatus();
     drawPage();
-    showEndIndicator(false);
+    showEndIndicator(true, false);
     for (;;) {
         const uint16_t key = readKey();
         const char letter = keyLetter(key);
@@ -323,7 +330,7 @@ char Viewer::run() {
         }
         if (moved) drawPage();
         if (moved || statusChanged) drawStatus();
-        showEndIndicator(refusedAtTop);
+        showEndIndicator(moved, refusedAtTop);
         if (key == pc::keyboard::key::Esc) return 27;
         if (letter != 0 && allowed_.find(letter) != std::string::npos) return letter;
     }

@@ -167,9 +167,9 @@ void VesaReport() {
     line("Mode Number : " + hexWord(mode101) + "h");
     std::string attributes = "  ";
     attributes += (m.attributes & 0x10) ? "Graphics mode," : "Text mode,";
-    attributes += (m.attributes & 0x01) ? " Mode supported," : " Mode not supported!,";
-    attributes += (m.attributes & 0x04) ? " Output functions supported," : " Output functions not supported,";
-    attributes += (m.attributes & 0x08) ? " Color mode." : " Monochrome mode.";
+    attributes += (m.attributes & 0x01) ? "Mode supported," : "Mode not supported!,";
+    attributes += (m.attributes & 0x04) ? "Output functions supported," : "Output functions not supported,";
+    attributes += (m.attributes & 0x08) ? "Color mode." : "Monochrome mode.";
     line(attributes);
     line(windowLine("Window A", m.windowAAttributes));
     line(windowLine("Window B", m.windowBAttributes));
@@ -191,7 +191,7 @@ void VesaReport() {
     if (m.memoryModel == 6 || m.memoryModel == 7 || m.bitsPerPixel > 8) {
         std::string direct = "Direct color  info : ";
         direct += (m.directColourInfo & 1) ? "Color ramp is programmable," : "Color ramp is fixed,";
-        direct += (m.directColourInfo & 2) ? " Rsvd bits are usable." : " Rsvd bits are reserved.";
+        direct += (m.directColourInfo & 2) ? "Rsvd bits are usable." : "Rsvd bits are reserved.";
         line(direct);
         line("Mask : " + maskPicture(m));
     }

@@ -144,8 +144,7 @@ int OpenScenario(const std::string& stem)
 void StartGraphics()
 {
     kit::detectAdapter();
-    if (kit::detectMouse() == 0)
-        pc::exitProgram(1);
+    kit::detectMouse();  // a missing mouse ends the program when it is started, below
     if (!kit::enter800())
         FailInGraphics("Couldn't set up the 800 by 600 screen\n", 1);
     int kilobytes = 0, handles = 0;

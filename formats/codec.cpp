@@ -3,8 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include <bit>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#if defined(__GNUC__) && defined(__x86_64__)
+// Wider compares, used where the processor has them (picked at run time).
+#include <immintrin.h>
+#define CODEC_WIDE 1
+#endif
 #endif
 
 namespace formats {
@@ -216,103 +223,209 @@ bool ApplyXorDelta(std::span<const uint8_t> delta, std::span<uint8_t> target, si
 
 namespace {
 
-// First p in [from, to) with s[p] == s[p + 1], or to. The input holds n
-// bytes, to < n and to - from <= 64.
-inline size_t FirstEqualPair(const uint8_t* s, size_t from, size_t to, size_t n) {
-    size_t p = from;
+// Bit k of the result is set when s[p + k] equals s[p + k + 1], for the 64
+// positions from p on; needs p + 65 <= n.
+[[gnu::always_inline]] inline uint64_t EqualPairBlock(const uint8_t* s, size_t p) {
 #if defined(__SSE2__)
     auto pairs16 = [&](size_t at) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at + 1));
-        return _mm_cmpeq_epi8(a, b);
+        return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))));
     };
-    if (to - from > 48 && from + 65 <= n) {
-        // Look at the first 16 positions, then test the other 48 at once:
-        // long literals mostly have no pair at all.
-        const unsigned first = static_cast<unsigned>(_mm_movemask_epi8(pairs16(from)));
-        if (first != 0) return from + static_cast<size_t>(__builtin_ctz(first));
-        const __m128i any =
-            _mm_or_si128(pairs16(from + 16), _mm_or_si128(pairs16(from + 32), pairs16(from + 48)));
-        if (_mm_movemask_epi8(any) == 0) return to;
-        p = from + 16;
-    }
-    while (p < to && p + 17 <= n) {
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(pairs16(p)));
-        if (to - p < 16) mask &= (1u << (to - p)) - 1;
-        if (mask != 0) return p + static_cast<size_t>(__builtin_ctz(mask));
-        p += 16;
-    }
+    return pairs16(p) | pairs16(p + 16) << 16 | pairs16(p + 32) << 32 | pairs16(p + 48) << 48;
+#else
+    uint64_t bits = 0;
+    for (size_t k = 0; k < 64; ++k) bits |= static_cast<uint64_t>(s[p + k] == s[p + k + 1]) << k;
+    return bits;
 #endif
-    (void)n;
-    for (; p < to; ++p)
-        if (s[p] == s[p + 1]) return p;
-    return to;
 }
 
-// Number of bytes equal to s[from] from position from, up to end.
-inline size_t RunLength(const uint8_t* s, size_t from, size_t end) {
-    const uint8_t v = s[from];
-    size_t p = from + 1;
-#if defined(__SSE2__)
-    const __m128i value = _mm_set1_epi8(static_cast<char>(v));
-    auto same = [&](size_t at) {
-        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at)), value);
-    };
-    while (p + 64 <= end) {
-        const __m128i all = _mm_and_si128(_mm_and_si128(same(p), same(p + 16)),
-                                          _mm_and_si128(same(p + 32), same(p + 48)));
-        if (_mm_movemask_epi8(all) != 0xFFFF) break;
-        p += 64;
-    }
-    while (p + 16 <= end) {
-        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(same(p)));
-        if (mask != 0xFFFF) return p + static_cast<size_t>(__builtin_ctz(~mask)) - from;
-        p += 16;
-    }
-#endif
-    while (p < end && s[p] == v) ++p;
-    return p - from;
+#if defined(CODEC_WIDE)
+__attribute__((target("avx2"))) inline uint64_t EqualPairBlockWide(const uint8_t* s, size_t p) {
+    const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + p));
+    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + p + 1));
+    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + p + 32));
+    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + p + 33));
+    const uint64_t lo = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a0, b0)));
+    const uint64_t hi = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a1, b1)));
+    return lo | hi << 32;
 }
+#endif
+
+// The same near the end of the input: positions without a successor count
+// as unequal.
+inline uint64_t EqualPairTail(const uint8_t* s, size_t p, size_t n) {
+    uint64_t bits = 0;
+    for (size_t k = 0; k < 64 && p + k + 1 < n; ++k)
+        bits |= static_cast<uint64_t>(s[p + k] == s[p + k + 1]) << k;
+    return bits;
+}
+
+[[gnu::always_inline]] inline size_t BitCount(uint64_t v) {
+#if defined(__POPCNT__)
+    return static_cast<size_t>(__builtin_popcountll(v));
+#else
+    v -= v >> 1 & 0x5555555555555555ull;
+    v = (v & 0x3333333333333333ull) + (v >> 2 & 0x3333333333333333ull);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<size_t>((v * 0x0101010101010101ull) >> 56);
+#endif
+}
+
+// Writes the packed commands. The input splits into runs (each byte equal
+// to its successor, and the last byte of such a stretch), which become
+// fills, and the bytes between runs, which become literals of up to 63.
+class BackCopyPacker {
+public:
+    BackCopyPacker(const uint8_t* s, size_t n, uint8_t* o, size_t room) : s_(s), n_(n), o_(o), room_(room) {}
+
+    // The bytes from pos_ up to the run starting at first, then the run of
+    // bytes first to last.
+    [[gnu::always_inline]] void putGapAndRun(size_t first, size_t last) {
+        if (first != pos_) [[likely]]
+            putLiterals(pos_, first);
+        size_t r = last - first + 1;
+        for (; r > 0xFFFF; r -= 0xFFFF) putFill(0xFFFF, s_[first]);
+        if (r >= 2) [[likely]] {
+            putFill(r, s_[first]);
+            pos_ = last + 1;
+        } else {
+            pos_ = last;  // a lone byte left by splitting starts the next literal
+        }
+    }
+
+    // The bytes after the last run; the input's last byte goes out on its own.
+    size_t finish() {
+        if (pos_ < n_) {
+            putLiterals(pos_, n_ - 1);
+            o_[op_++] = 0x81;
+            o_[op_++] = s_[n_ - 1];
+        }
+        o_[op_++] = 0x80;
+        return op_;
+    }
+
+private:
+    [[gnu::always_inline]] void putLiterals(size_t from, size_t to) {
+        for (; to - from > 63; from += 63) putLiteral(from, 63);
+        if (to > from) putLiteral(from, to - from);
+    }
+
+    [[gnu::always_inline]] void putLiteral(size_t from, size_t count) {
+        o_[op_] = static_cast<uint8_t>(0x80 + count);
+        if (from + 64 <= n_ && op_ + 65 <= room_) [[likely]] {
+            std::memcpy(o_ + op_ + 1, s_ + from, 64);  // whole block: no branch on the length
+        } else {
+            CopyShort(o_ + op_ + 1, s_ + from, count);
+        }
+        op_ += count + 1;
+    }
+
+    [[gnu::always_inline]] void putFill(size_t count, uint8_t value) {
+        if (op_ + 4 <= room_) [[likely]] {
+            const uint32_t command = 0xFEu | static_cast<uint32_t>(count) << 8 | uint32_t{value} << 24;
+            std::memcpy(o_ + op_, &command, 4);  // the same bytes as below, in one store
+            if constexpr (std::endian::native != std::endian::little) {
+                o_[op_] = 0xFE;
+                o_[op_ + 1] = static_cast<uint8_t>(count);
+                o_[op_ + 2] = static_cast<uint8_t>(count >> 8);
+                o_[op_ + 3] = value;
+            }
+        }
+        op_ += 4;
+    }
+
+    const uint8_t* s_;
+    size_t n_;
+    uint8_t* o_;
+    size_t room_;
+    size_t op_ = 0;
+    size_t pos_ = 0;  // first byte not yet packed
+};
+
+// Positions handled per round: their edges fit a table on the stack.
+constexpr size_t kEdgeWindow = 2048;
+
+// Edges of the equal-pair bits, in order: where a run starts (its first
+// byte) and where it stops (its last byte). Finding them for a window first
+// leaves the packing loop with no search and no data-dependent branches.
+template <bool kWide>
+[[gnu::always_inline]] inline size_t PackBackCopy(const uint8_t* s, size_t n, uint8_t* o, size_t room) {
+    BackCopyPacker packer(s, n, o, room);
+    size_t edges[kEdgeWindow + 72];
+    bool open = false;     // a run started in an earlier window goes on
+    size_t openStart = 0;
+    uint64_t previous = 0;  // equal-pair bit of the position before the block
+    for (size_t base = 0; base < n; base += kEdgeWindow) {
+        size_t k = 0;
+        if (open) edges[k++] = openStart;
+        const size_t end = std::min(n, base + kEdgeWindow);
+        for (size_t p = base; p < end; p += 64) {
+            uint64_t bits;
+            if (p + 65 <= n) [[likely]] {
+#if defined(CODEC_WIDE)
+                if constexpr (kWide) bits = EqualPairBlockWide(s, p);
+                else
+#endif
+                    bits = EqualPairBlock(s, p);
+            } else {
+                bits = EqualPairTail(s, p, n);
+            }
+            uint64_t edge = bits ^ (bits << 1 | previous);
+            previous = bits >> 63;
+            if (edge == 0) continue;
+            size_t count;
+            if constexpr (kWide) count = static_cast<size_t>(__builtin_popcountll(edge));
+            else count = BitCount(edge);
+            size_t* e = edges + k;
+            k += count;
+            // Four at a time without a branch per edge; a spent mask gives
+            // position 63 to slots past the count, which are never read.
+            do {
+                for (int i = 0; i < 4; ++i) {
+                    e[i] = p + static_cast<size_t>(__builtin_ctzll(edge | 1ull << 63));
+                    edge &= edge - 1;
+                }
+                e += 4;
+            } while (edge != 0);
+        }
+        size_t i = 0;
+        for (; i + 1 < k; i += 2) packer.putGapAndRun(edges[i], edges[i + 1]);
+        open = i < k;
+        if (open) openStart = edges[i];
+    }
+    return packer.finish();
+}
+
+#if defined(CODEC_WIDE)
+__attribute__((target("avx2,popcnt,bmi"))) size_t PackBackCopyWide(const uint8_t* s, size_t n, uint8_t* o,
+                                                                     size_t room) {
+    return PackBackCopy<true>(s, n, o, room);
+}
+bool WideAvailable() {
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
+}
+bool wideWanted = WideAvailable();
+#endif
 
 }  // namespace
 
 size_t EncodeBackCopy(std::span<const uint8_t> source, std::span<uint8_t> output) {
     const size_t n = source.size();
-    const size_t room = output.size();
-    if (room < MaxBackCopyPacked(n)) return 0;
-    const uint8_t* s = source.data();
-    uint8_t* o = output.data();
-    size_t b = 0;
-    size_t op = 0;
-    while (b < n) {
-        if (b == n - 1) {
-            o[op++] = 0x81;
-            o[op++] = s[b++];
-        } else if (s[b] == s[b + 1]) {
-            const size_t run =
-                b + 2 < n && s[b + 2] == s[b] ? RunLength(s, b, std::min(n, b + 0xFFFF)) : 2;
-            o[op++] = 0xFE;
-            o[op++] = static_cast<uint8_t>(run);
-            o[op++] = static_cast<uint8_t>(run >> 8);
-            o[op++] = s[b];
-            b += run;
-        } else {
-            // A literal ends in front of the first byte equal to its
-            // successor, after 63 bytes, or before the input's last byte.
-            const size_t cap = std::min<size_t>(63, n - 1 - b);
-            const size_t i = FirstEqualPair(s, b + 1, b + cap, n) - b;
-            o[op++] = static_cast<uint8_t>(0x80 + i);
-            if (b + 64 <= n && op + 64 <= room) {
-                std::memcpy(o + op, s + b, 64);  // whole block: no branch on the length
-            } else {
-                CopyShort(o + op, s + b, i);
-            }
-            op += i;
-            b += i;
-        }
-    }
-    o[op++] = 0x80;
-    return op;
+    if (output.size() < MaxBackCopyPacked(n)) return 0;
+#if defined(CODEC_WIDE)
+    if (wideWanted) return PackBackCopyWide(source.data(), n, output.data(), output.size());
+#endif
+    return PackBackCopy<false>(source.data(), n, output.data(), output.size());
+}
+
+bool SelectBackCopyWide(bool wanted) {
+#if defined(CODEC_WIDE)
+    wideWanted = wanted && WideAvailable();
+    return wideWanted == wanted;
+#else
+    return !wanted;
+#endif
 }
 
 std::vector<uint8_t> EncodeBackCopy(std::span<const uint8_t> source) {

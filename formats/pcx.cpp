@@ -155,7 +155,11 @@ inline unsigned countBytes(unsigned high) {
 }
 
 #if defined(PCX_WIDE)
-#define PCX_WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi2,popcnt,bmi,bmi2")))
+#define PCX_WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt,bmi,bmi2")))
+
+const bool wideWanted = __builtin_cpu_supports("avx512bw") &&
+                        __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
+                        __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi2");
 
 // countBytes over 64 bytes; a carry out of the top bit is dropped, which
 // clears a stretch that runs to the block's end just the same.
@@ -227,14 +231,85 @@ PCX_WIDE_TARGET inline bool decodeBlock64(const uint8_t* src, size_t& s, size_t 
     d += produced;
     return true;
 }
+
+// Byte i of the low half at positions 2i and 2i + 1.
+alignas(64) constexpr uint8_t kPairUp[64] = {
+    0,  0,  1,  1,  2,  2,  3,  3,  4,  4,  5,  5,  6,  6,  7,  7,  8,  8,  9,  9,  10, 10,
+    11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16, 17, 17, 18, 18, 19, 19, 20, 20, 21, 21,
+    22, 22, 23, 23, 24, 24, 25, 25, 26, 26, 27, 27, 28, 28, 29, 29, 30, 30, 31, 31};
+
+// The first count (1 to 32) of the bytes in a as single bytes: each
+// high one gets its 0xC1 in front. Writes 64 bytes at out and returns the
+// number of them that count.
+PCX_WIDE_TARGET inline size_t putSingles32(__m512i a, size_t count, uint8_t* out) {
+    const uint64_t evenSlots = 0x5555555555555555ull;
+    const uint64_t high = _mm512_mask_cmpge_epu8_mask(_bzhi_u64(~0ull, unsigned(count)), a,
+                                                      _mm512_set1_epi8(char(kRunFlag)));
+    const __m512i pairs = _mm512_maskz_permutexvar_epi8(~0ull, _mm512_load_si512(kPairUp), a);
+    const __m512i prefixed = _mm512_mask_blend_epi8(evenSlots, pairs, _mm512_set1_epi8(char(0xC1)));
+    const uint64_t keep = (_pdep_u64(high, evenSlots) | ~evenSlots) & _bzhi_u64(~0ull, unsigned(2 * count));
+    _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(keep, prefixed));
+    return count + size_t(_mm_popcnt_u64(high));
+}
+
+// putRun with one compare over the 64 bytes from j (those inside the line).
+// A run of the longest length moves j on by a branch (the empty statement
+// keeps the compiler from turning it into arithmetic), so that in long runs
+// the next step need not wait for this one's compare.
+template <bool kLeaveLast>
+PCX_WIDE_TARGET inline size_t putRun64(const uint8_t* line, size_t& j, size_t width, uint8_t* out) {
+    const size_t left = width - j;
+    const __mmask64 inLine = _bzhi_u64(~0ull, unsigned(left < 64 ? left : 64));
+    const uint8_t v = line[j];
+    const uint64_t same =
+        _mm512_mask_cmpeq_epi8_mask(inLine, _mm512_maskz_loadu_epi8(inLine, line + j), _mm512_set1_epi8(char(v)));
+    const size_t length = size_t(_tzcnt_u64(~same));  // 1 to 64
+    // A takes up to 63 bytes; B counts the equal neighbours.
+    const size_t n = kLeaveLast ? length - 1 : (length < 63 ? length : 63);
+    out[0] = uint8_t(kRunFlag + n);
+    out[1] = v;
+    if (n == 63) {
+        __asm__ volatile("");
+        j += 63;
+    } else {
+        j += n;
+    }
+    return 2;
+}
+
+// Thirty-two positions at a time while their successors lie in the line;
+// out has room, as o <= 2 * j.
+template <bool kLeaveLast>
+PCX_WIDE_TARGET inline void encodeBlocks32(const uint8_t* line, size_t& j, size_t width, uint8_t* out, size_t& o) {
+    while (j + 33 <= width) {
+        const __mmask64 low32 = 0xFFFFFFFFull;
+        const __m512i a = _mm512_maskz_loadu_epi8(low32, line + j);
+        const __m512i next = _mm512_maskz_loadu_epi8(low32, line + j + 1);
+        const uint64_t equal = _mm512_mask_cmpeq_epi8_mask(low32, a, next);
+        if (equal == 0) {
+            o += putSingles32(a, 32, out + o);
+            j += 32;
+            continue;
+        }
+        const size_t plain = size_t(_tzcnt_u64(equal));
+        if (plain > 0) {
+            o += putSingles32(a, plain, out + o);
+            j += plain;
+        }
+        o += putRun64<kLeaveLast>(line, j, width, out + o);
+    }
+}
 #endif
 
-template <bool kLeaveLast, bool kShuffles>
+template <bool kLeaveLast, bool kShuffles, bool kWide = false>
 __attribute__((always_inline)) inline size_t encodeLine(std::span<const uint8_t> span, uint8_t* out) {
     const uint8_t* line = span.data();
     const size_t width = span.size();
     size_t j = 0;
     size_t o = 0;
+#if defined(PCX_WIDE)
+    if constexpr (kWide) encodeBlocks32<kLeaveLast>(line, j, width, out, o);
+#endif
 #if defined(__SSE2__)
     // Sixteen positions at a time while their successors lie in the line.
     const __m128i high = _mm_set1_epi8(char(kRunFlag));
@@ -287,8 +362,20 @@ __attribute__((target("ssse3"))) size_t encodeLineShuffled(std::span<const uint8
 }
 #endif
 
+#if defined(PCX_WIDE)
+template <bool kLeaveLast>
+PCX_WIDE_TARGET __attribute__((flatten)) size_t encodeLineWide(std::span<const uint8_t> line, uint8_t* out) {
+    return encodeLine<kLeaveLast, true, true>(line, out);
+}
+#endif
+
 template <bool kLeaveLast>
 size_t encodeLineFastest(std::span<const uint8_t> line, uint8_t* out) {
+#if defined(PCX_WIDE)
+    // Not for B: its lone byte after every run costs the wide step more
+    // than it saves on flat pictures.
+    if (!kLeaveLast && shufflesWanted && wideWanted) return encodeLineWide<kLeaveLast>(line, out);
+#endif
 #if defined(PCX_SHUFFLES)
     if (shufflesWanted) return encodeLineShuffled<kLeaveLast>(line, out);
 #endif
@@ -403,8 +490,6 @@ PCX_WIDE_TARGET __attribute__((flatten)) PcxLineResult decodeLineWide(std::span<
                                                                       std::span<uint8_t> line) {
     return decodeLine<true, true>(source, line);
 }
-const bool wideWanted = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi2") &&
-                        __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi2");
 #endif
 
 }  // namespace

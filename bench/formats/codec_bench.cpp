@@ -49,7 +49,13 @@ void BM_DecodeBackCopyWithCopies(benchmark::State& state) {
                    std::to_string(packed.size()));
 }
 
+// Second argument: 1 the wide compares, 0 the baseline form.
 void BM_EncodeBackCopy(benchmark::State& state) {
+    const bool wide = state.range(1) != 0;
+    if (!formats::SelectBackCopyWide(wide)) {
+        state.SkipWithError("form not available on this processor");
+        return;
+    }
     const auto picture = bench::Picture(static_cast<int>(state.range(0)));
     std::vector<uint8_t> out(formats::MaxBackCopyPacked(picture.size()));
     for (auto _ : state) {
@@ -57,8 +63,9 @@ void BM_EncodeBackCopy(benchmark::State& state) {
         benchmark::DoNotOptimize(n);
         benchmark::ClobberMemory();
     }
+    formats::SelectBackCopyWide(true) || formats::SelectBackCopyWide(false);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * picture.size()));
-    state.SetLabel(bench::KindName(static_cast<int>(state.range(0))));
+    state.SetLabel(std::string(bench::KindName(static_cast<int>(state.range(0)))) + (wide ? " wide" : " baseline"));
 }
 
 // A frame change as in an animation: a block of the picture moves.
@@ -112,7 +119,7 @@ BENCHMARK(BM_Lz4Decode)->DenseRange(0, 3);
 BENCHMARK(BM_Memcpy)->DenseRange(0, 3);
 BENCHMARK(BM_DecodeBackCopy)->DenseRange(0, 3);
 BENCHMARK(BM_DecodeBackCopyWithCopies)->DenseRange(0, 3);
-BENCHMARK(BM_EncodeBackCopy)->DenseRange(0, 3);
+BENCHMARK(BM_EncodeBackCopy)->ArgsProduct({{0, 1, 2, 3}, {1, 0}});
 BENCHMARK(BM_ApplyXorDelta)->DenseRange(0, 3);
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace {
 
 std::string field(int v) {
     if (v < 0) return " x ";
-    char buf[8];
+    char buf[16];
     std::snprintf(buf, sizeof buf, "%3d", v);
     return buf;
 }
@@ -114,6 +114,8 @@ TEST_F(DataFile, ConfigurationFaultsWarnAndDropTheirItem) {
         {"Data=GAME\nGAMEEntry=1\nGAMEID=500,0C,DATA\n", {}, 1, 0},
         {"TmpDataEntry=x\n", {head, "  Bad value for 'TmpDataEntry' : 'x' !"}, 0, 0},
         {"TmpDataEntry=7\n", {head, "  Index out of range for 'TmpDataEntry' : '7' !"}, 0, 0},
+        {"TmpDataEntry=0\n", {}, 0, 0},  // no table, as when the key is empty
+        {"TmpDataEntry=-1\n", {head, "  Index out of range for 'TmpDataEntry' : '-1' !"}, 0, 0},
         {"PaletteNum=lots\n", {head, "  Bad value for 'PaletteNum' : 'lots' !"}, 0, 0},
         {"PaletteNum=21\nPaletteEntries=2\n", {head, "  Too many Palettes !"}, 0, 0},
         {"PaletteNum=0\nPaletteEntries=2\n", {}, 0, 0},

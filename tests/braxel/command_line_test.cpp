@@ -55,6 +55,7 @@ TEST_F(CommandLine, UsageAndArgumentErrors) {
         {{"-help"}, 0, ""},
         {{"-x"}, 2, "Invalid switch !"},
         {{"/9"}, 2, "Invalid switch !"},
+        {{"-"}, 2, "Invalid switch !"},  // a dash with no letter
         {{"a", "b"}, 2, "Too many parameters !"},
         {{"-e", "i1", "out"}, 2, "Specify mix file name before -e switch !"},
         {{"-r"}, 2, "Specify mix file name before -r switch !"},
@@ -192,6 +193,16 @@ TEST_F(CommandLine, StartUpFailures) {
                                                 "Press any key to continue...", "",
                                                 "Reading directory. Please Wait...",
                                                 "Thank you for using BRAXEL.", ""}));
+
+    // More keys than a section holds is a run-time error, not a load failure.
+    std::string crowded = "[Options]\n";
+    for (int i = 0; i <= 16380; ++i) crowded += "K" + std::to_string(i) + "=1\n";
+    box.setIni(crowded);
+    r = box.run({});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.lines(), concat(bannerLines(), {"Loading INI file...", "Fatal Runtime Error :",
+                                                "Collection overflow error (214)",
+                                                "At address : 0000:0000", ""}));
 
     std::remove((box.programDir() + "/BRAXEL.INI").c_str());
     r = box.run({});

@@ -293,7 +293,7 @@ TEST_F(Session, HiddenCommandsWriteTheListAndTheHeader) {
 
 TEST_F(Session, HexViewerRows) {
     box.writeFile(box.work("hex.mix"), mixwrite::buildMix({{1, binary(20)}}));
-    run({"hex"}, "key Enter\nsnap top\nkey Down\nsnap down\nkey Down\nsnap refused\nkey Up\nkey Up\nsnap attop\nkey Esc\nkey Esc\n");
+    run({"hex"}, "key Enter\nsnap top\nkey Down\nsnap down\nkey Down\nsnap refused\nkey Up\nkey Up\nsnap attop\nkey x\nsnap still\nkey Esc\nkey Esc\n");
     const Snapshot t = snap("top");
     ASSERT_TRUE(t.ok());
     EXPECT_EQ(t.text(1), padRight(titleStart() + "File : Index=1,Pos=1", 77) + "???");
@@ -314,6 +314,7 @@ TEST_F(Session, HexViewerRows) {
     const Snapshot r = snap("refused");
     EXPECT_EQ(r.text(25, 1, 20), "Line : 2        80% ");
     EXPECT_EQ(snap("attop").text(25, 80, 1), "T");
+    EXPECT_EQ(snap("still").text(25, 80, 1), "T");  // nothing was redrawn
 }
 
 TEST_F(Session, TextViewerScrollsWrapsAndEnds) {
@@ -322,7 +323,7 @@ TEST_F(Session, TextViewerScrollsWrapsAndEnds) {
     std::string text = longLine + "\r\nsecond line\r\n";
     for (int i = 3; i <= 40; ++i) text += "line " + std::to_string(i) + "\n";
     box.writeFile(box.work("text.mix"), mixwrite::buildMix({{1, bytes(text)}}));
-    std::string script = "key Enter\nkey a\nsnap top\n";
+    std::string script = "key Enter\nkey a\nkey Down\nkey Down\nkey PgUp\nsnap top\n";
     for (int i = 0; i < 10; ++i) script += "key Right\n";
     script += "snap right\nkey w\nsnap wrap\nkey Down\nkey Down\nkey Down\nkey Up\nsnap wrapup\nkey w\nkey End\nsnap end\nkey PgDn\nsnap pgdn\nkey h\nsnap hex\nkey Esc\nkey Esc\n";
     run({"text"}, script);
@@ -365,7 +366,7 @@ TEST_F(Session, DirectoryBrowserListsSortsAndOpens) {
     box.writeFile(box.work("a.dat"), binary(300));
     box.writeText(box.work("A rather long file name.txt"), "long name, opened whole\r\n");
     box.writeFile(box.work("z.mix"), mixwrite::buildMix({{1, bytes("one")}}));
-    run({}, "snap list\nkey o\nsnap sortby\nkey s\nsnap bysize\nkey Down\nkey Down\nkey Down\nkey Down\n"
+    run({}, "snap list\nkey o\nsnap sortby\nkey Esc\nkey x\nkey s\nsnap bysize\nkey Down\nkey Down\nkey Down\nkey Down\n"
             "key Enter\nsnap viewer\nkey Esc\nkey Up\nkey Enter\nsnap archive\nkey Esc\nkey Up\n"
             "key Up\nkey Enter\nsnap sub\nkey Esc\n");
     const Snapshot l = snap("list");
@@ -440,6 +441,22 @@ TEST_F(Session, GameArchivesFoundLightTheStatusLine) {
     EXPECT_EQ(s.text(25, 79, 2), "TC");
     EXPECT_EQ(s.attr(79, 25), 0x2F);  // the three theater archives
     EXPECT_EQ(s.attr(80, 25), 0x4F);  // no conquer.mix
+}
+
+TEST_F(Session, GameArchivesAreLookedForOnTheCd) {
+    const std::string cd = box.root() + "/cd";
+    std::filesystem::create_directory(cd);
+    for (const char* name : {"temperat.mix", "desert.mix", "winter.mix"}) {
+        box.copySample(name);
+        std::filesystem::rename(box.work(name), cd + "/" + name);
+    }
+    box.writeFile(cd + "/conquer.mix", mixwrite::buildMix({{1, bytes("one")}}));
+    box.writeFile(box.work("plain.mix"), mixwrite::buildMix({{1, bytes("one")}}));
+    run({"plain"}, "snap status\nkey Esc\n", {{"PC_CDROM", cd}});
+    const Snapshot s = snap("status");
+    ASSERT_TRUE(s.ok());
+    EXPECT_EQ(s.attr(79, 25), 0x2F);
+    EXPECT_EQ(s.attr(80, 25), 0x2F);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ Lines modeLines(int granularity, int window) {
     return {"Mode 101h supported",
             "",
             "Mode Number : 0101h",
-            "  Graphics mode, Mode supported, Output functions not supported, Color mode.",
+            "  Graphics mode,Mode supported,Output functions not supported,Color mode.",
             "Window A : Supported,Readable,Writeable",
             "Window B : Not Supported",
             "Window Granularity : " + std::to_string(granularity) + "K",

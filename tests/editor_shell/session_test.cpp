@@ -416,6 +416,11 @@ INSTANTIATE_TEST_SUITE_P(
         StartupFailure{"NoPalette", "scen1", "scen1", true, "", true, false, 1,
                        "Could not load palette information\n"},
         StartupFailure{"NoFont", "scen1", "scen1", true, "", true, true, 3,
+                       "Could not open font file (talvenor.fon)\n"},
+        // The palette and the font are loaded before the mouse is started.
+        StartupFailure{"NoPaletteNorMouse", "scen1", "scen1", true, "PC_MOUSE=off", true, false, 1,
+                       "Could not load palette information\n"},
+        StartupFailure{"NoFontNorMouse", "scen1", "scen1", true, "PC_MOUSE=off", true, true, 3,
                        "Could not open font file (talvenor.fon)\n"}),
     [](const auto& p) { return std::string(p.param.name); });
 

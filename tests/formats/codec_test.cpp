@@ -144,8 +144,8 @@ Bytes PackByRules(const Bytes& s) {
             out.push_back(s[b]);
             b += 1;
         } else if (s[b] == s[b + 1]) {
-            size_t r = 0;
-            while (b + r < n && s[b + r] == s[b]) ++r;
+            size_t r = 0;  // runs past 65,535 bytes go out as several fills
+            while (b + r < n && s[b + r] == s[b] && r < 0xFFFF) ++r;
             out.insert(out.end(), {0xFE, static_cast<uint8_t>(r), static_cast<uint8_t>(r >> 8), s[b]});
             b += r;
         } else {
@@ -172,11 +172,22 @@ struct EncodeCase {
     Bytes packed;
 };
 
+// Runs body once for each form of the packer this processor has.
+template <class Body>
+void ForEachPackerForm(Body body) {
+    for (bool wide : {false, true}) {
+        if (!SelectBackCopyWide(wide)) continue;
+        SCOPED_TRACE(wide ? "wide compares" : "baseline");
+        body();
+    }
+    SelectBackCopyWide(true) || SelectBackCopyWide(false);
+}
+
 class EncodeBackCopyTest : public testing::TestWithParam<EncodeCase> {};
 
 TEST_P(EncodeBackCopyTest, PacksExactly) {
     const EncodeCase& c = GetParam();
-    EXPECT_EQ(EncodeBackCopy(c.input), c.packed);
+    ForEachPackerForm([&] { EXPECT_EQ(EncodeBackCopy(c.input), c.packed); });
 }
 
 Bytes Concat(std::initializer_list<Bytes> parts) {
@@ -227,14 +238,16 @@ std::vector<Bytes> MixedInputs() {
 }
 
 TEST(EncodeBackCopy, MatchesPackingRulesAndRoundTrips) {
-    for (const Bytes& input : MixedInputs()) {
-        const Bytes packed = EncodeBackCopy(input);
-        ASSERT_EQ(packed, PackByRules(input)) << "size " << input.size();
-        ASSERT_LE(packed.size(), MaxBackCopyPacked(input.size()));
-        Bytes out(input.size(), sentinel);
-        ASSERT_TRUE(DecodeBackCopy(packed, out, input.size()));
-        ASSERT_EQ(out, input);
-    }
+    ForEachPackerForm([] {
+        for (const Bytes& input : MixedInputs()) {
+            const Bytes packed = EncodeBackCopy(input);
+            ASSERT_EQ(packed, PackByRules(input)) << "size " << input.size();
+            ASSERT_LE(packed.size(), MaxBackCopyPacked(input.size()));
+            Bytes out(input.size(), sentinel);
+            ASSERT_TRUE(DecodeBackCopy(packed, out, input.size()));
+            ASSERT_EQ(out, input);
+        }
+    });
 }
 
 TEST(EncodeBackCopy, WorstCaseFitsBoundAndSmallOutputRefused) {
@@ -245,6 +258,30 @@ TEST(EncodeBackCopy, WorstCaseFitsBoundAndSmallOutputRefused) {
     EXPECT_EQ(packed.size(), 2 * pairs.size() + 1);
     Bytes small(2 * pairs.size(), 0);
     EXPECT_EQ(EncodeBackCopy(pairs, small), 0u);
+}
+
+TEST(EncodeBackCopy, LongRunsAndLargeInputsMatchPackingRules) {
+    std::mt19937 rng(77);
+    std::vector<Bytes> inputs;
+    for (size_t run : {65535u, 65536u, 65537u, 131070u, 131071u, 200000u}) {
+        for (size_t before : {0u, 1u, 5u}) {
+            Bytes s = Sequence(before, 0x30);
+            s.insert(s.end(), run, 0x07);
+            s.insert(s.end(), {0x08, 0x09, 0x09});
+            inputs.push_back(s);
+        }
+    }
+    // Runs, pairs and literals of every length across a large input.
+    Bytes mixed;
+    while (mixed.size() < 150000) {
+        const size_t len = 1 + rng() % (rng() % 4 ? 70 : 5000);
+        const auto v = static_cast<uint8_t>(rng() % 3);
+        for (size_t k = 0; k < len; ++k) mixed.push_back(rng() % 2 ? v : static_cast<uint8_t>(rng() % 4));
+    }
+    inputs.push_back(mixed);
+    ForEachPackerForm([&] {
+        for (const Bytes& input : inputs) ASSERT_EQ(EncodeBackCopy(input), PackByRules(input)) << "size " << input.size();
+    });
 }
 
 TEST(EncodeBackCopy, RunsBeyond65535AreSplit) {
