@@ -267,6 +267,8 @@ std::vector<std::string> searchList(const std::string& first) {
     pc::dos::currentDirectory(current);
     list.push_back(withBackslash(current));
     list.push_back(withBackslash(pc::dos::programDirectory()));
+    // The game's own disc comes last.
+    if (const std::string cd = pc::dos::firstCdromRoot(); !cd.empty()) list.push_back(withBackslash(cd));
     return list;
 }
 
@@ -443,8 +445,10 @@ int braxelMain(int argc, char** argv) {
     CommandLine cl = readCommandLine(argc, argv);
 
     line("Loading INI file...");
-    if (int code = loadIni(settings.iniPath, configuration); code != 0)
+    if (int code = loadIni(settings.iniPath, configuration); code != 0) {
+        if (code == collectionOverflowError) runtimeError(code);
         errorExit("Error Loading INI file !", errorText(code, opOpen));
+    }
     line("Loading Data file....");
     loadDataFile(configuration);
     line("Processing INI file...");

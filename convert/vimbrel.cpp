@@ -27,11 +27,12 @@ constexpr std::array<TitleColour, 27> kTitleColours = {{
     {141, 12, 21, 11}, {0, 0, 0, 0},
 }};
 
-void usage() {
+// -? asks for this screen; a missing source or another option earns it.
+void usage(int code = kArgumentError) {
     Line("Usage : VIMBREL [-f] source[.pcx] [dest[.cps]]");
     Line(" -f : fix palette for title.pic");
     Line();
-    Finish(kArgumentError);
+    Finish(code);
 }
 
 bool colourIs(const formats::Palette& p, size_t index, const TitleColour& c) {
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (IsOption(arg)) {
+            if (arg.size() >= 2 && arg[1] == '?') usage(kSuccess);
             if (arg.size() < 2 || UpperLetter(arg[1]) != 'F') usage();
             fix = true;
         } else if (source.empty()) {

@@ -220,6 +220,11 @@ bool isCdrom(std::string_view path) {
     return long(fs.f_type) == iso9660Magic || long(fs.f_type) == udfMagic;
 }
 
+std::string firstCdromRoot() {
+    const auto& folders = config().cdromFolders;
+    return folders.empty() ? std::string() : folders.front();
+}
+
 std::string programDirectory() {
     std::vector<char> buf(PATH_MAX + 1);
     ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);

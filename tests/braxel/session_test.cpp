@@ -443,6 +443,22 @@ TEST_F(Session, GameArchivesFoundLightTheStatusLine) {
     EXPECT_EQ(s.attr(80, 25), 0x4F);  // no conquer.mix
 }
 
+TEST_F(Session, GameArchivesAreLookedForOnTheCd) {
+    const std::string cd = box.root() + "/cd";
+    std::filesystem::create_directory(cd);
+    for (const char* name : {"temperat.mix", "desert.mix", "winter.mix"}) {
+        box.copySample(name);
+        std::filesystem::rename(box.work(name), cd + "/" + name);
+    }
+    box.writeFile(cd + "/conquer.mix", mixwrite::buildMix({{1, bytes("one")}}));
+    box.writeFile(box.work("plain.mix"), mixwrite::buildMix({{1, bytes("one")}}));
+    run({"plain"}, "snap status\nkey Esc\n", {{"PC_CDROM", cd}});
+    const Snapshot s = snap("status");
+    ASSERT_TRUE(s.ok());
+    EXPECT_EQ(s.attr(79, 25), 0x2F);
+    EXPECT_EQ(s.attr(80, 25), 0x2F);
+}
+
 }  // namespace
 
 namespace {

@@ -139,6 +139,7 @@ TEST(ConverterArguments, UsageScreens) {
         {"tessarin", {"-?"}, 0, tessarin}, {"caldrow", {"-h"}, 0, caldrow},
         {"caldrow", {"-?", "-w:3"}, 0, caldrow}, {"vimbrel", {}, 2, vimbrel},
         {"vimbrel", {"-x", "a"}, 2, vimbrel}, {"vimbrel", {"-"}, 2, vimbrel},
+        {"vimbrel", {"-?"}, 0, vimbrel}, {"vimbrel", {"p", "/?"}, 0, vimbrel},
         {"northak", {}, 2, northak},
     };
     for (const UsageCase& c : cases) {

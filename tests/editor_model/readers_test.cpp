@@ -219,4 +219,32 @@ TEST_F(Readers, LayerCellsOffTheMapAreReported) {
     EXPECT_EQ(smudge[1][0], 1);
 }
 
+TEST_F(Readers, SectionsWarnInTheOrderTheyAreRead) {
+    // The file lists the sections backwards; the warnings (each a key wait)
+    // come in reading order, team types and triggers before their users.
+    Load("[Base]\r\n000=QQQQ,256\r\n\r\n"
+         "[Structures]\r\n000=Nobody,FACT,256,5,0,None\r\n\r\n"
+         "[Units]\r\n000=Nobody,MTNK,256,5,0,Guard,None\r\n\r\n"
+         "[Smudge]\r\n1=XX\r\n\r\n"
+         "[CellTriggers]\r\n5=ghost\r\n\r\n"
+         "[Infantry]\r\n000=Nobody,E1,256,5,0,Guard,0,t\r\n\r\n"
+         "[Triggers]\r\nt=Boom,Win,0,GoodGuy,team,0\r\n\r\n"
+         "[TeamTypes]\r\nteam=x\r\n\r\n"
+         "[Waypoints]\r\n50=1\r\n\r\n"
+         "[Overlay]\r\n5=XX\r\n");
+    const std::vector<std::string> expected = {
+        "[Overlays] section: overlay at cell 5 has an unknown value (XX\r\n)\n",
+        "[Waypoints] section: waypoint 50 is out of range\n",
+        "[Triggers] section: trigger 1 has an illegal event (Boom)\n",
+        "[Infatry] section: infantry number 0 has an illegal owner\n",
+        "[CellTriggers] Celltrigger 0 has an undefined trigger (ghost\r\n)\n",
+        "[Smudge]: smudge 0 contains an illegal identifier (XX)\n",
+        "[units] section: unit number 0 has an illegal owner\n",
+        "[structures] section: structure number 0 has an illegal owner\n",
+        "[base] section: structure number 0 is of an illegal type\n"};
+    EXPECT_EQ(warnings, expected);
+    EXPECT_EQ(triggers[1].team, 1) << "team types are known to the trigger reader";
+    EXPECT_EQ(infdata[0].trigger, 1) << "triggers are known to the object readers";
+}
+
 }  // namespace

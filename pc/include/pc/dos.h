@@ -123,6 +123,9 @@ int changeDirectory(std::string_view dir);
 // attrReadOnly, and creating, changing, removing or renaming them fails with
 // writeProtected.
 bool isCdrom(std::string_view path);
+// The root of the first CD-ROM drive: the first folder of PC_CDROM, or ""
+// when PC_CDROM is unset (mounted discs are not enumerated).
+std::string firstCdromRoot();
 
 // The resolved host path for a name (separators converted, case-blind match
 // applied to components that exist); used when printing or comparing names.

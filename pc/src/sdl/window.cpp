@@ -192,12 +192,6 @@ bool initVideo(std::string& error) {
 
 }  // namespace
 
-bool available(std::string& error) {
-    if (!initVideo(error)) return false;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return true;
-}
-
 bool open(int scale, std::string& error) {
     if (!initVideo(error)) return false;
     s = State{};
