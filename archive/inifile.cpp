@@ -11,7 +11,6 @@
 namespace {
 
 constexpr size_t maxLineLength = 255;
-constexpr int collectionOverflow = 214;
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
@@ -37,7 +36,7 @@ struct Reader {
         discarding = byName.count(key) != 0;
         if (discarding) return;
         if (ini.sections.size() >= maxIniElements) {
-            error = collectionOverflow;
+            error = collectionOverflowError;
             return;
         }
         current = ini.sections.size();
@@ -52,7 +51,7 @@ struct Reader {
         if (discarding || error) return;
         auto& items = ini.sections[current].items;
         if (items.size() >= maxIniElements) {
-            error = collectionOverflow;
+            error = collectionOverflowError;
             return;
         }
         items.push_back(IniItem{std::move(key), std::move(value)});

@@ -22,6 +22,8 @@ struct IniFile {
 
 // Most elements a section list or item list holds.
 constexpr size_t maxIniElements = 16380;
+// The run-time code of a collection grown past that.
+constexpr int collectionOverflowError = 214;
 
 // Reads path into ini. Bad lines draw warnings (printWarning) and are
 // skipped. Returns 0, or the DOS / run-time code of a failure, in which case

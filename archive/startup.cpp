@@ -445,8 +445,10 @@ int braxelMain(int argc, char** argv) {
     CommandLine cl = readCommandLine(argc, argv);
 
     line("Loading INI file...");
-    if (int code = loadIni(settings.iniPath, configuration); code != 0)
+    if (int code = loadIni(settings.iniPath, configuration); code != 0) {
+        if (code == collectionOverflowError) runtimeError(code);
         errorExit("Error Loading INI file !", errorText(code, opOpen));
+    }
     line("Loading Data file....");
     loadDataFile(configuration);
     line("Processing INI file...");

@@ -1,6 +1,7 @@
 // NORTHAK: a CPS picture to a 320x200 256-colour PCX (or indexed PNG). A CPS
 // without its own palette takes SETUP.PAL from the current directory.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/common.h"
@@ -13,10 +14,12 @@ int main(int argc, char** argv) {
     pc::startup(argc, argv);
     Line("NORTHAK   CPS to PCX converter V1.0");
     Line();
-    if (argc < 2) {
+    // NORTHAK has no options, but "-?" asks for the usage as with the others.
+    const bool helpAsked = argc == 2 && (std::string_view(argv[1]) == "-?" || std::string_view(argv[1]) == "/?");
+    if (argc < 2 || helpAsked) {
         Line("Usage : NORTHAK source[.CPS] [dest[.PCX]]");
         Line("If CPS is without palette SETUP.PAL must be in current dir.");
-        Finish(kArgumentError);
+        Finish(helpAsked ? kSuccess : kArgumentError);
     }
     const std::string source = WithExtension(argv[1], ".CPS");
     const std::string dest = argc > 2 ? WithExtension(argv[2], ".PCX") : WithoutExtension(source) + ".PCX";

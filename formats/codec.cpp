@@ -8,9 +8,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #if defined(__GNUC__) && defined(__x86_64__)
-// Wider compares, used where the processor has them (picked at run time).
+// Wider compares and byte-masked moves, used where the processor has them
+// (picked at run time).
 #include <immintrin.h>
 #define CODEC_WIDE 1
+#define CODEC_MASKED 1
 #endif
 #endif
 
@@ -58,21 +60,63 @@ namespace {
     }
 }
 
+#if defined(CODEC_MASKED)
+#define CODEC_MASKED_TARGET __attribute__((target("avx512f,avx512bw,bmi2")))
+
+// The same moves for n <= 64 in one masked load and store each: no branch
+// on n, and no byte outside the n touched.
+CODEC_MASKED_TARGET inline __mmask64 FirstBytes(size_t n) {
+    return _cvtu64_mask64(_bzhi_u64(~0ull, static_cast<unsigned>(n)));
+}
+
+CODEC_MASKED_TARGET inline void CopyMasked(uint8_t* d, const uint8_t* s, size_t n) {
+    const __mmask64 m = FirstBytes(n);
+    _mm512_mask_storeu_epi8(d, m, _mm512_maskz_loadu_epi8(m, s));
+}
+
+CODEC_MASKED_TARGET inline void FillMasked(uint8_t* d, uint8_t v, size_t n) {
+    _mm512_mask_storeu_epi8(d, FirstBytes(n), _mm512_set1_epi8(static_cast<char>(v)));
+}
+#endif
+
+template <bool kMasked>
+[[gnu::always_inline]] inline void CopyUpTo64(uint8_t* d, const uint8_t* s, size_t n) {
+#if defined(CODEC_MASKED)
+    if constexpr (kMasked) {
+        CopyMasked(d, s, n);
+        return;
+    }
+#endif
+    CopyShort(d, s, n);
+}
+
+template <bool kMasked>
+[[gnu::always_inline]] inline void FillUpTo64(uint8_t* d, uint8_t v, size_t n) {
+#if defined(CODEC_MASKED)
+    if constexpr (kMasked) {
+        FillMasked(d, v, n);
+        return;
+    }
+#endif
+    FillShort(d, v, n);
+}
+
 // Copies count bytes from an earlier position of the output, forwards, so an
 // overlapping source repeats a pattern. Stops at size; false when cut short.
+template <bool kMasked>
 [[gnu::always_inline]] inline bool CopyBack(uint8_t* o, size_t& op, size_t from, size_t count,
                                             size_t size) {
     const size_t n = std::min(count, size - op);
     const size_t distance = op - from;
     if (distance >= n) {
         if (n <= 64) {
-            CopyShort(o + op, o + from, n);
+            CopyUpTo64<kMasked>(o + op, o + from, n);
         } else {
             std::memcpy(o + op, o + from, n);
         }
     } else if (distance == 1) {
         if (n <= 64) {
-            FillShort(o + op, o[from], n);
+            FillUpTo64<kMasked>(o + op, o[from], n);
         } else {
             std::memset(o + op, o[from], n);
         }
@@ -95,8 +139,10 @@ namespace {
 
 }  // namespace
 
-bool DecodeBackCopy(std::span<const uint8_t> source, std::span<uint8_t> output, size_t size) {
-    if (output.size() < size) return false;
+namespace {
+
+template <bool kMasked>
+[[gnu::always_inline]] inline bool Unpack(std::span<const uint8_t> source, std::span<uint8_t> output, size_t size) {
     const uint8_t* s = source.data();
     const size_t sn = source.size();
     uint8_t* o = output.data();
@@ -108,7 +154,7 @@ bool DecodeBackCopy(std::span<const uint8_t> source, std::span<uint8_t> output, 
         if (c > 0x80 && c < 0xC0) {  // literal: the commonest command
             const size_t count = c & 0x3Fu;
             if (count <= sn - sp && count <= size - op) [[likely]] {
-                CopyShort(o + op, s + sp, count);
+                CopyUpTo64<kMasked>(o + op, s + sp, count);
                 op += count;
                 sp += count;
                 continue;
@@ -126,7 +172,7 @@ bool DecodeBackCopy(std::span<const uint8_t> source, std::span<uint8_t> output, 
             sp += 3;
             const size_t n = std::min(count, size - op);
             if (n <= 64) {
-                FillShort(o + op, value, n);
+                FillUpTo64<kMasked>(o + op, value, n);
             } else {
                 std::memset(o + op, value, n);
             }
@@ -136,7 +182,7 @@ bool DecodeBackCopy(std::span<const uint8_t> source, std::span<uint8_t> output, 
             if (sn - sp < 1) return false;
             const size_t distance = (size_t{c & 0x0Fu} << 8) | s[sp++];
             if (distance == 0 || distance > op) return false;
-            if (!CopyBack(o, op, op - distance, (c >> 4) + 3u, size)) return false;
+            if (!CopyBack<kMasked>(o, op, op - distance, (c >> 4) + 3u, size)) return false;
         } else if (c == 0x80) {
             return op == size;
         } else if (c < 0xFE) {
@@ -144,7 +190,7 @@ bool DecodeBackCopy(std::span<const uint8_t> source, std::span<uint8_t> output, 
             const size_t from = s[sp] | (s[sp + 1] << 8);
             sp += 2;
             if (from >= op) return false;
-            if (!CopyBack(o, op, from, (c & 0x3Fu) + 3u, size)) return false;
+            if (!CopyBack<kMasked>(o, op, from, (c & 0x3Fu) + 3u, size)) return false;
         } else {
             if (sn - sp < 4) return false;
             const size_t count = s[sp] | (s[sp + 1] << 8);
@@ -152,9 +198,28 @@ bool DecodeBackCopy(std::span<const uint8_t> source, std::span<uint8_t> output, 
             sp += 4;
             if (count == 0) continue;
             if (from >= op) return false;
-            if (!CopyBack(o, op, from, count, size)) return false;
+            if (!CopyBack<kMasked>(o, op, from, count, size)) return false;
         }
     }
+}
+
+#if defined(CODEC_MASKED)
+__attribute__((target("avx512f,avx512bw,bmi2"), flatten)) bool UnpackMasked(std::span<const uint8_t> source,
+                                                                             std::span<uint8_t> output, size_t size) {
+    return Unpack<true>(source, output, size);
+}
+bool MaskedAvailable() { return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi2"); }
+bool maskedWanted = MaskedAvailable();
+#endif
+
+}  // namespace
+
+bool DecodeBackCopy(std::span<const uint8_t> source, std::span<uint8_t> output, size_t size) {
+    if (output.size() < size) return false;
+#if defined(CODEC_MASKED)
+    if (maskedWanted) return UnpackMasked(source, output, size);
+#endif
+    return Unpack<false>(source, output, size);
 }
 
 namespace {
@@ -420,6 +485,9 @@ size_t EncodeBackCopy(std::span<const uint8_t> source, std::span<uint8_t> output
 }
 
 bool SelectBackCopyWide(bool wanted) {
+#if defined(CODEC_MASKED)
+    maskedWanted = wanted && MaskedAvailable();
+#endif
 #if defined(CODEC_WIDE)
     wideWanted = wanted && WideAvailable();
     return wideWanted == wanted;

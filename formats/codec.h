@@ -40,9 +40,10 @@ constexpr size_t MaxBackCopyPacked(size_t length) { return 2 * length + 1; }
 // split into several fills.
 size_t EncodeBackCopy(std::span<const uint8_t> source, std::span<uint8_t> output);
 
-// The packer uses wider compares where the processor has them and a
-// baseline form elsewhere; both give the same bytes. Tests and benchmarks
-// pick one with this. False when the wanted form is not available here.
+// The packer and the back-copy decoder use wider compares and moves where
+// the processor has them and a baseline form elsewhere; both give the same
+// bytes. Tests and benchmarks pick one with this. False when the wanted form
+// is not available here.
 bool SelectBackCopyWide(bool wanted);
 
 // Convenience form: packs into a new vector sized to the packed length.

@@ -268,6 +268,15 @@ PCX_WIDE_TARGET inline size_t putRun64(const uint8_t* line, size_t& j, size_t wi
     const size_t n = kLeaveLast ? length - 1 : (length < 63 ? length : 63);
     out[0] = uint8_t(kRunFlag + n);
     out[1] = v;
+    if (kLeaveLast && length < 64) {
+        // The byte B leaves is followed by another value (or the line's
+        // end), so it stands on its own: write it now.
+        out[2] = 0xC1;
+        const size_t prefix = v >= kRunFlag ? 1 : 0;
+        out[2 + prefix] = v;
+        j += length;
+        return 3 + prefix;
+    }
     if (n == 63) {
         __asm__ volatile("");
         j += 63;
@@ -372,9 +381,7 @@ PCX_WIDE_TARGET __attribute__((flatten)) size_t encodeLineWide(std::span<const u
 template <bool kLeaveLast>
 size_t encodeLineFastest(std::span<const uint8_t> line, uint8_t* out) {
 #if defined(PCX_WIDE)
-    // Not for B: its lone byte after every run costs the wide step more
-    // than it saves on flat pictures.
-    if (!kLeaveLast && shufflesWanted && wideWanted) return encodeLineWide<kLeaveLast>(line, out);
+    if (shufflesWanted && wideWanted) return encodeLineWide<kLeaveLast>(line, out);
 #endif
 #if defined(PCX_SHUFFLES)
     if (shufflesWanted) return encodeLineShuffled<kLeaveLast>(line, out);

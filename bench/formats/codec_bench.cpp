@@ -16,7 +16,17 @@ namespace {
 
 using formats::DecodeBackCopy;
 
+// Second argument, where given: 1 the wide forms, 0 the baseline forms.
+bool SelectForm(benchmark::State& state) {
+    if (formats::SelectBackCopyWide(state.range(1) != 0)) return true;
+    state.SkipWithError("form not available on this processor");
+    return false;
+}
+
+std::string FormName(benchmark::State& state) { return state.range(1) ? " wide" : " baseline"; }
+
 void BM_DecodeBackCopy(benchmark::State& state) {
+    if (!SelectForm(state)) return;
     const auto picture = bench::Picture(static_cast<int>(state.range(0)));
     const auto packed = formats::EncodeBackCopy(picture);
     std::vector<uint8_t> out(picture.size());
@@ -25,8 +35,9 @@ void BM_DecodeBackCopy(benchmark::State& state) {
         benchmark::DoNotOptimize(ok);
         benchmark::ClobberMemory();
     }
+    formats::SelectBackCopyWide(true);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * picture.size()));
-    state.SetLabel(std::string(bench::KindName(static_cast<int>(state.range(0)))) + " packed " +
+    state.SetLabel(std::string(bench::KindName(static_cast<int>(state.range(0)))) + FormName(state) + " packed " +
                    std::to_string(packed.size()));
 }
 
@@ -49,13 +60,8 @@ void BM_DecodeBackCopyWithCopies(benchmark::State& state) {
                    std::to_string(packed.size()));
 }
 
-// Second argument: 1 the wide compares, 0 the baseline form.
 void BM_EncodeBackCopy(benchmark::State& state) {
-    const bool wide = state.range(1) != 0;
-    if (!formats::SelectBackCopyWide(wide)) {
-        state.SkipWithError("form not available on this processor");
-        return;
-    }
+    if (!SelectForm(state)) return;
     const auto picture = bench::Picture(static_cast<int>(state.range(0)));
     std::vector<uint8_t> out(formats::MaxBackCopyPacked(picture.size()));
     for (auto _ : state) {
@@ -63,9 +69,9 @@ void BM_EncodeBackCopy(benchmark::State& state) {
         benchmark::DoNotOptimize(n);
         benchmark::ClobberMemory();
     }
-    formats::SelectBackCopyWide(true) || formats::SelectBackCopyWide(false);
+    formats::SelectBackCopyWide(true);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * picture.size()));
-    state.SetLabel(std::string(bench::KindName(static_cast<int>(state.range(0)))) + (wide ? " wide" : " baseline"));
+    state.SetLabel(std::string(bench::KindName(static_cast<int>(state.range(0)))) + FormName(state));
 }
 
 // A frame change as in an animation: a block of the picture moves.
@@ -117,7 +123,7 @@ BENCHMARK(BM_Lz4Decode)->DenseRange(0, 3);
 #endif
 
 BENCHMARK(BM_Memcpy)->DenseRange(0, 3);
-BENCHMARK(BM_DecodeBackCopy)->DenseRange(0, 3);
+BENCHMARK(BM_DecodeBackCopy)->ArgsProduct({{0, 1, 2, 3}, {1, 0}});
 BENCHMARK(BM_DecodeBackCopyWithCopies)->DenseRange(0, 3);
 BENCHMARK(BM_EncodeBackCopy)->ArgsProduct({{0, 1, 2, 3}, {1, 0}});
 BENCHMARK(BM_ApplyXorDelta)->DenseRange(0, 3);

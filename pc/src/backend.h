@@ -8,8 +8,6 @@
 namespace pc::backend {
 
 // ---- provided by the display side ----
-// Whether a window can open (a display answers); false with the reason.
-bool displayAvailable(std::string& error);
 // Opens the window (unless headless) and prepares video memory.
 void initDisplay(bool headless, int scale);
 void shutdownDisplay();

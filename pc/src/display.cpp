@@ -26,13 +26,13 @@ struct Window {
 Window win;
 
 void openWindowOnce() {
-#ifdef PC_WITH_SDL
     if (!win.wanted || win.tried) return;
     win.tried = true;
-    std::string error;
+    std::string error = "this build has no window support";
+#ifdef PC_WITH_SDL
     win.open = window::open(win.scale, error);
-    if (!win.open) backend::windowFailed(error);
 #endif
+    if (!win.open) backend::windowFailed(error);
 }
 
 }  // namespace
@@ -45,15 +45,6 @@ void modeChanged(int width, int height) {
 }  // namespace pc::display
 
 namespace pc::backend {
-
-bool displayAvailable(std::string& error) {
-#ifdef PC_WITH_SDL
-    return display::window::available(error);
-#else
-    error = "this build has no window support";
-    return false;
-#endif
-}
 
 void initDisplay(bool headless, int scale) {
     display::win = {};

@@ -162,8 +162,8 @@ void pollKey() {
 }
 
 void waitKey() {
+    if (!textPhase) backend::present();  // may find that no window can open
     if (!engine.active) {
-        if (!textPhase) backend::present();
         lastPresent = steady::now();
         for (;;) {
             idle();
@@ -172,7 +172,6 @@ void waitKey() {
             backend::waitEvents(clock::hasTickHook() ? hookSliceMs : quietSliceMs);
         }
     }
-    if (!textPhase) backend::present();
     if (step(Reader::keyboard, true) != Outcome::delivered) exhausted();
     engine.idle = false;
     engine.heldPolls = 0;

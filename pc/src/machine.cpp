@@ -72,11 +72,6 @@ void noWindow(const std::string& error) {
     settings.headless = true;
 }
 
-void checkDisplay() {
-    std::string error;
-    if (!settings.headless && !backend::displayAvailable(error)) noWindow(error);
-}
-
 void readConfig() {
     settings = Config{};
     settings.inputScript = env("PC_INPUT");
@@ -126,7 +121,6 @@ Config& mutableConfig() { return settings; }
 void startup(int, char**) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     readConfig();
-    checkDisplay();
     startInput();
     backend::initDisplay(settings.headless, settings.scale);
 }

@@ -194,6 +194,16 @@ TEST_F(CommandLine, StartUpFailures) {
                                                 "Reading directory. Please Wait...",
                                                 "Thank you for using BRAXEL.", ""}));
 
+    // More keys than a section holds is a run-time error, not a load failure.
+    std::string crowded = "[Options]\n";
+    for (int i = 0; i <= 16380; ++i) crowded += "K" + std::to_string(i) + "=1\n";
+    box.setIni(crowded);
+    r = box.run({});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.lines(), concat(bannerLines(), {"Loading INI file...", "Fatal Runtime Error :",
+                                                "Collection overflow error (214)",
+                                                "At address : 0000:0000", ""}));
+
     std::remove((box.programDir() + "/BRAXEL.INI").c_str());
     r = box.run({});
     EXPECT_EQ(r.exitCode, 1);

@@ -140,7 +140,8 @@ TEST(ConverterArguments, UsageScreens) {
         {"caldrow", {"-?", "-w:3"}, 0, caldrow}, {"vimbrel", {}, 2, vimbrel},
         {"vimbrel", {"-x", "a"}, 2, vimbrel}, {"vimbrel", {"-"}, 2, vimbrel},
         {"vimbrel", {"-?"}, 0, vimbrel}, {"vimbrel", {"p", "/?"}, 0, vimbrel},
-        {"northak", {}, 2, northak},
+        {"northak", {}, 2, northak}, {"northak", {"-?"}, 0, northak},
+        {"northak", {"/?"}, 0, northak},
     };
     for (const UsageCase& c : cases) {
         Folder f;

@@ -113,9 +113,9 @@ std::vector<Bytes> sampleLines() {
         for (const Bytes* b : {&noise, &low, &dithered, &sparse, &blocks}) lines.push_back(*b);
     }
     // A run of every length up to past two full runs, at shifting offsets,
-    // of a plain and of a high value.
+    // of a plain value, a high one and the lowest high one.
     for (size_t length = 1; length <= 140; ++length) {
-        for (uint8_t value : {uint8_t(0x09), uint8_t(0xE7)}) {
+        for (uint8_t value : {uint8_t(0x09), uint8_t(0xE7), uint8_t(0xC0)}) {
             Bytes line = Ramp(length % 19 + 1);
             line.insert(line.end(), length, value);
             Bytes tail = Ramp(length % 7);

@@ -16,6 +16,17 @@ std::string CaseName(const testing::TestParamInfo<Case>& p) {
     return p.param.name;
 }
 
+// Runs body once for each form of the codec this processor has.
+template <class Body>
+void ForEachCodecForm(Body body) {
+    for (bool wide : {false, true}) {
+        if (!SelectBackCopyWide(wide)) continue;
+        SCOPED_TRACE(wide ? "wide compares" : "baseline");
+        body();
+    }
+    SelectBackCopyWide(true) || SelectBackCopyWide(false);
+}
+
 struct DecodeCase {
     const char* name;
     Bytes stream;
@@ -28,11 +39,13 @@ class DecodeBackCopyTest : public testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeBackCopyTest, ProducesBytesAndResult) {
     const DecodeCase& c = GetParam();
-    Bytes out(c.size + 8, sentinel);
-    EXPECT_EQ(DecodeBackCopy(c.stream, out, c.size), c.ok);
-    ASSERT_LE(c.expected.size(), c.size);
-    EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<long>(c.expected.size())), c.expected);
-    for (size_t i = c.size; i < out.size(); ++i) ASSERT_EQ(out[i], sentinel) << "wrote past size at " << i;
+    ForEachCodecForm([&] {
+        Bytes out(c.size + 8, sentinel);
+        EXPECT_EQ(DecodeBackCopy(c.stream, out, c.size), c.ok);
+        ASSERT_LE(c.expected.size(), c.size);
+        EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<long>(c.expected.size())), c.expected);
+        for (size_t i = c.size; i < out.size(); ++i) ASSERT_EQ(out[i], sentinel) << "wrote past size at " << i;
+    });
 }
 
 const DecodeCase decodeCases[] = {
@@ -172,22 +185,11 @@ struct EncodeCase {
     Bytes packed;
 };
 
-// Runs body once for each form of the packer this processor has.
-template <class Body>
-void ForEachPackerForm(Body body) {
-    for (bool wide : {false, true}) {
-        if (!SelectBackCopyWide(wide)) continue;
-        SCOPED_TRACE(wide ? "wide compares" : "baseline");
-        body();
-    }
-    SelectBackCopyWide(true) || SelectBackCopyWide(false);
-}
-
 class EncodeBackCopyTest : public testing::TestWithParam<EncodeCase> {};
 
 TEST_P(EncodeBackCopyTest, PacksExactly) {
     const EncodeCase& c = GetParam();
-    ForEachPackerForm([&] { EXPECT_EQ(EncodeBackCopy(c.input), c.packed); });
+    ForEachCodecForm([&] { EXPECT_EQ(EncodeBackCopy(c.input), c.packed); });
 }
 
 Bytes Concat(std::initializer_list<Bytes> parts) {
@@ -238,7 +240,7 @@ std::vector<Bytes> MixedInputs() {
 }
 
 TEST(EncodeBackCopy, MatchesPackingRulesAndRoundTrips) {
-    ForEachPackerForm([] {
+    ForEachCodecForm([] {
         for (const Bytes& input : MixedInputs()) {
             const Bytes packed = EncodeBackCopy(input);
             ASSERT_EQ(packed, PackByRules(input)) << "size " << input.size();
@@ -279,7 +281,7 @@ TEST(EncodeBackCopy, LongRunsAndLargeInputsMatchPackingRules) {
         for (size_t k = 0; k < len; ++k) mixed.push_back(rng() % 2 ? v : static_cast<uint8_t>(rng() % 4));
     }
     inputs.push_back(mixed);
-    ForEachPackerForm([&] {
+    ForEachCodecForm([&] {
         for (const Bytes& input : inputs) ASSERT_EQ(EncodeBackCopy(input), PackByRules(input)) << "size " << input.size();
     });
 }
@@ -432,17 +434,19 @@ Bytes RandomStream(std::mt19937& rng, size_t& op) {
 }
 
 TEST(DecodeBackCopy, AgreesWithByteByByteDecoding) {
-    std::mt19937 rng(2024);
-    for (int round = 0; round < 3000; ++round) {
-        size_t estimate = 0;
-        const Bytes stream = RandomStream(rng, estimate);
-        const size_t size = rng() % 2 ? estimate : rng() % (estimate + 20);
-        Bytes fast(size + 80, sentinel), slow(size + 80, sentinel);
-        const bool a = DecodeBackCopy(stream, fast, size);
-        const bool b = DecodeByteByByte(stream, slow, size);
-        ASSERT_EQ(a, b) << "round " << round;
-        ASSERT_EQ(fast, slow) << "round " << round;
-    }
+    ForEachCodecForm([] {
+        std::mt19937 rng(2024);
+        for (int round = 0; round < 3000; ++round) {
+            size_t estimate = 0;
+            const Bytes stream = RandomStream(rng, estimate);
+            const size_t size = rng() % 2 ? estimate : rng() % (estimate + 20);
+            Bytes fast(size + 80, sentinel), slow(size + 80, sentinel);
+            const bool a = DecodeBackCopy(stream, fast, size);
+            const bool b = DecodeByteByByte(stream, slow, size);
+            ASSERT_EQ(a, b) << "round " << round;
+            ASSERT_EQ(fast, slow) << "round " << round;
+        }
+    });
 }
 
 }  // namespace

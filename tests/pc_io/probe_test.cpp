@@ -136,7 +136,9 @@ TEST(Probe, SettingsFromTheEnvironment) {
 }
 
 // Where no display answers, a window chosen by default gives way to running
-// headless; one asked for (even while a script drives) ends the program.
+// headless; one asked for (even while a script drives) ends the program. The
+// window, and so the display, is tried only when the program first waits
+// for input or sets a mode: a program that never does has nothing to say.
 TEST(Probe, NoDisplayAnswering) {
     const struct {
         const char* env;
@@ -145,19 +147,20 @@ TEST(Probe, NoDisplayAnswering) {
         const char* err;
     } cases[] = {
 #ifdef PC_WITH_SDL  // without SDL there is no window to give way
-        {"DISPLAY=:12345", 0, "headless 1 scale 0 vesa 1 64,64,1024 cdrom 0 mouse 1\ndone\n", "; running headless\n"},
+        {"DISPLAY=:12345", 124, "", "; running headless\ninput script exhausted\n"},
 #endif
         {"PC_VIDEO=sdl DISPLAY=:12345", 1, "", "cannot open a window: "},
         {"PC_VIDEO=sdl PC_INPUT=in.txt", 1, "", "cannot open a window: "},
     };
     for (const auto& c : cases) {
         TempDir dir;
-        dir.write("in.txt", "");
-        auto r = runProbe(dir, c.env, "config");
+        dir.write("in.txt", "key a\n");
+        EXPECT_EQ(runProbe(dir, c.env, "config").out.substr(0, 10), "headless 0") << c.env;
+        auto r = runProbe(dir, c.env, "key");
         EXPECT_EQ(r.code, c.code) << c.env;
         EXPECT_EQ(r.out, c.out) << c.env;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << c.env << ": " << r.err;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << c.env << ": one line, not " << r.err;
+        EXPECT_EQ(r.err.rfind("cannot open a window: ", 0), 0u) << c.env << ": " << r.err;
     }
 }
 

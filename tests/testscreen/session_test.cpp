@@ -200,7 +200,7 @@ TEST(TestScreen, AnExhaustedScriptEndsWith124) {
 
 // A display that does not answer: the window chosen by default gives way to
 // running headless (no script: no input, so the end comes at once); one
-// asked for ends the program before anything else.
+// asked for ends the program when it enters its full screen.
 TEST(TestScreen, WithoutADisplay) {
     const std::string noDisplay = "SDL_VIDEODRIVER= WAYLAND_DISPLAY= PC_INPUT= DISPLAY=:12345 ";
     const struct {
@@ -213,7 +213,7 @@ TEST(TestScreen, WithoutADisplay) {
 #ifdef PC_WITH_SDL
         {noDisplay + "PC_VIDEO=", 124, "PC layer test screen\n", "; running headless\ninput script exhausted\n", true},
 #endif
-        {noDisplay + "PC_VIDEO=sdl", 1, "", "cannot open a window: ", false},
+        {noDisplay + "PC_VIDEO=sdl", 1, "PC layer test screen\n", "cannot open a window: ", false},
     };
     for (const auto& c : cases) {
         TempDir dir;

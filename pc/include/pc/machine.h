@@ -19,10 +19,11 @@ void startup(int argc, char** argv);
 // True when the machine runs without a window: PC_VIDEO=headless, or
 // PC_VIDEO unset with no display or with PC_INPUT set (PC_VIDEO=sdl shows a
 // window even while a script drives it, and then all input still comes from
-// the script), or a build without SDL. When the display named by the
-// environment does not answer, a window chosen by default gives way to
-// running headless with a warning on stderr; with PC_VIDEO=sdl the program
-// ends with exit code 1 and the reason on stderr.
+// the script), or a build without SDL. When the window cannot open as the
+// program enters its full screen (the display does not answer), one chosen
+// by default gives way to running headless, as with no display, after a
+// warning on stderr; with PC_VIDEO=sdl the program ends with exit code 1
+// and the reason on stderr.
 bool headless();
 
 // The hook run when the user closes the window. The default ends the program

@@ -192,12 +192,6 @@ bool initVideo(std::string& error) {
 
 }  // namespace
 
-bool available(std::string& error) {
-    if (!initVideo(error)) return false;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return true;
-}
-
 bool open(int scale, std::string& error) {
     if (!initVideo(error)) return false;
     s = State{};
@@ -292,7 +286,10 @@ void show() {
         s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
         s.textureWidth = width;
         s.textureHeight = height;
-        if (!s.texture) return;
+        if (!s.texture) {
+            s.shown.forget();  // nothing was drawn: try again next time
+            return;
+        }
     }
     SDL_UpdateTexture(s.texture, nullptr, s.frame.data(), width * 4);
     SDL_RenderClear(s.renderer);

@@ -6,9 +6,6 @@
 
 namespace pc::display::window {
 
-// Whether a window could open: connects to the display and lets go again.
-// False, with SDL's reason, when there is none.
-bool available(std::string& error);
 // Opens the window; false, with the reason, when there is no display or SDL
 // fails.
 bool open(int scale, std::string& error);
