@@ -58,7 +58,13 @@ std::vector<std::string> childEnvironment(const ProcessOptions& options) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
         if (!overridden(*e)) env.emplace_back(*e);
-    for (const auto& [key, value] : options.environment) env.push_back(key + "=" + value);
+    // A name given twice takes its last value, as with repeated assignments.
+    for (size_t i = 0; i < options.environment.size(); ++i) {
+        const auto& [key, value] = options.environment[i];
+        bool laterOne = false;
+        for (size_t j = i + 1; j < options.environment.size(); ++j) laterOne |= options.environment[j].first == key;
+        if (!laterOne) env.push_back(key + "=" + value);
+    }
     return env;
 }
 

@@ -89,6 +89,12 @@ TEST(RunProcess, FolderEnvironmentAndInput) {
     EXPECT_EQ(r.out, fs::canonical(dir.path()).string() + "\n42\nunset\ntyped line\n");
 }
 
+TEST(RunProcess, ANameGivenTwiceTakesItsLastValue) {
+    ProcessOptions options;
+    options.environment = {{"PC_TEST_VALUE", "first"}, {"PC_TEST_VALUE", "last"}};
+    EXPECT_EQ(runProcess("/bin/sh", {"-c", "echo \"$PC_TEST_VALUE\""}, options).out, "last\n");
+}
+
 TEST(RunProcess, SignalsAndMissingProgramsAreReported) {
     EXPECT_EQ(runProcess("/bin/sh", {"-c", "kill -9 $$"}).exitCode, 128 + 9);
     EXPECT_EQ(runProcess("/nonexistent/program", {}).exitCode, -1);

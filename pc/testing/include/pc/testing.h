@@ -34,7 +34,8 @@ private:
 
 struct ProcessOptions {
     std::string workingDirectory;  // empty: the current one
-    // Variables set (or replaced) for the child.
+    // Variables set (or replaced) for the child; of a name given twice the
+    // last value counts.
     std::vector<std::pair<std::string, std::string>> environment;
     // Variables removed for the child.
     std::vector<std::string> unset;
