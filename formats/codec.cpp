@@ -386,16 +386,17 @@ private:
         op_ += count + 1;
     }
 
+    // Every command fits: the output holds 2n + 1 bytes and no command takes
+    // more than twice the input it packs (the end command aside).
     [[gnu::always_inline]] void putFill(size_t count, uint8_t value) {
-        if (op_ + 4 <= room_) [[likely]] {
+        if constexpr (std::endian::native == std::endian::little) {
             const uint32_t command = 0xFEu | static_cast<uint32_t>(count) << 8 | uint32_t{value} << 24;
-            std::memcpy(o_ + op_, &command, 4);  // the same bytes as below, in one store
-            if constexpr (std::endian::native != std::endian::little) {
-                o_[op_] = 0xFE;
-                o_[op_ + 1] = static_cast<uint8_t>(count);
-                o_[op_ + 2] = static_cast<uint8_t>(count >> 8);
-                o_[op_ + 3] = value;
-            }
+            std::memcpy(o_ + op_, &command, 4);  // the four bytes below in one store
+        } else {
+            o_[op_] = 0xFE;
+            o_[op_ + 1] = static_cast<uint8_t>(count);
+            o_[op_ + 2] = static_cast<uint8_t>(count >> 8);
+            o_[op_ + 3] = value;
         }
         op_ += 4;
     }
