@@ -90,7 +90,7 @@ uint16_t modeInfo(uint16_t mode, ModeInfo& out) {
     if (!ready().config.enabled) return unsupported;
     if (mode != mode101 || !hasMode101()) return failed;
     out = ModeInfo{};
-    out.attributes = 0x001B;  // supported, BIOS output, colour, graphics
+    out.attributes = 0x001B;  // supported, extended information, colour, graphics; no BIOS text output
     out.windowAAttributes = 0x07;
     out.windowBAttributes = 0;
     out.granularity = uint16_t(state.config.granularityKb);

@@ -32,6 +32,12 @@ TEST(KeyNames, GiveTheCodesOfAUsKeyboard) {
         {"Alt-Ctrl-Del", 0xA300}, {"0x1E61", 0x1E61},  {"0X011b", 0x011B},     {"0x0", 0x0000},
         {"esc", 0x011B},       {"ENTER", 0x1C0D},      {"pgdn", 0x5100},       {"Delete", 0x5300},
         {"Escape", 0x011B},    {"shift-tab", 0x0F00},
+        {"F3", 0x3D00},        {"F4", 0x3E00},         {"F5", 0x3F00},         {"F6", 0x4000},
+        {"F7", 0x4100},        {"F8", 0x4200},         {"F9", 0x4300},         {"Alt-2", 0x7900},
+        {"Alt-5", 0x7C00},     {"Alt-8", 0x7F00},      {"Alt-E", 0x1200},      {"Alt-F", 0x2100},
+        {"Alt-I", 0x1700},     {"Alt-Backspace", 0x0E00}, {"Alt-Enter", 0x1C00}, {"Alt-Esc", 0x0100},
+        {"Ctrl-[", 0x1A1B},    {"Ctrl-\\", 0x2B1C},     {"Ctrl-Tab", 0x9400},   {"Ctrl-Up", 0x8D00},
+        {"Ctrl-Down", 0x9100}, {"Ctrl-Del", 0x9300},   {"Shift-Enter", 0x1C0D}, {"Shift-Backspace", 0x0E08},
     };
     for (const auto& c : cases) {
         auto code = kb::codeForName(c.name);
