@@ -158,6 +158,22 @@ TEST(Snapshot, TextModeWritesCharactersAttributesAndPicture) {
     EXPECT_EQ(png.palette[6 * 3 + 1], 85);  // brown
 }
 
+// Character 0 shows as a blank cell: the text file has a space there, never
+// a NUL byte that would make the file binary to text tools.
+TEST(Snapshot, TextModeNulCellsAreBlanks) {
+    TempDir dir;
+    pc::video::setMode(pc::video::modeText);
+    uint8_t* text = pc::video::textMemory();
+    for (int i = 0; i < pc::video::textColumns * pc::video::textRows; ++i) text[i * 2] = 0;
+    text[2] = 'x';
+    text[(24 * 80 + 79) * 2] = 0xFF;
+    ASSERT_TRUE(pc::backend::writeSnapshot((dir.path / "n").string()));
+    const std::string chars = readFile(dir.path / "n.txt");
+    EXPECT_EQ(chars.find('\0'), std::string::npos);
+    EXPECT_EQ(chars.substr(0, 81), " x" + std::string(78, ' ') + "\n");
+    EXPECT_EQ(chars.substr(chars.size() - 3), "\u00A0\n");
+}
+
 }  // namespace
 
 namespace {
