@@ -15,8 +15,15 @@ namespace input {
 
 void screenSize(int width, int height) { backend::setScreenSize(width, height); }
 
+namespace {
+// The press under way went in as a Ctrl or Alt key: its text is not typed.
+bool pressTaken = false;
+}  // namespace
+
+void keyPressBegins() { pressTaken = false; }
+
 bool pushKeyNamed(const std::string& name) {
-    if (pc::input::scripted()) return false;
+    if (pc::input::scripted() || pressTaken) return false;
     const auto code = keyboard::codeForName(name);
     if (!code) return false;
     keyboard::push(*code);
@@ -25,6 +32,7 @@ bool pushKeyNamed(const std::string& name) {
 
 bool pushKey(const std::string& name, int modifiers) {
     if (pc::input::scripted()) return false;
+    if (modifiers & (keyboard::ctrl | keyboard::alt)) pressTaken = true;
     const auto code = keyboard::codeForKey(name, modifiers);
     if (!code) return false;
     keyboard::push(*code);

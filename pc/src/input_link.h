@@ -15,6 +15,11 @@ bool pushKeyNamed(const std::string& name);
 // A key by its unprefixed name ("F5", "a", "1", "Left") and the modifiers
 // held (keyboard::Modifier bits).
 bool pushKey(const std::string& name, int modifiers);
+// Every key press of the window starts with this, before its pushKey or
+// pushKeyNamed. Window systems may send the character of a press taken with
+// Ctrl or Alt (Alt-1) as text as well: pushKeyNamed drops that text until
+// the next press begins.
+void keyPressBegins();
 void mouseFromWindow(int x, int y, int buttons);
 void closeRequested();
 // The mouse cursor to draw: false when hidden; else the pointer as the

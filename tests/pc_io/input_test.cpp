@@ -373,6 +373,39 @@ TEST_F(Window, ClosingRunsTheHandlerThenDeliversEsc) {
     EXPECT_EXIT(pc::backend::requestClose(), ::testing::ExitedWithCode(0), "");
 }
 
+// Some window systems send the character of Alt-1 or Ctrl-Space as text
+// besides the key press: the press alone counts, and the next press types
+// again.
+TEST_F(Window, TextOfAPressTakenWithCtrlOrAltIsDropped) {
+    namespace window = pc::display::input;
+    const struct {
+        const char* key;
+        int modifiers;
+        const char* text;  // what the window sends as text for that press
+        std::vector<uint16_t> codes;
+    } cases[] = {
+        {"1", kb::alt, "1", {0x7800}},
+        {"e", kb::alt, "e", {0x1200}},
+        {" ", kb::ctrl, "Space", {0x3920}},
+        {"1", kb::ctrl, "1", {}},  // no code, and no text either
+        {"w", kb::ctrl, nullptr, {0x1117}},
+        {"a", kb::shift, "A", {0x1E41, 0x1E41}},
+    };
+    for (const auto& c : cases) {
+        kb::flush();
+        window::keyPressBegins();
+        window::pushKey(c.key, c.modifiers);
+        if (c.text) window::pushKeyNamed(c.text);
+        window::keyPressBegins();  // the next press is typed as it comes
+        window::pushKeyNamed("x");
+        std::vector<uint16_t> got;
+        while (kb::keyWaiting()) got.push_back(kb::readKey());
+        std::vector<uint16_t> expected = c.codes;
+        expected.push_back(0x2D78);
+        EXPECT_EQ(got, expected) << c.key << " with " << c.modifiers;
+    }
+}
+
 TEST_F(Window, CursorIsDrawnWhereTheDriverHasThePointer) {
     namespace window = pc::display::input;
     EXPECT_TRUE(window::pushKeyNamed("x"));

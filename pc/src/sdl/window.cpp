@@ -124,6 +124,7 @@ const char* keypadName(SDL_Keycode key) {
 
 // Keys with Ctrl or Alt give no text: they are named from the key itself.
 void keyDown(const SDL_Keysym& keysym) {
+    input::keyPressBegins();
     const char* keypad = (keysym.mod & KMOD_NUM) ? nullptr : keypadName(keysym.sym);
     if (const char* name = keypad ? keypad : specialName(keysym.sym)) {
         input::pushKey(name, modifiers(keysym.mod));
