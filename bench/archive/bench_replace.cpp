@@ -32,7 +32,9 @@ struct Run {
 };
 
 Run runChild(const std::vector<std::string>& args) {
-    const auto child = pc::testing::runProcess(args[0], {args.begin() + 1, args.end()});
+    pc::testing::ProcessOptions options;
+    options.measurePeakMemory = true;
+    const auto child = pc::testing::runProcess(args[0], {args.begin() + 1, args.end()}, options);
     return Run{child.seconds, child.peakMemoryKb, child.exitCode};
 }
 

@@ -8,12 +8,14 @@
 
 #include <cerrno>
 #include <chrono>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -66,6 +68,15 @@ std::vector<std::string> childEnvironment(const ProcessOptions& options) {
         if (!laterOne) env.push_back(key + "=" + value);
     }
     return env;
+}
+
+// VmHWM of a running process in KB; 0 when it cannot be read.
+long highWaterKb(const std::string& statusFile) {
+    std::ifstream in(statusFile);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return 0;
 }
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
@@ -144,10 +155,23 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
 
     int status = 0;
     struct rusage usage {};
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    long highWater = 0;
+    if (options.measurePeakMemory) {
+        // The host's count for a child starts from the parent's peak, so the
+        // child's own mark is read while it runs; it only grows.
+        const std::string statusFile = "/proc/" + std::to_string(pid) + "/status";
+        while (true) {
+            const pid_t done = wait4(pid, &status, WNOHANG, &usage);
+            if (done == pid || (done < 0 && errno != EINTR)) break;
+            highWater = std::max(highWater, highWaterKb(statusFile));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    } else {
+        while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+        }
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.peakMemoryKb = usage.ru_maxrss;
+    result.peakMemoryKb = highWater > 0 ? highWater : usage.ru_maxrss;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
     result.out = readAll(outPath);
     if (!options.errorToOutput) result.err = readAll(errPath);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -93,6 +94,18 @@ TEST(RunProcess, ANameGivenTwiceTakesItsLastValue) {
     ProcessOptions options;
     options.environment = {{"PC_TEST_VALUE", "first"}, {"PC_TEST_VALUE", "last"}};
     EXPECT_EQ(runProcess("/bin/sh", {"-c", "echo \"$PC_TEST_VALUE\""}, options).out, "last\n");
+}
+
+TEST(RunProcess, PeakMemoryCanBeWatchedWhileTheChildRuns) {
+    ProcessOptions options;
+    options.measurePeakMemory = true;
+    const auto big = runProcess("/usr/bin/python3",
+                                {"-c", "import time\nb = bytearray(64 << 20)\nfor i in range(0, len(b), 4096): b[i] = 1\n"
+                                       "time.sleep(0.05)"},
+                                options);
+    ASSERT_EQ(big.exitCode, 0) << big.err;
+    EXPECT_GT(big.peakMemoryKb, 64 * 1024);
+    EXPECT_LT(runProcess("/bin/sh", {"-c", "sleep 0.05"}, options).peakMemoryKb, 16 * 1024);
 }
 
 TEST(RunProcess, SignalsAndMissingProgramsAreReported) {

@@ -39,6 +39,9 @@ struct ProcessOptions {
     std::vector<std::pair<std::string, std::string>> environment;
     // Variables removed for the child.
     std::vector<std::string> unset;
+    // Watch the child's own memory while it runs (for benchmarks: costs a
+    // poll every millisecond).
+    bool measurePeakMemory = false;
     // Standard input; the child reads end of file after it.
     std::string input;
     // Standard error goes into out, interleaved with standard output as the
@@ -53,8 +56,9 @@ struct ProcessResult {
     std::string out;  // standard output
     std::string err;  // standard error
     double seconds = 0;  // wall time from start to exit
-    // The child's peak resident memory. The host counts it from the
-    // parent's own peak at the start, so a small parent gives a fair figure.
+    // The child's peak resident memory. Without measurePeakMemory the host's
+    // count is taken, which starts from the parent's own peak; with it, the
+    // child's own high-water mark after it started its program.
     long peakMemoryKb = 0;
 };
 
