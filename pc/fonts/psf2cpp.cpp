@@ -69,13 +69,18 @@ bool readGzip(const std::string& path, std::vector<uint8_t>& out) {
 }
 
 uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
-    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+           uint32_t(b[at + 3]) << 24;
 }
 
 // One UTF-8 sequence starting at b[i] (bounded by end); 0xFFFFFFFF if bad.
 char32_t utf8(const std::vector<uint8_t>& b, size_t& i, size_t end) {
     const uint8_t lead = b[i++];
-    int more = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+    int more = lead < 0x80             ? 0
+               : (lead & 0xE0) == 0xC0 ? 1
+               : (lead & 0xF0) == 0xE0 ? 2
+               : (lead & 0xF8) == 0xF0 ? 3
+                                       : -1;
     if (more < 0) return 0xFFFFFFFF;
     char32_t c = more == 0 ? lead : lead & (0x3F >> more);
     for (; more > 0; --more) {
@@ -106,10 +111,12 @@ bool parse(const std::vector<uint8_t>& b, Font& font) {
     } else {
         return false;
     }
-    if (charSize != size_t(font.height) || font.height <= 0 || font.height > 32 || count > 65536) return false;
+    if (charSize != size_t(font.height) || font.height <= 0 || font.height > 32 || count > 65536)
+        return false;
     if (glyphsAt > b.size() || count * charSize > b.size() - glyphsAt) return false;
     for (size_t g = 0; g < count; ++g)
-        font.glyphs.emplace_back(b.begin() + long(glyphsAt + g * charSize), b.begin() + long(glyphsAt + (g + 1) * charSize));
+        font.glyphs.emplace_back(b.begin() + long(glyphsAt + g * charSize),
+                                 b.begin() + long(glyphsAt + (g + 1) * charSize));
     tableAt = glyphsAt + count * charSize;
     if (!hasTable) return false;
     size_t i = tableAt;
@@ -170,7 +177,8 @@ bool build(const std::string& spec, Table& table) {
             continue;
         }
         if (f.height != table.height && f.height != 2 * table.height) {
-            std::fprintf(stderr, "psf2cpp: %s is %d rows high, not %d\n", path.c_str(), f.height, table.height);
+            std::fprintf(stderr, "psf2cpp: %s is %d rows high, not %d\n", path.c_str(), f.height,
+                         table.height);
             continue;
         }
         fonts.push_back(std::move(f));
@@ -187,7 +195,8 @@ bool build(const std::string& spec, Table& table) {
             if (it == f.byCode.end()) continue;
             const std::vector<uint8_t>& g = f.glyphs[it->second];
             const size_t step = size_t(f.height / table.height);
-            for (size_t r = 0; r < glyph.size(); ++r) glyph[r] = uint8_t(g[r * step] | g[r * step + step - 1]);
+            for (size_t r = 0; r < glyph.size(); ++r)
+                glyph[r] = uint8_t(g[r * step] | g[r * step + step - 1]);
             found = true;
         }
         if (!found) {
@@ -196,7 +205,9 @@ bool build(const std::string& spec, Table& table) {
         }
         table.bytes.insert(table.bytes.end(), glyph.begin(), glyph.end());
     }
-    if (!missing.empty()) std::fprintf(stderr, "psf2cpp: %s has no glyph for%s\n", table.name.c_str(), missing.c_str());
+    if (!missing.empty())
+        std::fprintf(stderr, "psf2cpp: %s has no glyph for%s\n", table.name.c_str(),
+                     missing.c_str());
     return true;
 }
 
@@ -218,16 +229,19 @@ int main(int argc, char** argv) {
             return 1;
         }
         out << "const uint8_t " << t.name << "Glyphs[" << t.bytes.size() << "] = {";
-        for (size_t i = 0; i < t.bytes.size(); ++i) out << (i % 16 ? " " : "\n    ") << int(t.bytes[i]) << ",";
+        for (size_t i = 0; i < t.bytes.size(); ++i)
+            out << (i % 16 ? " " : "\n    ") << int(t.bytes[i]) << ",";
         out << "\n};\n";
         tables.push_back(std::move(t));
     }
     out << "const char32_t unicode[256] = {";
-    for (int c = 0; c < 256; ++c) out << (c % 12 ? " " : "\n    ") << uint32_t(c == 0 ? 0x20 : cp437[c]) << ",";
+    for (int c = 0; c < 256; ++c)
+        out << (c % 12 ? " " : "\n    ") << uint32_t(c == 0 ? 0x20 : cp437[c]) << ",";
     out << "\n};\n";
     out << "}  // namespace\n\n";
     out << "char32_t cp437ToUnicode(uint8_t code) { return unicode[code]; }\n";
-    for (const Table& t : tables) out << "const uint8_t* " << t.name << "() { return " << t.name << "Glyphs; }\n";
+    for (const Table& t : tables)
+        out << "const uint8_t* " << t.name << "() { return " << t.name << "Glyphs; }\n";
     out << "\n}  // namespace pc::fonts\n";
 
     std::ofstream cpp(argv[1], std::ios::binary);
@@ -240,7 +254,8 @@ int main(int argc, char** argv) {
         record[0] = 8;
         record[1] = 14;
         for (int c = 0; c < 256; ++c)
-            for (int r = 0; r < 14; ++r) record[size_t(2 + c * 16 + r)] = t.bytes[size_t(c * 14 + r)];
+            for (int r = 0; r < 14; ++r)
+                record[size_t(2 + c * 16 + r)] = t.bytes[size_t(c * 14 + r)];
         std::ofstream fon(argv[2], std::ios::binary);
         fon.write(reinterpret_cast<const char*>(record.data()), long(record.size()));
         if (!fon) return 1;

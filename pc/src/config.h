@@ -16,12 +16,12 @@ struct VesaConfig {
 
 struct Config {
     bool headless = true;
-    std::string inputScript;   // PC_INPUT; empty: real input
-    std::string snapshotDir;   // PC_SNAPSHOTS; empty: current directory
-    int scale = 0;             // PC_SCALE; 0: fit the desktop
-    VesaConfig vesa;           // PC_VESA
+    std::string inputScript;                // PC_INPUT; empty: real input
+    std::string snapshotDir;                // PC_SNAPSHOTS; empty: current directory
+    int scale = 0;                          // PC_SCALE; 0: fit the desktop
+    VesaConfig vesa;                        // PC_VESA
     std::vector<std::string> cdromFolders;  // PC_CDROM
-    bool mouse = true;         // PC_MOUSE != off
+    bool mouse = true;                      // PC_MOUSE != off
 };
 
 // The settings in force (defaults before startup).

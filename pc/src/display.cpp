@@ -79,6 +79,8 @@ void present() {
 #endif
 }
 
-bool writeSnapshot(const std::string& pathWithoutExtension) { return display::writeSnapshot(pathWithoutExtension); }
+bool writeSnapshot(const std::string& pathWithoutExtension) {
+    return display::writeSnapshot(pathWithoutExtension);
+}
 
 }  // namespace pc::backend

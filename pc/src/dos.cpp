@@ -27,30 +27,14 @@ struct ErrnoCode {
     int code;
 };
 constexpr ErrnoCode errnoTable[] = {
-    {ENOENT, fileNotFound},
-    {ENOTDIR, pathNotFound},
-    {ENAMETOOLONG, pathNotFound},
-    {ELOOP, pathNotFound},
-    {EMFILE, tooManyOpenFiles},
-    {ENFILE, tooManyOpenFiles},
-    {EACCES, accessDenied},
-    {EPERM, accessDenied},
-    {EISDIR, accessDenied},
-    {EEXIST, accessDenied},
-    {ENOTEMPTY, accessDenied},
-    {EBUSY, accessDenied},
-    {ETXTBSY, accessDenied},
-    {EBADF, invalidHandle},
-    {ENOMEM, insufficientMemory},
-    {EINVAL, invalidFunction},
-    {EXDEV, notSameDevice},
-    {ENOSPC, diskWriteError},
-    {EDQUOT, diskWriteError},
-    {EFBIG, diskWriteError},
-    {EROFS, writeProtected},
-    {ENXIO, driveNotReady},
-    {ENODEV, driveNotReady},
-    {ENOMEDIUM, driveNotReady},
+    {ENOENT, fileNotFound},    {ENOTDIR, pathNotFound},    {ENAMETOOLONG, pathNotFound},
+    {ELOOP, pathNotFound},     {EMFILE, tooManyOpenFiles}, {ENFILE, tooManyOpenFiles},
+    {EACCES, accessDenied},    {EPERM, accessDenied},      {EISDIR, accessDenied},
+    {EEXIST, accessDenied},    {ENOTEMPTY, accessDenied},  {EBUSY, accessDenied},
+    {ETXTBSY, accessDenied},   {EBADF, invalidHandle},     {ENOMEM, insufficientMemory},
+    {EINVAL, invalidFunction}, {EXDEV, notSameDevice},     {ENOSPC, diskWriteError},
+    {EDQUOT, diskWriteError},  {EFBIG, diskWriteError},    {EROFS, writeProtected},
+    {ENXIO, driveNotReady},    {ENODEV, driveNotReady},    {ENOMEDIUM, driveNotReady},
     {EIO, generalFailure},
 };
 
@@ -194,7 +178,8 @@ bool inCdromFolder(const std::string& path) {
         std::string root = realPathOf(f);
         if (root.empty()) continue;
         if (where == root || root == "/" ||
-            (where.size() > root.size() && where.compare(0, root.size(), root) == 0 && where[root.size()] == '/'))
+            (where.size() > root.size() && where.compare(0, root.size(), root) == 0 &&
+             where[root.size()] == '/'))
             return true;
     }
     return false;
@@ -328,7 +313,9 @@ int copy(Handle from, Handle to, uint64_t count, bool& writing) {
 int seek(Handle h, int64_t offset, Origin origin, int64_t* newPosition) {
     int fd = descriptorOf(h);
     if (fd < 0) return invalidHandle;
-    int whence = origin == Origin::start ? SEEK_SET : origin == Origin::current ? SEEK_CUR : SEEK_END;
+    int whence = origin == Origin::start     ? SEEK_SET
+                 : origin == Origin::current ? SEEK_CUR
+                                             : SEEK_END;
     off_t r = ::lseek(fd, off_t(offset), whence);
     if (r < 0) return errno == EINVAL ? seekError : codeFor(errno, {});
     if (newPosition) *newPosition = r;

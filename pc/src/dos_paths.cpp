@@ -29,7 +29,8 @@ std::optional<std::string> caseBlindMatch(const std::string& dir, std::string_vi
     std::optional<std::string> best;
     while (dirent* e = ::readdir(d)) {
         std::string_view entry = e->d_name;
-        if (ascii::sameIgnoringCase(entry, name) && (!best || entry < *best)) best = std::string(entry);
+        if (ascii::sameIgnoringCase(entry, name) && (!best || entry < *best))
+            best = std::string(entry);
     }
     ::closedir(d);
     return best;
@@ -76,10 +77,8 @@ std::string hostPath(std::string_view name) {
         if (!part.empty()) {
             std::string next = append(out, part);
             if (looking && !exists(next)) {
-                if (auto m = caseBlindMatch(out, part))
-                    next = append(out, *m);
-                else
-                    looking = false;
+                if (auto m = caseBlindMatch(out, part)) next = append(out, *m);
+                else looking = false;
             }
             out = next;
         }

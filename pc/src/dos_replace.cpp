@@ -50,8 +50,9 @@ int ReplaceFile::begin(std::string_view destination, std::string_view temporaryB
     } else {
         static unsigned serial = 0;
         for (int attempt = 0; attempt < 100; ++attempt) {
-            tempName_ = joinPath(dir, "." + baseName(destination_) + "." + std::to_string(::getpid()) +
-                                          "-" + std::to_string(++serial) + ".tmp");
+            tempName_ =
+                joinPath(dir, "." + baseName(destination_) + "." + std::to_string(::getpid()) +
+                                  "-" + std::to_string(++serial) + ".tmp");
             err = openDescriptor(tempName_, O_RDWR | O_CREAT | O_EXCL, handle_);
             if (err != accessDenied) break;  // EEXIST: try the next name
         }
@@ -78,7 +79,8 @@ int ReplaceFile::commit() {
     handle_ = noHandle;
     if (!err) err = closeErr;
     if (!err) err = faults::take(faults::rename);
-    if (!err && ::rename(tempName_.c_str(), destination_.c_str()) != 0) err = codeFor(errno, destination_);
+    if (!err && ::rename(tempName_.c_str(), destination_.c_str()) != 0)
+        err = codeFor(errno, destination_);
     if (err) {
         abort();
         return err;

@@ -91,7 +91,8 @@ Outcome step(Reader reader, bool blocking) {
             snapshot(e.name);
             break;
         default:
-            if (reader == Reader::keyboard && holdBack && mouse::detail::downUnseen()) return Outcome::held;
+            if (reader == Reader::keyboard && holdBack && mouse::detail::downUnseen())
+                return Outcome::held;
             applyMouse(e);
             ++engine.next;
             if (reader == Reader::mouse) return Outcome::delivered;
@@ -131,7 +132,8 @@ void realPoll() {
     // A program that does nothing but poll would spin a core; a short nap
     // between back-to-back empty polls costs it nothing visible.
     auto now = steady::now();
-    if (now - lastEmptyPoll < std::chrono::milliseconds(1)) std::this_thread::sleep_for(std::chrono::microseconds(500));
+    if (now - lastEmptyPoll < std::chrono::milliseconds(1))
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
     lastEmptyPoll = steady::now();
 }
 
@@ -193,14 +195,17 @@ void idle() {
 
 std::function<void(const std::string&)> snapshotObserver;
 
-void setSnapshotObserver(std::function<void(const std::string&)> observer) { snapshotObserver = std::move(observer); }
+void setSnapshotObserver(std::function<void(const std::string&)> observer) {
+    snapshotObserver = std::move(observer);
+}
 
 void snapshot(const std::string& name) {
     const std::string& dir = config().snapshotDir;
     std::string path = dir.empty() ? name : dos::joinPath(dir, name);
     if (snapshotObserver) snapshotObserver(path);
     if (!dir.empty()) dos::makeDirectories(dir);
-    if (!backend::writeSnapshot(path)) std::fprintf(stderr, "cannot write snapshot %s\n", path.c_str());
+    if (!backend::writeSnapshot(path))
+        std::fprintf(stderr, "cannot write snapshot %s\n", path.c_str());
 }
 
 void exhausted() {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "display_state.h"
+#include "kit_input.h"
 #include "pc/fonts.h"
 #include "pc/video.h"
-#include "kit_input.h"
 
 namespace pc::kit {
 namespace {
@@ -45,7 +45,9 @@ const Font& currentFont() {
 // end plus one, can overflow.
 using Coord = int64_t;
 
-bool inClip(Coord x, Coord y) { return x >= clip.x1 && x <= clip.x2 && y >= clip.y1 && y <= clip.y2; }
+bool inClip(Coord x, Coord y) {
+    return x >= clip.x1 && x <= clip.x2 && y >= clip.y1 && y <= clip.y2;
+}
 
 void plot(int mode, int colour, Coord x, Coord y) {
     if (!inClip(x, y)) return;
@@ -105,8 +107,10 @@ void circleOffsets(Coord cx, Coord cy, Coord radius, Visit visit) {
         }
         return;
     }
-    const Coord windows[4][2] = {{clip.y1 - cy, clip.y2 - cy}, {cy - clip.y2, cy - clip.y1},
-                                 {clip.x1 - cx, clip.x2 - cx}, {cx - clip.x2, cx - clip.x1}};
+    const Coord windows[4][2] = {{clip.y1 - cy, clip.y2 - cy},
+                                 {cy - clip.y2, cy - clip.y1},
+                                 {clip.x1 - cx, clip.x2 - cx},
+                                 {cx - clip.x2, cx - clip.x1}};
     const uint64_t r2 = uint64_t(radius) * uint64_t(radius);
     for (const auto& w : windows)
         for (Coord y = std::max<Coord>(w[0], 0); y <= std::min(w[1], radius); ++y) {
@@ -146,8 +150,10 @@ bool cutToScreen(Coord& x1, Coord& y1, Coord& x2, Coord& y2) {
         t1 = std::min(t1, b);
         if (t0 > t1) return false;
     }
-    const Coord nx1 = Coord(std::llround(p0[0] + t0 * d[0])), ny1 = Coord(std::llround(p0[1] + t0 * d[1]));
-    const Coord nx2 = Coord(std::llround(p0[0] + t1 * d[0])), ny2 = Coord(std::llround(p0[1] + t1 * d[1]));
+    const Coord nx1 = Coord(std::llround(p0[0] + t0 * d[0])),
+                ny1 = Coord(std::llround(p0[1] + t0 * d[1]));
+    const Coord nx2 = Coord(std::llround(p0[0] + t1 * d[0])),
+                ny2 = Coord(std::llround(p0[1] + t1 * d[1]));
     x1 = nx1;
     y1 = ny1;
     x2 = nx2;
@@ -173,7 +179,9 @@ bool enter800() {
 
 void returnToText() { video::setMode(video::modeText); }
 
-bool detectExtendedMemory(int& kilobytes, int& handles) { return input::xmsInfo(kilobytes, handles); }
+bool detectExtendedMemory(int& kilobytes, int& handles) {
+    return input::xmsInfo(kilobytes, handles);
+}
 
 void fillPage(int colour) { std::fill(pixels.begin(), pixels.end(), uint8_t(colour)); }
 
@@ -214,7 +222,8 @@ int readPoint(int x, int y) {
 
 void drawLine(int mode, int colour, int fromX, int fromY, int toX, int toY) {
     Coord x1 = fromX, y1 = fromY, x2 = toX, y2 = toY;
-    if (!(nearScreen(x1) && nearScreen(y1) && nearScreen(x2) && nearScreen(y2)) && !cutToScreen(x1, y1, x2, y2))
+    if (!(nearScreen(x1) && nearScreen(y1) && nearScreen(x2) && nearScreen(y2)) &&
+        !cutToScreen(x1, y1, x2, y2))
         return;
     const Coord dx = x2 > x1 ? x2 - x1 : x1 - x2, dy = -(y2 > y1 ? y2 - y1 : y1 - y2);
     const Coord sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
@@ -239,7 +248,8 @@ void drawBox(int mode, int colour, int x1, int y1, int x2, int y2) {
     order(y1, y2);
     span(mode, colour, y1, x1, x2);
     if (y2 != y1) span(mode, colour, y2, x1, x2);
-    for (Coord y = std::max<Coord>(Coord(y1) + 1, clip.y1); y <= std::min<Coord>(Coord(y2) - 1, clip.y2); ++y) {
+    for (Coord y = std::max<Coord>(Coord(y1) + 1, clip.y1);
+         y <= std::min<Coord>(Coord(y2) - 1, clip.y2); ++y) {
         plot(mode, colour, x1, y);
         if (x2 != x1) plot(mode, colour, x2, y);
     }
@@ -248,7 +258,8 @@ void drawBox(int mode, int colour, int x1, int y1, int x2, int y2) {
 void fillBox(int mode, int colour, int x1, int y1, int x2, int y2) {
     order(x1, x2);
     order(y1, y2);
-    for (Coord y = std::max(y1, clip.y1); y <= std::min(y2, clip.y2); ++y) span(mode, colour, y, x1, x2);
+    for (Coord y = std::max(y1, clip.y1); y <= std::min(y2, clip.y2); ++y)
+        span(mode, colour, y, x1, x2);
 }
 
 void drawCircle(int mode, int colour, int cx, int cy, int radius) {
@@ -291,7 +302,8 @@ void fillCircle(int mode, int colour, int cx, int cy, int radius) {
         }
     }
     for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].left <= rows[i].right) span(mode, colour, clip.y1 + Coord(i), rows[i].left, rows[i].right);
+        if (rows[i].left <= rows[i].right)
+            span(mode, colour, clip.y1 + Coord(i), rows[i].left, rows[i].right);
 }
 
 void drawString(int mode, int foreground, int background, std::string_view text, int x, int y) {
@@ -318,7 +330,9 @@ void getBlock(int x1, int y1, int x2, int y2, RasterBlock* block) {
     uint8_t* out = block->pixels;
     for (Coord y = y1; y <= y2; ++y)
         for (Coord x = x1; x <= x2; ++x)
-            *out++ = x >= 0 && x <= maxX && y >= 0 && y <= maxY ? pixels[size_t(y) * screenWidth + size_t(x)] : 0;
+            *out++ = x >= 0 && x <= maxX && y >= 0 && y <= maxY
+                         ? pixels[size_t(y) * screenWidth + size_t(x)]
+                         : 0;
 }
 
 void putBlock(int mode, int x, int y, const RasterBlock* block) {

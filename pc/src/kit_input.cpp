@@ -14,10 +14,8 @@ mouse::State lastStatus;
 int mouseButtons() { return mouse::buttonCount(); }
 
 void mouseShow(bool visible) {
-    if (visible)
-        mouse::showCursor();
-    else
-        mouse::hideCursor();
+    if (visible) mouse::showCursor();
+    else mouse::hideCursor();
 }
 
 void mouseStatus(int& x, int& y, int& buttons) {

@@ -103,7 +103,8 @@ void startInput() {
         std::vector<script::Problem> problems;
         auto events = script::parse(text.str(), &problems);
         for (const auto& p : problems)
-            std::fprintf(stderr, "%s:%d: %s; line skipped\n", settings.inputScript.c_str(), p.line, p.reason.c_str());
+            std::fprintf(stderr, "%s:%d: %s; line skipped\n", settings.inputScript.c_str(), p.line,
+                         p.reason.c_str());
         input::startScript(std::move(events));
     } else if (settings.headless) {
         input::startScript({});  // no input at all: a script that is over
@@ -144,10 +145,8 @@ void setCloseHandler(std::function<void()> handler) { closeHandler = std::move(h
 namespace pc::backend {
 
 void requestClose() {
-    if (closeHandler)
-        closeHandler();
-    else
-        exitProgram(0);
+    if (closeHandler) closeHandler();
+    else exitProgram(0);
     if (!input::scripted()) keyboard::push(keyboard::key::Esc);  // a script's keys are its own
 }
 

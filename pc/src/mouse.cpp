@@ -13,11 +13,11 @@ namespace {
 
 struct Driver {
     int x = 0, y = 0;
-    int held = 0;           // buttons held (press, or the real mouse)
-    int clickButtons = 0;   // a click's buttons
-    bool downUnseen = false;  // the click's down is due at the next read
-    bool upPending = false;   // the click was seen down; its up is due
-    int latched = 0;        // real mouse: buttons that went down since the last read
+    int held = 0;              // buttons held (press, or the real mouse)
+    int clickButtons = 0;      // a click's buttons
+    bool downUnseen = false;   // the click's down is due at the next read
+    bool upPending = false;    // the click was seen down; its up is due
+    int latched = 0;           // real mouse: buttons that went down since the last read
     int releases[2] = {0, 0};  // left, right
     int releaseX[2] = {0, 0}, releaseY[2] = {0, 0};
     int minX = 0, minY = 0, maxX = 639, maxY = 199;
@@ -156,7 +156,9 @@ bool downUnseen() { return driver.downUnseen; }
 
 void reset() { driver = Driver{}; }
 
-void setScreenSize(int width, int height) { setLimits(0, 0, std::max(width, 1) - 1, std::max(height, 1) - 1); }
+void setScreenSize(int width, int height) {
+    setLimits(0, 0, std::max(width, 1) - 1, std::max(height, 1) - 1);
+}
 
 }  // namespace detail
 

@@ -19,7 +19,8 @@ void renderText(uint8_t* out, bool showCursor, bool blinkOff) {
             const uint8_t attr = cells[(row * video::textColumns + column) * 2 + 1];
             const uint8_t bg = (attr >> 4) & 0x07;  // bit 7 blinks the character
             const uint8_t fg = (attr & 0x80) && blinkOff ? bg : attr & 0x0F;
-            const bool cursorHere = showCursor && column == cursorColumn && row == cursorRow && start <= end;
+            const bool cursorHere =
+                showCursor && column == cursorColumn && row == cursorRow && start <= end;
             for (int line = 0; line < 16; ++line) {
                 uint8_t bits = font[ch * 16 + line];
                 if (cursorHere && line >= start && line <= end) bits = 0xFF;
@@ -32,7 +33,8 @@ void renderText(uint8_t* out, bool showCursor, bool blinkOff) {
 
 void renderFrame(std::vector<uint32_t>& out, int& width, int& height, bool blinkOff) {
     auto colour = [](const uint8_t* rgb) {
-        return 0xFF000000u | uint32_t(expand6(rgb[0])) << 16 | uint32_t(expand6(rgb[1])) << 8 | expand6(rgb[2]);
+        return 0xFF000000u | uint32_t(expand6(rgb[0])) << 16 | uint32_t(expand6(rgb[1])) << 8 |
+               expand6(rgb[2]);
     };
     const Picture picture = currentPicture();
     if (!picture.pixels) {
@@ -43,7 +45,8 @@ void renderFrame(std::vector<uint32_t>& out, int& width, int& height, bool blink
         uint32_t lut[16];
         for (int i = 0; i < 16; ++i) lut[i] = colour(standardColours() + i * 3);
         out.resize(indices.size());
-        std::transform(indices.begin(), indices.end(), out.begin(), [&](uint8_t i) { return lut[i & 15]; });
+        std::transform(indices.begin(), indices.end(), out.begin(),
+                       [&](uint8_t i) { return lut[i & 15]; });
         return;
     }
     width = picture.width;
@@ -52,16 +55,18 @@ void renderFrame(std::vector<uint32_t>& out, int& width, int& height, bool blink
     for (int i = 0; i < 256; ++i) lut[i] = colour(palette() + i * 3);
     out.resize(size_t(width) * height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) out[size_t(y) * width + x] = lut[picture.pixels[size_t(y) * picture.pitch + x]];
+        for (int x = 0; x < width; ++x)
+            out[size_t(y) * width + x] = lut[picture.pixels[size_t(y) * picture.pitch + x]];
 }
 
-void windowSize(int width, int height, int requestedZoom, int desktopWidth, int desktopHeight, int& outWidth,
-                int& outHeight) {
+void windowSize(int width, int height, int requestedZoom, int desktopWidth, int desktopHeight,
+                int& outWidth, int& outHeight) {
     const double aspect = width * 3 == height * 4 ? 1.0 : (width * 3.0) / (height * 4.0);
     int zoom = requestedZoom;
     if (zoom <= 0) {
         zoom = 1;
-        while (width * (zoom + 1) <= desktopWidth * 9 / 10 && height * aspect * (zoom + 1) <= desktopHeight * 9 / 10)
+        while (width * (zoom + 1) <= desktopWidth * 9 / 10 &&
+               height * aspect * (zoom + 1) <= desktopHeight * 9 / 10)
             ++zoom;
     }
     outWidth = width * zoom;

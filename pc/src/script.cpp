@@ -56,7 +56,11 @@ std::optional<int> parseButton(std::string_view word, int ifNone) {
 std::optional<std::pair<char32_t, size_t>> decodeUtf8(std::string_view text) {
     if (text.empty()) return std::nullopt;
     auto b = [&](size_t i) { return uint8_t(text[i]); };
-    size_t n = b(0) < 0x80 ? 1 : (b(0) >> 5) == 0x6 ? 2 : (b(0) >> 4) == 0xE ? 3 : (b(0) >> 3) == 0x1E ? 4 : 0;
+    size_t n = b(0) < 0x80           ? 1
+               : (b(0) >> 5) == 0x6  ? 2
+               : (b(0) >> 4) == 0xE  ? 3
+               : (b(0) >> 3) == 0x1E ? 4
+                                     : 0;
     if (n == 0 || n > text.size()) return std::nullopt;
     char32_t cp = n == 1 ? b(0) : n == 2 ? b(0) & 0x1F : n == 3 ? b(0) & 0x0F : b(0) & 0x07;
     for (size_t i = 1; i < n; ++i) {
@@ -206,7 +210,8 @@ std::vector<Event> parse(std::string_view text, std::vector<Problem>* problems) 
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         ++lineNumber;
         std::string error;
-        if (!parseLine(line, lineNumber, events, error) && problems) problems->push_back({lineNumber, error});
+        if (!parseLine(line, lineNumber, events, error) && problems)
+            problems->push_back({lineNumber, error});
     }
     return events;
 }

@@ -12,12 +12,12 @@ namespace pc::script {
 struct Event {
     enum Kind { key, move, click, press, release, wait, snap };
     Kind kind = key;
-    uint16_t code = 0;    // key
-    int x = 0, y = 0;     // move, click, press
-    int buttons = 0;      // click, press (mouse button bits); release: 0 = all
-    uint64_t ms = 0;      // wait
-    std::string name;     // snap
-    int line = 0;         // 1-based line of the script
+    uint16_t code = 0;  // key
+    int x = 0, y = 0;   // move, click, press
+    int buttons = 0;    // click, press (mouse button bits); release: 0 = all
+    uint64_t ms = 0;    // wait
+    std::string name;   // snap
+    int line = 0;       // 1-based line of the script
 };
 
 // The longest wait one line may ask for; longer ones are cut to it.

@@ -33,16 +33,18 @@ bool writePng(const std::string& path, int width, int height, const uint8_t* pix
         return false;
     }
     std::vector<png_color> colours(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) colours[size_t(i)] = {rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]};
+    for (int i = 0; i < count; ++i)
+        colours[size_t(i)] = {rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]};
     std::vector<png_bytep> rows(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) rows[size_t(y)] = const_cast<png_bytep>(pixels + size_t(y) * size_t(pitch));
+    for (int y = 0; y < height; ++y)
+        rows[size_t(y)] = const_cast<png_bytep>(pixels + size_t(y) * size_t(pitch));
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
     png_init_io(png, file.get());
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, colours.data(), count);
     png_set_compression_level(png, 6);
     png_set_rows(png, info, rows.data());
@@ -67,7 +69,8 @@ void appendUtf8(std::string& out, char32_t c) {
 bool writeFile(const std::string& path, const std::string& text) {
     File file(std::fopen(path.c_str(), "wb"));
     if (!file) return false;
-    return std::fwrite(text.data(), 1, text.size(), file.get()) == text.size() && std::fflush(file.get()) == 0;
+    return std::fwrite(text.data(), 1, text.size(), file.get()) == text.size() &&
+           std::fflush(file.get()) == 0;
 }
 
 bool writeTextFiles(const std::string& base) {
@@ -96,11 +99,13 @@ bool writeSnapshot(const std::string& base) {
         std::vector<uint8_t> indices(size_t(textPixelWidth) * textPixelHeight);
         renderText(indices.data(), false, false);
         for (int i = 0; i < 16 * 3; ++i) rgb[i] = expand6(standardColours()[i]);
-        return writePng(base + ".png", textPixelWidth, textPixelHeight, indices.data(), textPixelWidth, rgb, 16) &&
+        return writePng(base + ".png", textPixelWidth, textPixelHeight, indices.data(),
+                        textPixelWidth, rgb, 16) &&
                writeTextFiles(base);
     }
     for (int i = 0; i < 256 * 3; ++i) rgb[i] = expand6(palette()[i]);
-    return writePng(base + ".png", picture.width, picture.height, picture.pixels, picture.pitch, rgb, 256);
+    return writePng(base + ".png", picture.width, picture.height, picture.pixels, picture.pitch,
+                    rgb, 256);
 }
 
 }  // namespace pc::display

@@ -55,7 +55,8 @@ bool hasTickHook() { return bool(state.hook); }
 
 uint64_t nowUs() {
     if (state.isVirtual) return state.virtualUs;
-    return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(steady::now() - state.start).count());
+    return uint64_t(
+        std::chrono::duration_cast<std::chrono::microseconds>(steady::now() - state.start).count());
 }
 
 void runTicks() {
@@ -97,10 +98,8 @@ void advanceTo(uint64_t us) {
         // Asleep until a window event or the time, in slices that keep the
         // tick hook on time.
         const uint64_t left = std::min<uint64_t>(us - now, 10000);
-        if (left >= 1000)
-            backend::waitEvents(int(left / 1000));
-        else
-            std::this_thread::sleep_for(std::chrono::microseconds(left));
+        if (left >= 1000) backend::waitEvents(int(left / 1000));
+        else std::this_thread::sleep_for(std::chrono::microseconds(left));
     }
 }
 
@@ -114,8 +113,7 @@ namespace {
 constexpr uint64_t readCostUs = 1000;
 
 void readingTheClock() {
-    if (clock::isVirtual())
-        clock::advanceTo(clock::nowUs() + readCostUs);
+    if (clock::isVirtual()) clock::advanceTo(clock::nowUs() + readCostUs);
     else {
         clock::runTicks();
         input::idle();

@@ -35,8 +35,8 @@ State state;
 // Odd layouts (a granularity above 64 KB, a window smaller than the
 // granularity) are allowed: programs are expected to check and refuse them.
 bool sane(const VesaConfig& c) {
-    return c.granularityKb >= 1 && c.granularityKb <= 1024 && c.windowKb >= 1 && c.windowKb <= 1024 &&
-           c.memoryKb >= 1 && c.memoryKb <= 16384;
+    return c.granularityKb >= 1 && c.granularityKb <= 1024 && c.windowKb >= 1 &&
+           c.windowKb <= 1024 && c.memoryKb >= 1 && c.memoryKb <= 16384;
 }
 
 void apply(const VesaConfig& c) {
@@ -60,7 +60,8 @@ bool hasMode101() { return ready().config.enabled && memoryBytes() >= lineBytes 
 void positionWindow(int which, int position) {
     State& s = ready();
     if (which < 0 || which > 1) return;
-    const uint64_t offset = position < 0 ? memoryBytes() : uint64_t(position) * s.config.granularityKb * 1024;
+    const uint64_t offset =
+        position < 0 ? memoryBytes() : uint64_t(position) * s.config.granularityKb * 1024;
     s.windowOffset[which] = uint32_t(std::min<uint64_t>(offset, memoryBytes()));
 }
 
@@ -90,7 +91,8 @@ uint16_t modeInfo(uint16_t mode, ModeInfo& out) {
     if (!ready().config.enabled) return unsupported;
     if (mode != mode101 || !hasMode101()) return failed;
     out = ModeInfo{};
-    out.attributes = 0x001B;  // supported, extended information, colour, graphics; no BIOS text output
+    out.attributes =
+        0x001B;  // supported, extended information, colour, graphics; no BIOS text output
     out.windowAAttributes = 0x07;
     out.windowBAttributes = 0;
     out.granularity = uint16_t(state.config.granularityKb);
@@ -173,7 +175,8 @@ bool parseVesa(std::string_view text, VesaConfig& out) {
     int* fields[] = {&c.granularityKb, &c.windowKb, &c.memoryKb};
     for (int* field : fields) {
         const size_t comma = field == fields[2] ? text.size() : text.find(',');
-        if (comma == std::string_view::npos || !ascii::parsePositive(text.substr(0, comma), *field)) return false;
+        if (comma == std::string_view::npos || !ascii::parsePositive(text.substr(0, comma), *field))
+            return false;
         text.remove_prefix(std::min(comma + 1, text.size()));
     }
     if (!vesa::sane(c)) return false;

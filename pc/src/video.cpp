@@ -21,7 +21,7 @@ struct Cursor {
 };
 
 int mode = modeText;
-std::array<uint8_t, textColumns * textRows * 2> text = [] {
+std::array<uint8_t, textColumns* textRows* 2> text = [] {
     std::array<uint8_t, textColumns * textRows * 2> t{};
     for (size_t i = 0; i < t.size(); i += 2) {
         t[i] = ' ';
@@ -34,9 +34,8 @@ std::array<uint8_t, 256 * 3> colours{};
 Cursor cursor;
 
 constexpr uint8_t standard16[16 * 3] = {
-    0,  0,  0,  0,  0,  42, 0,  42, 0,  0,  42, 42, 42, 0,  0,  42, 0,  42,
-    42, 21, 0,  42, 42, 42, 21, 21, 21, 21, 21, 63, 21, 63, 21, 21, 63, 63,
-    63, 21, 21, 63, 21, 63, 63, 63, 21, 63, 63, 63,
+    0,  0,  0,  0,  0,  42, 0,  42, 0,  0,  42, 42, 42, 0,  0,  42, 0,  42, 42, 21, 0,  42, 42, 42,
+    21, 21, 21, 21, 21, 63, 21, 63, 21, 21, 63, 63, 63, 21, 21, 63, 21, 63, 63, 63, 21, 63, 63, 63,
 };
 
 void clearText() {
@@ -125,8 +124,7 @@ Picture currentPicture() {
     }
     case video::modeKit800:
         return {kit::screen(), kit::screenWidth, kit::screenHeight, kit::screenWidth};
-    default:
-        return {};
+    default: return {};
     }
 }
 

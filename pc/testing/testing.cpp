@@ -6,9 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -28,9 +28,10 @@ namespace {
 void makeRemovable(const fs::path& root) {
     std::error_code ec;
     fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        if (!it->is_symlink(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_symlink(ec))
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     }
 }
 
@@ -64,7 +65,8 @@ std::vector<std::string> childEnvironment(const ProcessOptions& options) {
     for (size_t i = 0; i < options.environment.size(); ++i) {
         const auto& [key, value] = options.environment[i];
         bool laterOne = false;
-        for (size_t j = i + 1; j < options.environment.size(); ++j) laterOne |= options.environment[j].first == key;
+        for (size_t j = i + 1; j < options.environment.size(); ++j)
+            laterOne |= options.environment[j].first == key;
         if (!laterOne) env.push_back(key + "=" + value);
     }
     return env;
@@ -114,7 +116,9 @@ TempDir& TempDir::operator=(TempDir&& other) noexcept {
     return *this;
 }
 
-std::string TempDir::operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
+std::string TempDir::operator/(std::string_view name) const {
+    return path_ + "/" + std::string(name);
+}
 
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
                          const ProcessOptions& options) {
@@ -126,11 +130,12 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (options.errorToOutput)
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    if (options.errorToOutput) posix_spawn_file_actions_adddup2(&actions, 1, 2);
     else
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
     if (!options.workingDirectory.empty())
         posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str());
 
@@ -143,13 +148,15 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     // A relative program name is taken from the parent's folder, not the
     // child's, so that callers can name build outputs as they see them.
     std::string path = program;
-    if (path.find('/') != std::string::npos && path.front() != '/') path = fs::absolute(path).string();
+    if (path.find('/') != std::string::npos && path.front() != '/')
+        path = fs::absolute(path).string();
 
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int spawned = path.find('/') == std::string::npos
-                            ? posix_spawnp(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data())
-                            : posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int spawned =
+        path.find('/') == std::string::npos
+            ? posix_spawnp(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data())
+            : posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return result;
 
@@ -170,15 +177,20 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
         while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
         }
     }
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.peakMemoryKb = highWater > 0 ? highWater : usage.ru_maxrss;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+    result.exitCode = WIFEXITED(status)     ? WEXITSTATUS(status)
+                      : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
+                                            : -1;
     result.out = readAll(outPath);
     if (!options.errorToOutput) result.err = readAll(errPath);
     return result;
 }
 
-void setEnvironment(const std::string& name, const std::string& value) { ::setenv(name.c_str(), value.c_str(), 1); }
+void setEnvironment(const std::string& name, const std::string& value) {
+    ::setenv(name.c_str(), value.c_str(), 1);
+}
 
 void unsetEnvironment(const std::string& name) { ::unsetenv(name.c_str()); }
 

@@ -28,8 +28,8 @@ struct Rgb {
 
 // The font record, also the layout of the editor's font file (4098 bytes).
 struct Font {
-    uint8_t width;   // at most 8
-    uint8_t height;  // at most 16
+    uint8_t width;       // at most 8
+    uint8_t height;      // at most 16
     uint8_t data[4096];  // 16 bytes per character; bit 7 is the leftmost pixel
 };
 static_assert(sizeof(Font) == 4098);
@@ -45,10 +45,10 @@ struct RasterBlock {
 constexpr size_t blockBytes(int w, int h) { return size_t(w + 1) * size_t(h + 1) + 4; }
 
 // Detection and modes.
-int detectAdapter();      // nonzero: an adapter that has the 800x600 mode
-int detectMouse();        // number of buttons, 0 when there is no mouse
-bool enter800();          // switches to 800x600x256, page cleared to 0
-void returnToText();      // back to text mode 3
+int detectAdapter();  // nonzero: an adapter that has the 800x600 mode
+int detectMouse();    // number of buttons, 0 when there is no mouse
+bool enter800();      // switches to 800x600x256, page cleared to 0
+void returnToText();  // back to text mode 3
 bool detectExtendedMemory(int& kilobytes, int& handles);
 
 // Page, palette, font, clip.
@@ -82,7 +82,7 @@ void putScreenFromXms(int handle);
 void freeXms(int handle);
 
 // The kit-drawn mouse cursor and the mouse state.
-void mouseStart();   // installs the kit's cursor handling
+void mouseStart();  // installs the kit's cursor handling
 void mouseStop();
 void mouseHide();
 void mouseShow();

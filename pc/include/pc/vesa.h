@@ -15,8 +15,8 @@ namespace pc::vesa {
 constexpr uint16_t success = 0x004F;
 
 struct ControllerInfo {
-    char signature[4] = {};   // "VESA"
-    uint16_t version = 0;     // 0x0102
+    char signature[4] = {};  // "VESA"
+    uint16_t version = 0;    // 0x0102
     std::string oem;
     uint32_t capabilities = 0;
     std::vector<uint16_t> modes;  // ends with 0xFFFF
@@ -54,9 +54,9 @@ struct ModeInfo {
     uint8_t directColourInfo = 0;
 };
 
-uint16_t controllerInfo(ControllerInfo& out);  // function 00h
-uint16_t modeInfo(uint16_t mode, ModeInfo& out);  // function 01h
-uint16_t setMode(uint16_t mode);  // function 02h; clears video memory
+uint16_t controllerInfo(ControllerInfo& out);             // function 00h
+uint16_t modeInfo(uint16_t mode, ModeInfo& out);          // function 01h
+uint16_t setMode(uint16_t mode);                          // function 02h; clears video memory
 uint16_t setDisplayStart(int firstPixel, int firstLine);  // function 07h
 // Function 05h: the same as the mode information's window routine, with a
 // status (fails for a position outside video memory).

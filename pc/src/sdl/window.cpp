@@ -53,9 +53,9 @@ constexpr Uint32 blinkMs = 267;
 
 // The arrow: 'X' outline, 'o' fill.
 constexpr const char* arrow[] = {
-    "X",           "XX",          "XoX",         "XooX",        "XoooX",       "XooooX",
-    "XoooooX",     "XooooooX",    "XoooooooX",   "XooooooooX",  "XoooooXXXXX", "XooXooX",
-    "XoX XooX",    "XX  XooX",    "X    XooX",   "     XooX",   "      XX",
+    "X",        "XX",       "XoX",       "XooX",       "XoooX",       "XooooX",
+    "XoooooX",  "XooooooX", "XoooooooX", "XooooooooX", "XoooooXXXXX", "XooXooX",
+    "XoX XooX", "XX  XooX", "X    XooX", "     XooX",  "      XX",
 };
 
 void drawArrow(std::vector<uint32_t>& frame, int width, int height, MouseArrow at) {
@@ -76,7 +76,8 @@ int modifiers(Uint16 mod) {
 const char* specialName(SDL_Keycode key) {
     switch (key) {
     case SDLK_ESCAPE: return "Esc";
-    case SDLK_RETURN: case SDLK_KP_ENTER: return "Enter";
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return "Enter";
     case SDLK_BACKSPACE: return "Backspace";
     case SDLK_TAB: return "Tab";
     case SDLK_UP: return "Up";
@@ -142,10 +143,8 @@ void keyDown(const SDL_Keysym& keysym) {
 void text(const char* utf8) {
     for (const char* p = utf8; *p; ++p) {
         const unsigned char c = static_cast<unsigned char>(*p);
-        if (c == ' ')
-            input::pushKeyNamed("Space");
-        else if (c > 0x20 && c < 0x7F)
-            input::pushKeyNamed(std::string(1, char(c)));
+        if (c == ' ') input::pushKeyNamed("Space");
+        else if (c > 0x20 && c < 0x7F) input::pushKeyNamed(std::string(1, char(c)));
     }
 }
 
@@ -198,7 +197,8 @@ bool open(int scale, std::string& error) {
     s = State{};
     s.requestedScale = scale;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    s.window = SDL_CreateWindow(programName().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, SDL_WINDOW_HIDDEN);
+    s.window = SDL_CreateWindow(programName().c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, 640, 480, SDL_WINDOW_HIDDEN);
     if (s.window) {
         s.renderer = SDL_CreateRenderer(s.window, -1, 0);
         if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
@@ -241,7 +241,8 @@ void handle(const SDL_Event& e) {
         input::mouseFromWindow(s.mouseX, s.mouseY, s.buttons);
         break;
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
             s.shown.forget();  // the picture must be drawn again
         break;
@@ -284,7 +285,8 @@ void show() {
     if (arrow.shown) drawArrow(s.frame, width, height, arrow);
     if (!s.texture || s.textureWidth != width || s.textureHeight != height) {
         if (s.texture) SDL_DestroyTexture(s.texture);
-        s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_STREAMING, width, height);
         s.textureWidth = width;
         s.textureHeight = height;
         if (!s.texture) {

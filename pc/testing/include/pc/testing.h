@@ -53,8 +53,8 @@ struct ProcessResult {
     // The exit code; 128 + signal number when the child was killed; -1 when
     // it could not be started.
     int exitCode = -1;
-    std::string out;  // standard output
-    std::string err;  // standard error
+    std::string out;     // standard output
+    std::string err;     // standard error
     double seconds = 0;  // wall time from start to exit
     // The child's peak resident memory. Without measurePeakMemory the host's
     // count is taken, which starts from the parent's own peak; with it, the
