@@ -142,7 +142,8 @@ template <bool kMasked>
 namespace {
 
 template <bool kMasked>
-[[gnu::always_inline]] inline bool Unpack(std::span<const uint8_t> source, std::span<uint8_t> output, size_t size) {
+[[gnu::always_inline]] inline bool Unpack(std::span<const uint8_t> source,
+                                          std::span<uint8_t> output, size_t size) {
     const uint8_t* s = source.data();
     const size_t sn = source.size();
     uint8_t* o = output.data();
@@ -204,11 +205,13 @@ template <bool kMasked>
 }
 
 #if defined(CODEC_MASKED)
-__attribute__((target("avx512f,avx512bw,bmi2"), flatten)) bool UnpackMasked(std::span<const uint8_t> source,
-                                                                             std::span<uint8_t> output, size_t size) {
+__attribute__((target("avx512f,avx512bw,bmi2"), flatten)) bool UnpackMasked(
+    std::span<const uint8_t> source, std::span<uint8_t> output, size_t size) {
     return Unpack<true>(source, output, size);
 }
-bool MaskedAvailable() { return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi2"); }
+bool MaskedAvailable() {
+    return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi2");
+}
 bool maskedWanted = MaskedAvailable();
 #endif
 
@@ -295,7 +298,8 @@ namespace {
     auto pairs16 = [&](size_t at) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at + 1));
-        return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))));
+        return static_cast<uint64_t>(
+            static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))));
     };
     return pairs16(p) | pairs16(p + 16) << 16 | pairs16(p + 32) << 32 | pairs16(p + 48) << 48;
 #else
@@ -342,7 +346,8 @@ inline uint64_t EqualPairTail(const uint8_t* s, size_t p, size_t n) {
 // fills, and the bytes between runs, which become literals of up to 63.
 class BackCopyPacker {
 public:
-    BackCopyPacker(const uint8_t* s, size_t n, uint8_t* o, size_t room) : s_(s), n_(n), o_(o), room_(room) {}
+    BackCopyPacker(const uint8_t* s, size_t n, uint8_t* o, size_t room)
+        : s_(s), n_(n), o_(o), room_(room) {}
 
     // The bytes from pos_ up to the run starting at first, then the run of
     // bytes first to last.
@@ -390,7 +395,8 @@ private:
     // more than twice the input it packs (the end command aside).
     [[gnu::always_inline]] void putFill(size_t count, uint8_t value) {
         if constexpr (std::endian::native == std::endian::little) {
-            const uint32_t command = 0xFEu | static_cast<uint32_t>(count) << 8 | uint32_t{value} << 24;
+            const uint32_t command =
+                0xFEu | static_cast<uint32_t>(count) << 8 | uint32_t{value} << 24;
             std::memcpy(o_ + op_, &command, 4);  // the four bytes below in one store
         } else {
             o_[op_] = 0xFE;
@@ -416,10 +422,11 @@ constexpr size_t kEdgeWindow = 2048;
 // byte) and where it stops (its last byte). Finding them for a window first
 // leaves the packing loop with no search and no data-dependent branches.
 template <bool kWide>
-[[gnu::always_inline]] inline size_t PackBackCopy(const uint8_t* s, size_t n, uint8_t* o, size_t room) {
+[[gnu::always_inline]] inline size_t PackBackCopy(const uint8_t* s, size_t n, uint8_t* o,
+                                                  size_t room) {
     BackCopyPacker packer(s, n, o, room);
     size_t edges[kEdgeWindow + 72];
-    bool open = false;     // a run started in an earlier window goes on
+    bool open = false;  // a run started in an earlier window goes on
     size_t openStart = 0;
     uint64_t previous = 0;  // equal-pair bit of the position before the block
     for (size_t base = 0; base < n; base += kEdgeWindow) {
@@ -464,12 +471,13 @@ template <bool kWide>
 }
 
 #if defined(CODEC_WIDE)
-__attribute__((target("avx2,popcnt,bmi"))) size_t PackBackCopyWide(const uint8_t* s, size_t n, uint8_t* o,
-                                                                     size_t room) {
+__attribute__((target("avx2,popcnt,bmi"))) size_t PackBackCopyWide(const uint8_t* s, size_t n,
+                                                                   uint8_t* o, size_t room) {
     return PackBackCopy<true>(s, n, o, room);
 }
 bool WideAvailable() {
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+           __builtin_cpu_supports("bmi");
 }
 bool wideWanted = WideAvailable();
 #endif

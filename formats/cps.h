@@ -47,7 +47,7 @@ bool ReadCpsHeader(std::span<const uint8_t> file, CpsHeader& out);
 struct CpsPicture {
     std::vector<uint8_t> pixels;  // 64,000 indices, 320 per row, top row first
     bool hasPalette = false;
-    Palette palette;              // valid only when hasPalette
+    Palette palette;  // valid only when hasPalette
 };
 
 // Reads a whole CPS from memory in the viewer's order: header, size test,

@@ -46,15 +46,16 @@ struct WriteSession {
     ~WriteSession() { png_destroy_write_struct(&png, &info); }
 };
 
-PictureError readHeaderAndRows(png_structp png, png_infop info, const PcxRules& rules, IndexedPicture& out,
-                               std::vector<png_bytep>& rows) {
+PictureError readHeaderAndRows(png_structp png, png_infop info, const PcxRules& rules,
+                               IndexedPicture& out, std::vector<png_bytep>& rows) {
     if (setjmp(png_jmpbuf(png))) return PictureError::wrongFormat;
     png_read_info(png, info);
     if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE) return PictureError::notIndexed;
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
     if (width > 65535 || height > 65535) return PictureError::tooLarge;
-    if (PictureError e = CheckPictureSize(int(width), int(height), rules); e != PictureError::none) return e;
+    if (PictureError e = CheckPictureSize(int(width), int(height), rules); e != PictureError::none)
+        return e;
 
     if (png_get_bit_depth(png, info) < 8) png_set_packing(png);
     png_set_interlace_handling(png);
@@ -98,11 +99,12 @@ bool writeRows(png_structp png, png_infop info, int width, int height, const png
 bool IsPngName(std::string_view name) {
     if (name.size() < 4) return false;
     std::string_view tail = name.substr(name.size() - 4);
-    return tail[0] == '.' && std::tolower(uint8_t(tail[1])) == 'p' && std::tolower(uint8_t(tail[2])) == 'n' &&
-           std::tolower(uint8_t(tail[3])) == 'g';
+    return tail[0] == '.' && std::tolower(uint8_t(tail[1])) == 'p' &&
+           std::tolower(uint8_t(tail[2])) == 'n' && std::tolower(uint8_t(tail[3])) == 'g';
 }
 
-PictureError DecodeIndexedPng(std::span<const uint8_t> file, const PcxRules& rules, IndexedPicture& out) {
+PictureError DecodeIndexedPng(std::span<const uint8_t> file, const PcxRules& rules,
+                              IndexedPicture& out) {
     if (file.size() < 8 || png_sig_cmp(file.data(), 0, 8) != 0) return PictureError::wrongFormat;
     ReadSession s;
     s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
@@ -126,7 +128,8 @@ std::vector<uint8_t> EncodeIndexedPng(int width, int height, std::span<const uin
         colours[i] = png_color{palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2]};
     std::vector<png_bytep> rows(static_cast<size_t>(height));
     for (size_t y = 0; y < rows.size(); ++y)
-        rows[y] = const_cast<png_bytep>(pixels.data() + y * size_t(width));  // libpng only reads them
+        rows[y] =
+            const_cast<png_bytep>(pixels.data() + y * size_t(width));  // libpng only reads them
     WriteSession s;
     s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
     if (!s.png) return out;
@@ -165,8 +168,8 @@ PictureError ReadIndexedPngFile(std::string_view name, const PcxRules& rules, In
     return DecodeIndexedPng(file, rules, out);
 }
 
-PictureError WriteIndexedPngFile(std::string_view name, int width, int height, std::span<const uint8_t> pixels,
-                                 const Palette8& palette) {
+PictureError WriteIndexedPngFile(std::string_view name, int width, int height,
+                                 std::span<const uint8_t> pixels, const Palette8& palette) {
     std::vector<uint8_t> bytes = EncodeIndexedPng(width, height, pixels, palette);
     if (bytes.empty()) return PictureError::writeError;
     return WriteWholeFile(name, bytes);

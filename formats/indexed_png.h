@@ -19,7 +19,8 @@ namespace formats {
 // True when name ends in ".png", in any case.
 bool IsPngName(std::string_view name);
 
-PictureError DecodeIndexedPng(std::span<const uint8_t> file, const PcxRules& rules, IndexedPicture& out);
+PictureError DecodeIndexedPng(std::span<const uint8_t> file, const PcxRules& rules,
+                              IndexedPicture& out);
 
 // Empty on failure (bad size or a libpng error).
 std::vector<uint8_t> EncodeIndexedPng(int width, int height, std::span<const uint8_t> pixels,

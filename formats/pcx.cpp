@@ -102,14 +102,19 @@ constexpr ShuffleTables makeShuffleTables() {
 
 constexpr ShuffleTables kShuffle = makeShuffleTables();
 
-inline __m128i tableRow(const uint8_t (&row)[16]) { return _mm_load_si128(reinterpret_cast<const __m128i*>(row)); }
+inline __m128i tableRow(const uint8_t (&row)[16]) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(row));
+}
 
 // Sixteen single bytes, some high, to at most 32 output bytes; writes 32.
-__attribute__((target("ssse3"))) inline size_t expandSingles(__m128i a, unsigned high, uint8_t* out) {
+__attribute__((target("ssse3"))) inline size_t expandSingles(__m128i a, unsigned high,
+                                                             uint8_t* out) {
     const unsigned m0 = high & 0xFF, m1 = high >> 8;
-    const __m128i lo = _mm_or_si128(_mm_shuffle_epi8(a, tableRow(kShuffle.expand[m0])), tableRow(kShuffle.prefix[m0]));
-    const __m128i hi = _mm_or_si128(_mm_shuffle_epi8(_mm_srli_si128(a, 8), tableRow(kShuffle.expand[m1])),
-                                    tableRow(kShuffle.prefix[m1]));
+    const __m128i lo = _mm_or_si128(_mm_shuffle_epi8(a, tableRow(kShuffle.expand[m0])),
+                                    tableRow(kShuffle.prefix[m0]));
+    const __m128i hi =
+        _mm_or_si128(_mm_shuffle_epi8(_mm_srli_si128(a, 8), tableRow(kShuffle.expand[m1])),
+                     tableRow(kShuffle.prefix[m1]));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), lo);
     const size_t o = kShuffle.expandedLength[m0];
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), hi);
@@ -119,7 +124,8 @@ __attribute__((target("ssse3"))) inline size_t expandSingles(__m128i a, unsigned
 // The bytes of v whose bit in keep is set, in order; writes 16.
 __attribute__((target("ssse3"))) inline size_t compactKept(__m128i v, unsigned keep, uint8_t* out) {
     const unsigned k0 = keep & 0xFF, k1 = keep >> 8 & 0xFF;
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(v, tableRow(kShuffle.compact[k0])));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
+                     _mm_shuffle_epi8(v, tableRow(kShuffle.compact[k0])));
     const size_t o = kShuffle.kept[k0];
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + o),
                      _mm_shuffle_epi8(_mm_srli_si128(v, 8), tableRow(kShuffle.compact[k1])));
@@ -155,11 +161,13 @@ inline unsigned countBytes(unsigned high) {
 }
 
 #if defined(PCX_WIDE)
-#define PCX_WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt,bmi,bmi2")))
+#define PCX_WIDE_TARGET \
+    __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt,bmi,bmi2")))
 
 const bool wideWanted = __builtin_cpu_supports("avx512bw") &&
-                        __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
-                        __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi2");
+                        __builtin_cpu_supports("avx512vbmi") &&
+                        __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("popcnt") &&
+                        __builtin_cpu_supports("bmi2");
 
 // countBytes over 64 bytes; a carry out of the top bit is dropped, which
 // clears a stretch that runs to the block's end just the same.
@@ -177,8 +185,8 @@ inline uint64_t countBytes64(uint64_t high) {
 // counts. At the line's end only the pixels up to it are stored and the
 // source stops after the last one. False, with nothing moved, when the
 // source has fewer than 64 bytes left.
-PCX_WIDE_TARGET inline bool decodeBlock64(const uint8_t* src, size_t& s, size_t srcSize, uint8_t* dst, size_t& d,
-                                          size_t width) {
+PCX_WIDE_TARGET inline bool decodeBlock64(const uint8_t* src, size_t& s, size_t srcSize,
+                                          uint8_t* dst, size_t& d, size_t width) {
     if (s + 64 > srcSize) return false;
     const size_t room = width - d;
     const __mmask64 inLine = _bzhi_u64(~0ull, unsigned(room < 64 ? room : 64));
@@ -247,7 +255,8 @@ PCX_WIDE_TARGET inline size_t putSingles32(__m512i a, size_t count, uint8_t* out
                                                       _mm512_set1_epi8(char(kRunFlag)));
     const __m512i pairs = _mm512_maskz_permutexvar_epi8(~0ull, _mm512_load_si512(kPairUp), a);
     const __m512i prefixed = _mm512_mask_blend_epi8(evenSlots, pairs, _mm512_set1_epi8(char(0xC1)));
-    const uint64_t keep = (_pdep_u64(high, evenSlots) | ~evenSlots) & _bzhi_u64(~0ull, unsigned(2 * count));
+    const uint64_t keep =
+        (_pdep_u64(high, evenSlots) | ~evenSlots) & _bzhi_u64(~0ull, unsigned(2 * count));
     _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(keep, prefixed));
     return count + size_t(_mm_popcnt_u64(high));
 }
@@ -261,8 +270,8 @@ PCX_WIDE_TARGET inline size_t putRun64(const uint8_t* line, size_t& j, size_t wi
     const size_t left = width - j;
     const __mmask64 inLine = _bzhi_u64(~0ull, unsigned(left < 64 ? left : 64));
     const uint8_t v = line[j];
-    const uint64_t same =
-        _mm512_mask_cmpeq_epi8_mask(inLine, _mm512_maskz_loadu_epi8(inLine, line + j), _mm512_set1_epi8(char(v)));
+    const uint64_t same = _mm512_mask_cmpeq_epi8_mask(
+        inLine, _mm512_maskz_loadu_epi8(inLine, line + j), _mm512_set1_epi8(char(v)));
     const size_t length = size_t(_tzcnt_u64(~same));  // 1 to 64
     // A takes up to 63 bytes; B counts the equal neighbours.
     const size_t n = kLeaveLast ? length - 1 : (length < 63 ? length : 63);
@@ -289,7 +298,8 @@ PCX_WIDE_TARGET inline size_t putRun64(const uint8_t* line, size_t& j, size_t wi
 // Thirty-two positions at a time while their successors lie in the line;
 // out has room, as o <= 2 * j.
 template <bool kLeaveLast>
-PCX_WIDE_TARGET inline void encodeBlocks32(const uint8_t* line, size_t& j, size_t width, uint8_t* out, size_t& o) {
+PCX_WIDE_TARGET inline void encodeBlocks32(const uint8_t* line, size_t& j, size_t width,
+                                           uint8_t* out, size_t& o) {
     while (j + 33 <= width) {
         const __mmask64 low32 = 0xFFFFFFFFull;
         const __m512i a = _mm512_maskz_loadu_epi8(low32, line + j);
@@ -311,7 +321,8 @@ PCX_WIDE_TARGET inline void encodeBlocks32(const uint8_t* line, size_t& j, size_
 #endif
 
 template <bool kLeaveLast, bool kShuffles, bool kWide = false>
-__attribute__((always_inline)) inline size_t encodeLine(std::span<const uint8_t> span, uint8_t* out) {
+__attribute__((always_inline)) inline size_t encodeLine(std::span<const uint8_t> span,
+                                                        uint8_t* out) {
     const uint8_t* line = span.data();
     const size_t width = span.size();
     size_t j = 0;
@@ -333,8 +344,9 @@ __attribute__((always_inline)) inline size_t encodeLine(std::span<const uint8_t>
             } else {
 #if defined(PCX_SHUFFLES)
                 if constexpr (kShuffles) {
-                    o += expandSingles(a, unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(a, high), a))),
-                                       out + o);
+                    o += expandSingles(
+                        a, unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(a, high), a))),
+                        out + o);
                 } else
 #endif
                     o += putSingles(line + j, 16, out + o);
@@ -366,14 +378,16 @@ size_t encodeLinePortable(std::span<const uint8_t> line, uint8_t* out) {
 
 #if defined(PCX_SHUFFLES)
 template <bool kLeaveLast>
-__attribute__((target("ssse3"))) size_t encodeLineShuffled(std::span<const uint8_t> line, uint8_t* out) {
+__attribute__((target("ssse3"))) size_t encodeLineShuffled(std::span<const uint8_t> line,
+                                                           uint8_t* out) {
     return encodeLine<kLeaveLast, true>(line, out);
 }
 #endif
 
 #if defined(PCX_WIDE)
 template <bool kLeaveLast>
-PCX_WIDE_TARGET __attribute__((flatten)) size_t encodeLineWide(std::span<const uint8_t> line, uint8_t* out) {
+PCX_WIDE_TARGET __attribute__((flatten)) size_t encodeLineWide(std::span<const uint8_t> line,
+                                                               uint8_t* out) {
     return encodeLine<kLeaveLast, true, true>(line, out);
 }
 #endif
@@ -390,7 +404,8 @@ size_t encodeLineFastest(std::span<const uint8_t> line, uint8_t* out) {
 }
 
 template <bool kShuffles, bool kWide = false>
-__attribute__((always_inline)) inline PcxLineResult decodeLine(std::span<const uint8_t> source, std::span<uint8_t> line) {
+__attribute__((always_inline)) inline PcxLineResult decodeLine(std::span<const uint8_t> source,
+                                                               std::span<uint8_t> line) {
     const uint8_t* src = source.data();
     const size_t srcSize = source.size();
     uint8_t* dst = line.data();
@@ -409,8 +424,8 @@ __attribute__((always_inline)) inline PcxLineResult decodeLine(std::span<const u
         // Plain pixels go across sixteen at a time, up to the first count.
         if (d + 16 <= width && s + 16 <= srcSize) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + s));
-            const unsigned high =
-                unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(char(kRunFlag))), v)));
+            const unsigned high = unsigned(_mm_movemask_epi8(
+                _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(char(kRunFlag))), v)));
             if (high == 0) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + d), v);
                 s += 16;
@@ -474,7 +489,8 @@ __attribute__((always_inline)) inline PcxLineResult decodeLine(std::span<const u
 #if defined(__SSE2__)
             } else if (d + 64 <= width) {
                 const __m128i fill = _mm_set1_epi8(char(value));
-                for (size_t k = 0; k < 64; k += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + d + k), fill);
+                for (size_t k = 0; k < 64; k += 16)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + d + k), fill);
 #endif
             } else {
                 std::memset(dst + d, value, n);
@@ -493,17 +509,21 @@ __attribute__((target("ssse3"))) PcxLineResult decodeLineShuffled(std::span<cons
 #endif
 
 #if defined(PCX_WIDE)
-PCX_WIDE_TARGET __attribute__((flatten)) PcxLineResult decodeLineWide(std::span<const uint8_t> source,
-                                                                      std::span<uint8_t> line) {
+PCX_WIDE_TARGET __attribute__((flatten)) PcxLineResult decodeLineWide(
+    std::span<const uint8_t> source, std::span<uint8_t> line) {
     return decodeLine<true, true>(source, line);
 }
 #endif
 
 }  // namespace
 
-size_t EncodePcxLineA(std::span<const uint8_t> line, uint8_t* out) { return encodeLineFastest<false>(line, out); }
+size_t EncodePcxLineA(std::span<const uint8_t> line, uint8_t* out) {
+    return encodeLineFastest<false>(line, out);
+}
 
-size_t EncodePcxLineB(std::span<const uint8_t> line, uint8_t* out) { return encodeLineFastest<true>(line, out); }
+size_t EncodePcxLineB(std::span<const uint8_t> line, uint8_t* out) {
+    return encodeLineFastest<true>(line, out);
+}
 
 bool SelectPcxShuffles(bool wanted) {
 #if defined(PCX_SHUFFLES)
@@ -515,7 +535,8 @@ bool SelectPcxShuffles(bool wanted) {
 }
 
 size_t EncodePcxLine(PcxLineEncoder encoder, std::span<const uint8_t> line, uint8_t* out) {
-    return encoder == PcxLineEncoder::variantA ? EncodePcxLineA(line, out) : EncodePcxLineB(line, out);
+    return encoder == PcxLineEncoder::variantA ? EncodePcxLineA(line, out)
+                                               : EncodePcxLineB(line, out);
 }
 
 PcxLineResult DecodePcxLine(std::span<const uint8_t> source, std::span<uint8_t> line) {
@@ -617,7 +638,8 @@ PictureError DecodePcx(std::span<const uint8_t> file, const PcxRules& rules, Ind
         if (r.produced < w) {
             if (rules.requireWholeData) return PictureError::tooShort;
             // The decoder may have scribbled past what it produced.
-            std::fill(out.pixels.begin() + ptrdiff_t(y * w + r.produced), out.pixels.end(), uint8_t(0));
+            std::fill(out.pixels.begin() + ptrdiff_t(y * w + r.produced), out.pixels.end(),
+                      uint8_t(0));
             break;  // the rest of the picture stays 0
         }
     }
@@ -633,7 +655,8 @@ std::string PcxErrorText(PictureError error, const PcxRules& rules, std::string_
         return shapes ? "Could not open PCX file : " + n + " !" : "Could not open PCX file !";
     case PictureError::readError:
         return shapes ? "Error reading PCX file : " + n + " !" : "Error reading PCX file !";
-    case PictureError::wrongFormat: return shapes ? "Wrong PCX file format !" : "Wrong file format !";
+    case PictureError::wrongFormat:
+        return shapes ? "Wrong PCX file format !" : "Wrong file format !";
     case PictureError::notSuitable: return "This is not a suitable PCX file !";
     case PictureError::not256Colours: return "This is not a 256 color PCX !";
     case PictureError::notIndexed: return "This is not a 256 color PCX !";
@@ -650,7 +673,8 @@ std::string PcxErrorText(PictureError error, const PcxRules& rules, std::string_
 
 PictureError ReadWholeFile(std::string_view name, std::vector<uint8_t>& out) {
     pc::dos::Handle h = pc::dos::noHandle;
-    if (pc::dos::open(name, pc::dos::Access::read, h) != pc::dos::ok) return PictureError::cannotOpen;
+    if (pc::dos::open(name, pc::dos::Access::read, h) != pc::dos::ok)
+        return PictureError::cannotOpen;
     int64_t size = 0;
     int rc = pc::dos::size(h, size);
     if (rc == pc::dos::ok && size >= 0) {
@@ -677,8 +701,9 @@ PictureError ReadPcxFile(std::string_view name, const PcxRules& rules, IndexedPi
     return DecodePcx(file, rules, out);
 }
 
-PictureError WritePcxFile(std::string_view name, int width, int height, std::span<const uint8_t> pixels,
-                          const Palette8& palette, PcxLineEncoder encoder) {
+PictureError WritePcxFile(std::string_view name, int width, int height,
+                          std::span<const uint8_t> pixels, const Palette8& palette,
+                          PcxLineEncoder encoder) {
     std::vector<uint8_t> bytes = EncodePcx(width, height, pixels, palette, encoder);
     if (bytes.empty()) return PictureError::writeError;
     return WriteWholeFile(name, bytes);

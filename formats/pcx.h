@@ -79,8 +79,8 @@ struct PcxRules {
     int exactWidth = 0;           // 0: any width up to maxWidth
     int exactHeight = 0;          // 0: any height
     int maxWidth = 2048;
-    size_t maxPixels = 65535;     // width * height beyond this is too large
-    bool requireWholeData = true; // data ending before the last line fails
+    size_t maxPixels = 65535;      // width * height beyond this is too large
+    bool requireWholeData = true;  // data ending before the last line fails
 
     static PcxRules forShapes();
     static PcxRules forPicture();
@@ -95,10 +95,10 @@ enum class PictureError {
     not256Colours,  // PCX colour depth
     notIndexed,     // PNG colour type
     noPalette,
-    wrongSize,      // not the exact size the rules ask for
+    wrongSize,  // not the exact size the rules ask for
     tooLarge,
     bytesPerLine,
-    tooShort,       // encoded data end before the last line
+    tooShort,  // encoded data end before the last line
     cannotCreate,
     writeError,
 };

@@ -60,7 +60,8 @@ std::span<const uint8_t> ShpDecoder::frameData(size_t index) const {
 long ShpDecoder::referencedFrame(size_t index) const {
     if (index >= table_.size()) return -1;
     const uint16_t wanted = static_cast<uint16_t>(table_[index].reference);
-    auto it = std::lower_bound(byOffset_.begin(), byOffset_.end(), std::make_pair(wanted, uint32_t{0}));
+    auto it =
+        std::lower_bound(byOffset_.begin(), byOffset_.end(), std::make_pair(wanted, uint32_t{0}));
     if (it == byOffset_.end() || it->first != wanted) return -1;
     return static_cast<long>(it->second);
 }

@@ -33,8 +33,8 @@ struct ShpHeader {
 };
 
 struct ShpEntry {
-    uint32_t offset = 0;  // 24 bits: frame data from the start of the file
-    uint8_t format = 0;   // shpKeyFrame, shpDeltaKey, shpDeltaPrevious
+    uint32_t offset = 0;     // 24 bits: frame data from the start of the file
+    uint8_t format = 0;      // shpKeyFrame, shpDeltaKey, shpDeltaPrevious
     uint32_t reference = 0;  // 24 bits: data offset of the key frame (0x40)
     uint8_t referenceFormat = 0;
 

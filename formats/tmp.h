@@ -35,11 +35,11 @@ struct TmpHeader {
 
 enum class TmpError {
     none,
-    truncated,         // header or index table lies beyond the bytes given
-    notTemplate,       // markers wrong
-    tooLarge,          // file-size field above 64,000
-    wrongTileSize,     // tiles not 24x24
-    imageBeyondFile,   // a cell names an image that does not lie in the file
+    truncated,        // header or index table lies beyond the bytes given
+    notTemplate,      // markers wrong
+    tooLarge,         // file-size field above 64,000
+    wrongTileSize,    // tiles not 24x24
+    imageBeyondFile,  // a cell names an image that does not lie in the file
 };
 
 // False when fewer than 32 bytes.
@@ -54,7 +54,9 @@ struct TmpTemplate {
 
     size_t cellCount() const { return cells.size(); }
     // A cell beyond the table counts as empty.
-    bool cellEmpty(size_t cell) const { return cell >= cells.size() || cells[cell] == tmpEmptyCell; }
+    bool cellEmpty(size_t cell) const {
+        return cell >= cells.size() || cells[cell] == tmpEmptyCell;
+    }
     // The 576 pixels of an image, or an empty span when it is not in the file.
     std::span<const uint8_t> image(size_t imageNumber) const;
     // The image of a cell; empty span for an empty cell or a missing image.

@@ -68,7 +68,8 @@ std::vector<uint8_t> WsaWriter::finish(bool loop) const {
     const std::vector<uint8_t> zeros(header_.frameBytes(), 0);
     std::vector<std::vector<uint8_t>> packed;
     for (size_t i = 0; i < n; ++i)
-        packed.push_back(EncodeBackCopy(EncodeXorDelta(i == 0 ? zeros : frames_[i - 1], frames_[i])));
+        packed.push_back(
+            EncodeBackCopy(EncodeXorDelta(i == 0 ? zeros : frames_[i - 1], frames_[i])));
     if (loop && n > 0) packed.push_back(EncodeBackCopy(EncodeXorDelta(frames_[n - 1], frames_[0])));
 
     const size_t entries = n + 2;
