@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
     Line();
     Arguments args = parseArguments(argc, argv);
     const std::string source = WithExtension(args.source, ".TMP");
-    const std::string dest = args.dest.empty() ? WithoutExtension(source) + ".PCX" : WithExtension(args.dest, ".PCX");
+    const std::string dest =
+        args.dest.empty() ? WithoutExtension(source) + ".PCX" : WithExtension(args.dest, ".PCX");
 
     const formats::Palette palette = LoadNamedPalette(args.palette);
 
@@ -107,7 +108,8 @@ int main(int argc, char** argv) {
         for (size_t row = 0; row < side; ++row)
             std::copy_n(image.data() + row * side, side, pixels.data() + (y + row) * width + x);
     }
-    if (!FinishPicture(out, dest, int(width), int(side * rows), pixels, palette, formats::PcxLineEncoder::variantA))
+    if (!FinishPicture(out, dest, int(width), int(side * rows), pixels, palette,
+                       formats::PcxLineEncoder::variantA))
         Fail(PictureWriteError(dest));
 
     std::string report;
@@ -116,13 +118,15 @@ int main(int argc, char** argv) {
     Line(report);
 
     if (args.emptyReport) {
-        const std::string name =
-            args.emptyReport->empty() ? WithoutExtension(source) + ".TXT" : WithExtension(*args.emptyReport, ".TXT");
+        const std::string name = args.emptyReport->empty()
+                                     ? WithoutExtension(source) + ".TXT"
+                                     : WithExtension(*args.emptyReport, ".TXT");
         Line("Writing to file : " + name);
         OutputFile text;
         if (!text.begin(name)) Fail("Error opening file !");
         const std::string lineText = report + "\r\n";
-        if (!text.write(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(lineText.data()), lineText.size())) ||
+        if (!text.write(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(lineText.data()),
+                                                 lineText.size())) ||
             !text.commit())
             Fail("Error writing file !");
     }

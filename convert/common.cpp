@@ -74,12 +74,17 @@ void CommandLine::error(const std::string& message) const {
     Finish(kArgumentError);
 }
 
-void CommandLine::invalid(const std::string& arg) const { error("Invalid parameter : " + arg + " !"); }
+void CommandLine::invalid(const std::string& arg) const {
+    error("Invalid parameter : " + arg + " !");
+}
 
-void CommandLine::tooMany(const std::string& arg) const { error("Too many parameters : " + arg + " !"); }
+void CommandLine::tooMany(const std::string& arg) const {
+    error("Too many parameters : " + arg + " !");
+}
 
-void CommandLine::parse(int argc, char** argv, std::string& source, std::string& dest,
-                        const std::function<void(char letter, const std::string& arg)>& onOption) const {
+void CommandLine::parse(
+    int argc, char** argv, std::string& source, std::string& dest,
+    const std::function<void(char letter, const std::string& arg)>& onOption) const {
     if (argc < 2) error("Missing parameters !");
     bool haveDest = false;
     for (int i = 1; i < argc; ++i) {
@@ -115,16 +120,22 @@ std::string WithExtension(std::string_view name, std::string_view extension) {
     return s;
 }
 
-std::string ExtensionOf(std::string_view name) { return std::string(name.substr(extensionStart(name))); }
+std::string ExtensionOf(std::string_view name) {
+    return std::string(name.substr(extensionStart(name)));
+}
 
-std::string DirectoryPart(std::string_view name) { return std::string(name.substr(0, nameStart(name))); }
+std::string DirectoryPart(std::string_view name) {
+    return std::string(name.substr(0, nameStart(name)));
+}
 
 std::string StemOf(std::string_view name) {
     size_t start = nameStart(name);
     return std::string(name.substr(start, extensionStart(name) - start));
 }
 
-std::string WithoutExtension(std::string_view name) { return std::string(name.substr(0, extensionStart(name))); }
+std::string WithoutExtension(std::string_view name) {
+    return std::string(name.substr(0, extensionStart(name)));
+}
 
 std::string FrameName(std::string_view base, int frame, std::string_view extension) {
     char digits[16];
@@ -146,13 +157,15 @@ std::optional<uint32_t> Decimal(std::string_view text) {
 
 std::string Hex(uint32_t value, int digits) {
     std::string s(size_t(digits), '0');
-    for (int i = digits - 1; i >= 0; --i, value >>= 4) s[size_t(i)] = "0123456789ABCDEF"[value & 15];
+    for (int i = digits - 1; i >= 0; --i, value >>= 4)
+        s[size_t(i)] = "0123456789ABCDEF"[value & 15];
     return s;
 }
 
 PaletteLoad LoadGamePalette(std::string_view name, formats::Palette& out) {
     pc::dos::Handle h = pc::dos::noHandle;
-    if (pc::dos::open(name, pc::dos::Access::read, h) != pc::dos::ok) return PaletteLoad::cannotOpen;
+    if (pc::dos::open(name, pc::dos::Access::read, h) != pc::dos::ok)
+        return PaletteLoad::cannotOpen;
     int rc = pc::dos::readExact(h, out.rgb.data(), out.rgb.size());
     pc::dos::close(h);
     return rc == pc::dos::ok ? PaletteLoad::ok : PaletteLoad::tooShort;
@@ -199,8 +212,8 @@ void OutputFile::abort() {
     std::erase(pendingOutputs(), this);
 }
 
-bool ReadPicture(std::string_view name, const formats::PcxRules& rules, formats::IndexedPicture& out,
-                 std::string& message) {
+bool ReadPicture(std::string_view name, const formats::PcxRules& rules,
+                 formats::IndexedPicture& out, std::string& message) {
     const bool png = formats::IsPngName(name);
     formats::PictureError e = png ? formats::ReadIndexedPngFile(name, rules, out)
                                   : formats::ReadPcxFile(name, rules, out);
@@ -209,8 +222,9 @@ bool ReadPicture(std::string_view name, const formats::PcxRules& rules, formats:
     return false;
 }
 
-std::vector<uint8_t> EncodePicture(std::string_view name, int width, int height, std::span<const uint8_t> pixels,
-                                   const formats::Palette& palette, formats::PcxLineEncoder encoder) {
+std::vector<uint8_t> EncodePicture(std::string_view name, int width, int height,
+                                   std::span<const uint8_t> pixels, const formats::Palette& palette,
+                                   formats::PcxLineEncoder encoder) {
     const formats::Palette8 colours = formats::PaletteToPcx(palette);
     return formats::IsPngName(name) ? formats::EncodeIndexedPng(width, height, pixels, colours)
                                     : formats::EncodePcx(width, height, pixels, colours, encoder);
@@ -224,18 +238,24 @@ std::string pictureError(formats::PictureError error, std::string_view name) {
 }
 }  // namespace
 
-std::string PictureCreateError(std::string_view name) { return pictureError(formats::PictureError::cannotCreate, name); }
+std::string PictureCreateError(std::string_view name) {
+    return pictureError(formats::PictureError::cannotCreate, name);
+}
 
-std::string PictureWriteError(std::string_view name) { return pictureError(formats::PictureError::writeError, name); }
+std::string PictureWriteError(std::string_view name) {
+    return pictureError(formats::PictureError::writeError, name);
+}
 
-bool FinishPicture(OutputFile& file, std::string_view name, int width, int height, std::span<const uint8_t> pixels,
-                   const formats::Palette& palette, formats::PcxLineEncoder encoder) {
+bool FinishPicture(OutputFile& file, std::string_view name, int width, int height,
+                   std::span<const uint8_t> pixels, const formats::Palette& palette,
+                   formats::PcxLineEncoder encoder) {
     std::vector<uint8_t> bytes = EncodePicture(name, width, height, pixels, palette, encoder);
     return !bytes.empty() && file.write(bytes) && file.commit();
 }
 
 bool WritePicture(std::string_view name, int width, int height, std::span<const uint8_t> pixels,
-                  const formats::Palette& palette, formats::PcxLineEncoder encoder, std::string& message) {
+                  const formats::Palette& palette, formats::PcxLineEncoder encoder,
+                  std::string& message) {
     OutputFile file;
     if (!file.begin(name)) {
         message = PictureCreateError(name);

@@ -64,11 +64,12 @@ private:
 
 bool HasExtension(std::string_view name);
 std::string WithExtension(std::string_view name, std::string_view extension);  // added when none
-std::string ExtensionOf(std::string_view name);                                 // with the dot, or ""
+std::string ExtensionOf(std::string_view name);       // with the dot, or ""
 std::string DirectoryPart(std::string_view name);     // through the last separator, or ""
 std::string StemOf(std::string_view name);            // without directory and extension
 std::string WithoutExtension(std::string_view name);  // directory + stem
-std::string FrameName(std::string_view base, int frame, std::string_view extension);  // base + "000" + ext
+std::string FrameName(std::string_view base, int frame,
+                      std::string_view extension);  // base + "000" + ext
 
 char UpperLetter(char c);
 // One to nine decimal digits and nothing else: a sign makes it no number.
@@ -104,21 +105,24 @@ private:
 
 // Pictures for painting programs: indexed PNG when the name ends in ".png"
 // (any case), PCX otherwise.
-bool ReadPicture(std::string_view name, const formats::PcxRules& rules, formats::IndexedPicture& out,
-                 std::string& message);
+bool ReadPicture(std::string_view name, const formats::PcxRules& rules,
+                 formats::IndexedPicture& out, std::string& message);
 // The whole file for name (empty when the size is out of range).
-std::vector<uint8_t> EncodePicture(std::string_view name, int width, int height, std::span<const uint8_t> pixels,
-                                   const formats::Palette& palette, formats::PcxLineEncoder encoder);
+std::vector<uint8_t> EncodePicture(std::string_view name, int width, int height,
+                                   std::span<const uint8_t> pixels, const formats::Palette& palette,
+                                   formats::PcxLineEncoder encoder);
 std::string PictureCreateError(std::string_view name);  // "Could not write PCX file !"
 std::string PictureWriteError(std::string_view name);   // "Error writing PCX file !"
 
 // Encodes the picture into a begun file and commits it; false when that fails.
-bool FinishPicture(OutputFile& file, std::string_view name, int width, int height, std::span<const uint8_t> pixels,
-                   const formats::Palette& palette, formats::PcxLineEncoder encoder);
+bool FinishPicture(OutputFile& file, std::string_view name, int width, int height,
+                   std::span<const uint8_t> pixels, const formats::Palette& palette,
+                   formats::PcxLineEncoder encoder);
 
 // Begins, writes and commits one picture file; on failure message holds the
 // line to print and nothing is left on disk.
 bool WritePicture(std::string_view name, int width, int height, std::span<const uint8_t> pixels,
-                  const formats::Palette& palette, formats::PcxLineEncoder encoder, std::string& message);
+                  const formats::Palette& palette, formats::PcxLineEncoder encoder,
+                  std::string& message);
 
 }  // namespace convert

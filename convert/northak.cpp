@@ -15,14 +15,16 @@ int main(int argc, char** argv) {
     Line("NORTHAK   CPS to PCX converter V1.0");
     Line();
     // NORTHAK has no options, but "-?" asks for the usage as with the others.
-    const bool helpAsked = argc == 2 && (std::string_view(argv[1]) == "-?" || std::string_view(argv[1]) == "/?");
+    const bool helpAsked =
+        argc == 2 && (std::string_view(argv[1]) == "-?" || std::string_view(argv[1]) == "/?");
     if (argc < 2 || helpAsked) {
         Line("Usage : NORTHAK source[.CPS] [dest[.PCX]]");
         Line("If CPS is without palette SETUP.PAL must be in current dir.");
         Finish(helpAsked ? kSuccess : kArgumentError);
     }
     const std::string source = WithExtension(argv[1], ".CPS");
-    const std::string dest = argc > 2 ? WithExtension(argv[2], ".PCX") : WithoutExtension(source) + ".PCX";
+    const std::string dest =
+        argc > 2 ? WithExtension(argv[2], ".PCX") : WithoutExtension(source) + ".PCX";
 
     Line("Loading " + source);
     std::vector<uint8_t> file;
@@ -30,11 +32,13 @@ int main(int argc, char** argv) {
     if (e == formats::PictureError::cannotOpen) Fail("Could not open CPS file !");
     if (e != formats::PictureError::none) Fail("Error reading CPS file !");
     formats::CpsHeader header;
-    if (!formats::ReadCpsHeader(file, header) || file.size() < header.dataOffset()) Fail("Error reading CPS file !");
+    if (!formats::ReadCpsHeader(file, header) || file.size() < header.dataOffset())
+        Fail("Error reading CPS file !");
 
     formats::Palette palette;
     if (header.hasPalette()) {
-        formats::ReadPalette(std::span<const uint8_t>(file).subspan(formats::cpsHeaderBytes), palette);
+        formats::ReadPalette(std::span<const uint8_t>(file).subspan(formats::cpsHeaderBytes),
+                             palette);
     } else {
         switch (LoadGamePalette("SETUP.PAL", palette)) {
         case PaletteLoad::ok: break;
@@ -44,7 +48,8 @@ int main(int argc, char** argv) {
     }
     if (!header.sizeIsValid()) Fail("Wrong image size !");
     std::vector<uint8_t> pixels(formats::cpsPixels);
-    if (!formats::UnpackCpsPicture(std::span<const uint8_t>(file).subspan(header.dataOffset()), pixels))
+    if (!formats::UnpackCpsPicture(std::span<const uint8_t>(file).subspan(header.dataOffset()),
+                                   pixels))
         Fail("Error converting image !");
 
     Line("Saving " + dest);

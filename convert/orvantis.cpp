@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
     // frame number and its extension.
     const std::string& named = args.dest.empty() ? source : args.dest;
     const std::string base = DirectoryPart(named) + StemOf(named).substr(0, 5);
-    const std::string extension = args.dest.empty() || !HasExtension(args.dest) ? ".PCX" : ExtensionOf(args.dest);
+    const std::string extension =
+        args.dest.empty() || !HasExtension(args.dest) ? ".PCX" : ExtensionOf(args.dest);
 
     formats::Palette palette;
     if (!args.infoOnly) palette = LoadNamedPalette(args.palette);
@@ -103,7 +104,8 @@ int main(int argc, char** argv) {
         if (args.removeShadows)
             for (uint8_t& px : frame)
                 if (px == 4) px = 0;
-        if (!FinishPicture(out, name, header.width, header.height, frame, palette, formats::PcxLineEncoder::variantA))
+        if (!FinishPicture(out, name, header.width, header.height, frame, palette,
+                           formats::PcxLineEncoder::variantA))
             Fail(PictureWriteError(name));
     }
     Line("Done.");

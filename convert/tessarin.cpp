@@ -121,7 +121,8 @@ int main(int argc, char** argv) {
     }
     std::vector<uint8_t> shp = writer.finish();
     // The table's offsets are 24 bits wide.
-    if (shp.size() > 0xFFFFFF || !out.write(shp) || !out.commit()) Fail("Error writing SHP file : " + shpName + " !");
+    if (shp.size() > 0xFFFFFF || !out.write(shp) || !out.commit())
+        Fail("Error writing SHP file : " + shpName + " !");
     Line("Done.");
     Finish();
 }

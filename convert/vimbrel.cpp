@@ -19,11 +19,11 @@ struct TitleColour {
 
 // Applied in this order; every index but the last one's is reserved.
 constexpr std::array<TitleColour, 27> kTitleColours = {{
-    {159, 15, 38, 14}, {12, 0, 0, 0},      {154, 16, 16, 16}, {13, 21, 21, 21},  {134, 29, 25, 25},
-    {196, 27, 27, 27}, {133, 36, 32, 29},  {195, 33, 33, 33}, {194, 40, 40, 40}, {14, 42, 42, 42},
-    {169, 18, 18, 18}, {193, 47, 47, 47},  {142, 15, 25, 14}, {143, 18, 30, 17}, {155, 40, 36, 31},
-    {112, 1, 1, 2},    {41, 21, 44, 9},    {167, 35, 50, 2},  {198, 13, 13, 13}, {3, 0, 42, 0},
-    {114, 9, 11, 13},  {197, 20, 20, 20},  {140, 10, 17, 9},  {4, 21, 63, 21},   {15, 63, 63, 63},
+    {159, 15, 38, 14}, {12, 0, 0, 0},     {154, 16, 16, 16}, {13, 21, 21, 21},  {134, 29, 25, 25},
+    {196, 27, 27, 27}, {133, 36, 32, 29}, {195, 33, 33, 33}, {194, 40, 40, 40}, {14, 42, 42, 42},
+    {169, 18, 18, 18}, {193, 47, 47, 47}, {142, 15, 25, 14}, {143, 18, 30, 17}, {155, 40, 36, 31},
+    {112, 1, 1, 2},    {41, 21, 44, 9},   {167, 35, 50, 2},  {198, 13, 13, 13}, {3, 0, 42, 0},
+    {114, 9, 11, 13},  {197, 20, 20, 20}, {140, 10, 17, 9},  {4, 21, 63, 21},   {15, 63, 63, 63},
     {141, 12, 21, 11}, {0, 0, 0, 0},
 }};
 
@@ -36,7 +36,8 @@ void usage(int code = kArgumentError) {
 }
 
 bool colourIs(const formats::Palette& p, size_t index, const TitleColour& c) {
-    return p.rgb[index * 3] == c.red && p.rgb[index * 3 + 1] == c.green && p.rgb[index * 3 + 2] == c.blue;
+    return p.rgb[index * 3] == c.red && p.rgb[index * 3 + 1] == c.green &&
+           p.rgb[index * 3 + 2] == c.blue;
 }
 
 size_t nearestColour(const formats::Palette& p, const uint8_t* rgb) {
@@ -72,10 +73,12 @@ void fixTitleColours(std::vector<uint8_t>& pixels, formats::Palette& palette) {
                 if (px == at) px = uint8_t(found);
                 else if (px == found) px = uint8_t(at);
             }
-            for (size_t k = 0; k < 3; ++k) std::swap(palette.rgb[at * 3 + k], palette.rgb[found * 3 + k]);
+            for (size_t k = 0; k < 3; ++k)
+                std::swap(palette.rgb[at * 3 + k], palette.rgb[found * 3 + k]);
             continue;
         }
-        const uint8_t old[3] = {palette.rgb[at * 3], palette.rgb[at * 3 + 1], palette.rgb[at * 3 + 2]};
+        const uint8_t old[3] = {palette.rgb[at * 3], palette.rgb[at * 3 + 1],
+                                palette.rgb[at * 3 + 2]};
         palette.rgb[at * 3] = c.red;
         palette.rgb[at * 3 + 1] = c.green;
         palette.rgb[at * 3 + 2] = c.blue;
