@@ -88,8 +88,9 @@ void Browser::drawTitle() {
 void Browser::drawColumnTitles() {
     setTextAttribute(colour::normal);
     const std::string last = settings.lastColumnOffset ? " Offset      " : " File ID ?   ";
-    putText(1, 2, " Index " + bar + " Pos " + bar + " Size     " + bar + " Type " + bar +
-                      " Description / Mission Name       " + bar + last);
+    putText(1, 2,
+            " Index " + bar + " Pos " + bar + " Size     " + bar + " Type " + bar +
+                " Description / Mission Name       " + bar + last);
     std::string line(80, char(196));
     for (int c : {8, 14, 25, 32, 67}) line[size_t(c - 1)] = char(197);
     putText(1, 3, line);
@@ -124,8 +125,8 @@ void Browser::drawRow(int row) {
     if (row >= 1 && row <= count()) {
         const int i = entryOfRow(row);
         const MixEntry& e = archive.entries[size_t(i)];
-        const uint32_t last = settings.lastColumnOffset ? uint32_t(entryFileOffset(archive, i))
-                                                        : uint32_t(e.id);
+        const uint32_t last =
+            settings.lastColumnOffset ? uint32_t(entryFileOffset(archive, i)) : uint32_t(e.id);
         text = "  " + padRight(decimal(i), 5) + bar + " " + padRight(decimal(e.position), 4) + bar +
                " " + padRight(decimal(e.size), 8) + " " + bar + " " + padRight(cut(e.type, 3), 3) +
                "  " + bar + " " + padRight(cut(e.description, 32), 32) + " " + bar + " " +

@@ -19,8 +19,8 @@ constexpr size_t maxLineLength = 255;
 // More text than any list or table needs; the rest of a larger entry is ignored.
 constexpr size_t maxTextEntry = size_t(16) << 20;
 
-int dataFileCount = 0;   // entries of the data file
-int templateEntry = 0;   // data-file index of the template table, 0 for none
+int dataFileCount = 0;  // entries of the data file
+int templateEntry = 0;  // data-file index of the template table, 0 for none
 bool templatesLoaded = false;
 
 void dataWarning(const std::string& text) { printWarning(dataHeading, text); }
@@ -166,8 +166,8 @@ void readPalettes(const IniFile& ini, MixArchive& data) {
         DataPalette palette;
         if (j < names.size()) palette.name = names[j];
         const int64_t at = entryFileOffset(data, indices[j]);
-        int rc = at < 0 ? int(pc::dos::seekError)
-                        : pc::dos::seek(data.file, at, pc::dos::Origin::start);
+        int rc =
+            at < 0 ? int(pc::dos::seekError) : pc::dos::seek(data.file, at, pc::dos::Origin::start);
         if (rc) {
             closeArchive(data);
             archiveUi().fatal("Error seeking data file !", errorText(rc, opSeek));
@@ -217,7 +217,8 @@ bool isHexDigit(char c) {
 // Columns count from 1; a column beyond the line reads as a space.
 std::string columns(std::string_view line, size_t first, size_t length) {
     std::string text;
-    for (size_t c = first; c < first + length; ++c) text.push_back(c <= line.size() ? line[c - 1] : ' ');
+    for (size_t c = first; c < first + length; ++c)
+        text.push_back(c <= line.size() ? line[c - 1] : ' ');
     return text;
 }
 
@@ -328,10 +329,10 @@ bool parseTemplateTable(std::string_view text, std::vector<ElDataRecord>& table)
         }
         ElDataRecord record;
         record.number = uint8_t(number);
-        const std::string severe = "Warning : Severe error in ElData, line " + std::to_string(k + 1) + " :";
-        const std::pair<size_t, int16_t*> fields[] = {{8, &record.desertEntry},
-                                                      {14, &record.temperateEntry},
-                                                      {20, &record.winterEntry}};
+        const std::string severe =
+            "Warning : Severe error in ElData, line " + std::to_string(k + 1) + " :";
+        const std::pair<size_t, int16_t*> fields[] = {
+            {8, &record.desertEntry}, {14, &record.temperateEntry}, {20, &record.winterEntry}};
         for (const auto& [column, target] : fields) {
             const std::string field = columns(line, column, 3);
             if (!templateNumber(field, *target)) {

@@ -16,23 +16,23 @@ constexpr int maxPalettes = 20;
 constexpr int maxTemplates = 216;
 
 struct KnownEntry {
-    std::string type = "???";   // 3 characters
-    std::string name;           // up to 12
-    std::string description;    // up to 32
+    std::string type = "???";  // 3 characters
+    std::string name;          // up to 12
+    std::string description;   // up to 32
 };
 
 struct KnownArchive {
-    std::string name;           // up to 8 characters, stem of its keys
-    int entry = 0;              // data-file index of its known-entry list
-    int count = 0;              // number of files, 0 to 500
-    int32_t lastId = 0;         // ID of its last index record
-    std::string tag;            // "DAT", "TEM", "DES", "WIN", ...
+    std::string name;    // up to 8 characters, stem of its keys
+    int entry = 0;       // data-file index of its known-entry list
+    int count = 0;       // number of files, 0 to 500
+    int32_t lastId = 0;  // ID of its last index record
+    std::string tag;     // "DAT", "TEM", "DES", "WIN", ...
     bool loaded = false;
     std::vector<KnownEntry> table;  // table[i] for index i in 1..count; 0 unused
 };
 
 struct DataPalette {
-    std::string name;                 // up to 10 characters, may be empty
+    std::string name;                    // up to 10 characters, may be empty
     std::array<uint8_t, 768> colours{};  // as stored: 256 x 3 six-bit components
 };
 
@@ -79,4 +79,3 @@ bool parseTemplateTable(std::string_view text, std::vector<ElDataRecord>& table)
 
 // Splits text into lines ended by CR, LF, CR LF or LF CR.
 std::vector<std::string_view> splitLines(std::string_view text);
-

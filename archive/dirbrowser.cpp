@@ -87,7 +87,8 @@ void drawStatus(const DirListing& listing) {
     setTextAttribute(colour::highlight);
     putText(1, 25, std::string(80, ' '));
     putText(1, 25, current);
-    if (current.size() < 80) putMarkedText(int(current.size()) + 1, 25, markHotkey + "O" + markBack + "rder  ");
+    if (current.size() < 80)
+        putMarkedText(int(current.size()) + 1, 25, markHotkey + "O" + markBack + "rder  ");
     setTextAttribute(colour::normal);
 }
 
@@ -96,7 +97,8 @@ void drawRow(const DirListing& listing, int row, bool selected) {
     if (screenRow < firstListRow || screenRow >= firstListRow + listRows) return;
     setTextAttribute(selected ? colour::highlight : colour::normal);
     putText(1, screenRow,
-            row >= 1 && row <= listing.count() ? listRow(listing.entries[size_t(row - 1)]) : emptyRow());
+            row >= 1 && row <= listing.count() ? listRow(listing.entries[size_t(row - 1)])
+                                               : emptyRow());
     setTextAttribute(colour::normal);
 }
 
@@ -117,9 +119,10 @@ void drawScreen(const DirListing& listing) {
 int chooseSortMode() {
     setTextAttribute(colour::highlight);
     const std::string h = markHotkey, b = markBack;
-    putMarkedText(1, 25, padMarked(" Sort by : " + h + "N" + b + "ame " + h + "E" + b + "xt " + h +
-                                       "S" + b + "ize " + h + "T" + b + "ype",
-                                   80));
+    putMarkedText(1, 25,
+                  padMarked(" Sort by : " + h + "N" + b + "ame " + h + "E" + b + "xt " + h + "S" +
+                                b + "ize " + h + "T" + b + "ype",
+                            80));
     setTextAttribute(colour::normal);
     for (;;) {
         switch (keyLetter(readKey())) {
@@ -172,8 +175,8 @@ void readDirectory(DirListing& listing, const std::string& mask, int sortMode) {
     }
     found.clear();
     pc::dos::findFiles(dir, mask, pc::dos::attrArchive, found);
-    const uint8_t unwanted = pc::dos::attrDirectory | pc::dos::attrHidden | pc::dos::attrSystem |
-                             pc::dos::attrVolume;
+    const uint8_t unwanted =
+        pc::dos::attrDirectory | pc::dos::attrHidden | pc::dos::attrSystem | pc::dos::attrVolume;
     for (const auto& f : found) {
         if (listing.entries.size() >= maxDirEntries) break;
         if (f.attributes & unwanted) continue;

@@ -112,12 +112,9 @@ bool isIniSample(std::span<const uint8_t> sample, uint32_t size) {
         const std::string line = iniLine(text.substr(start, i - start));
         start = i + 1;
         if (line.empty()) continue;
-        if (line.front() == '[' && line.back() == ']')
-            ++sections;
-        else if (line.find('=') != std::string::npos)
-            ++keys;
-        else
-            return false;
+        if (line.front() == '[' && line.back() == ']') ++sections;
+        else if (line.find('=') != std::string::npos) ++keys;
+        else return false;
     }
     return sections > 0 && keys > 0;
 }

@@ -31,4 +31,3 @@ void identifyEntries(MixArchive& archive);
 // Parts of the identification, for the tests and the fuzzer.
 bool isTextSample(std::span<const uint8_t> sample, uint32_t size);
 bool isIniSample(std::span<const uint8_t> sample, uint32_t size);
-

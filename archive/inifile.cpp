@@ -65,10 +65,9 @@ struct Reader {
         for (IniSection& section : ini.sections) {
             // Among equal keys the one read last comes first.
             std::reverse(section.items.begin(), section.items.end());
-            std::stable_sort(section.items.begin(), section.items.end(),
-                             [](const IniItem& a, const IniItem& b) {
-                                 return compareNoCase(a.key, b.key) < 0;
-                             });
+            std::stable_sort(
+                section.items.begin(), section.items.end(),
+                [](const IniItem& a, const IniItem& b) { return compareNoCase(a.key, b.key) < 0; });
         }
     }
 
@@ -79,8 +78,8 @@ struct Reader {
             const std::string_view rest = std::string_view(line).substr(1);
             const size_t close = rest.find(']');
             if (close == std::string_view::npos || close + 1 != rest.size()) {
-                printWarning("INI Warning :", "  Bad Section declaration on line " +
-                                                  std::to_string(number));
+                printWarning("INI Warning :",
+                             "  Bad Section declaration on line " + std::to_string(number));
                 return;
             }
             declareSection(rest.substr(0, close));
@@ -123,7 +122,8 @@ int parseIni(std::string_view text, IniFile& ini) {
         size_t end = start;
         while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
         reader.readLine(text.substr(start, std::min(end - start, maxLineLength)), ++number);
-        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
+        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() &&
+            text[end + 1] == '\n')
             ++end;
         start = end + 1;
     }
@@ -153,15 +153,13 @@ int loadIni(const std::string& path, IniFile& ini) {
 }
 
 std::string iniValue(const IniFile& ini, std::string_view section, std::string_view key) {
-    auto s = std::lower_bound(ini.sections.begin(), ini.sections.end(), section,
-                              [](const IniSection& a, std::string_view n) {
-                                  return compareNoCase(a.name, n) < 0;
-                              });
+    auto s = std::lower_bound(
+        ini.sections.begin(), ini.sections.end(), section,
+        [](const IniSection& a, std::string_view n) { return compareNoCase(a.name, n) < 0; });
     if (s == ini.sections.end() || compareNoCase(s->name, section) != 0) return {};
-    auto it = std::lower_bound(s->items.begin(), s->items.end(), key,
-                               [](const IniItem& item, std::string_view k) {
-                                   return compareNoCase(item.key, k) < 0;
-                               });
+    auto it = std::lower_bound(
+        s->items.begin(), s->items.end(), key,
+        [](const IniItem& item, std::string_view k) { return compareNoCase(item.key, k) < 0; });
     if (it == s->items.end() || compareNoCase(it->key, key) != 0) return {};
     return it->value;
 }

@@ -12,8 +12,8 @@ struct IniItem {
 };
 
 struct IniSection {
-    std::string name;             // may be empty
-    std::vector<IniItem> items;   // by key, case-blind; among equal keys the latest first
+    std::string name;            // may be empty
+    std::vector<IniItem> items;  // by key, case-blind; among equal keys the latest first
 };
 
 struct IniFile {
@@ -36,4 +36,3 @@ std::string iniValue(const IniFile& ini, std::string_view section, std::string_v
 
 // Byte-wise comparison of the upper-cased texts: <0, 0, >0.
 int compareNoCase(std::string_view a, std::string_view b);
-

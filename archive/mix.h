@@ -21,25 +21,25 @@ struct MixIndexRecord {
 };
 
 struct MixEntry {
-    int position = 0;           // 1 = first in the body ("Pos")
-    std::string type = "???";   // 3 characters
-    std::string description;    // up to 32 characters
-    std::string name;           // up to 12 characters
+    int position = 0;          // 1 = first in the body ("Pos")
+    std::string type = "???";  // 3 characters
+    std::string description;   // up to 32 characters
+    std::string name;          // up to 12 characters
     int32_t id = 0;
     int32_t offset = 0;
     uint32_t size = 0;
 };
 
 struct MixArchive {
-    int knownArchive = 0;     // number of the known archive it matched, 0 for none
-    std::string name;         // absolute path, kept whole (long names are opened by it)
+    int knownArchive = 0;  // number of the known archive it matched, 0 for none
+    std::string name;      // absolute path, kept whole (long names are opened by it)
     pc::dos::Handle file = pc::dos::noHandle;
     uint32_t bodyStart = mixHeaderSize;
     uint32_t bodySize = 0;
     int count = 0;
     bool readOnly = false;
     bool onCd = false;
-    int64_t fileSize = 0;     // length of the file when it was opened or rewritten
+    int64_t fileSize = 0;  // length of the file when it was opened or rewritten
     // entries[i] for index i in 1..count; element 0 is unused.
     std::vector<MixEntry> entries;
     // positionTable[p] = index of the entry whose data comes p-th; element 0 unused.
@@ -76,4 +76,3 @@ bool idInUse(const MixArchive& archive, int32_t id);
 // Fills positions and positionTable from the offsets: a selection sort on
 // signed offsets that swaps the smallest of the rest into each place.
 void orderByPosition(MixArchive& archive);
-

@@ -54,8 +54,8 @@ inline std::vector<uint8_t> buildMix(const std::vector<Entry>& entries) {
     std::vector<Record> records;
     std::vector<uint8_t> body;
     for (const Entry& e : entries) {
-        records.push_back({e.id, static_cast<int32_t>(body.size()),
-                           static_cast<uint32_t>(e.data.size())});
+        records.push_back(
+            {e.id, static_cast<int32_t>(body.size()), static_cast<uint32_t>(e.data.size())});
         body.insert(body.end(), e.data.begin(), e.data.end());
     }
     std::stable_sort(records.begin(), records.end(),

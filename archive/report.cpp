@@ -18,10 +18,8 @@ ArchiveUi defaultUi() {
         pc::console::print("\n");
     };
     ui.messageBox = [](const std::string& first, const std::string& second) {
-        if (second.empty())
-            messageBox(first);
-        else
-            messageBox(first, second);
+        if (second.empty()) messageBox(first);
+        else messageBox(first, second);
     };
     ui.openProgress = [](const std::string& text) { progress = progressBox(text); };
     ui.closeProgress = [] { closeBox(progress); };
@@ -53,10 +51,8 @@ void reportFailure(const std::string& line, int code, int operation) {
 }
 
 void reportLine(const std::string& line) {
-    if (interactive)
-        current.messageBox(line, "");
-    else
-        current.printLine(line);
+    if (interactive) current.messageBox(line, "");
+    else current.printLine(line);
 }
 
 void printWarning(const std::string& heading, const std::string& text) {

@@ -36,4 +36,3 @@ void reportFailure(const std::string& line, int code, int operation);
 void reportLine(const std::string& line);
 // Prints a configuration warning (heading, then text) and sets warningsShown.
 void printWarning(const std::string& heading, const std::string& text);
-

@@ -245,10 +245,8 @@ bool replaceInPlace(MixArchive& archive, int index, InputFile& input,
     }
     if (r.code == 0) r.code = pc::dos::flush(archive.file);
     if (r.code == 0) return true;
-    if (r.reading)
-        reportFailure("Error reading file : " + inputName, r.code, opRead);
-    else
-        reportFailure("Error writing file : " + archive.name, r.code, opWrite);
+    if (r.reading) reportFailure("Error reading file : " + inputName, r.code, opRead);
+    else reportFailure("Error writing file : " + archive.name, r.code, opWrite);
     return false;
 }
 
@@ -278,10 +276,8 @@ bool extractEntry(MixArchive& archive, int index, const std::string& fileName) {
     if (r.code == 0) r.code = out.commit();
     if (r.code == 0) return true;
     out.abort();
-    if (r.reading)
-        reportFailure("Error reading file : " + archive.name, r.code, opRead);
-    else
-        reportFailure("Error writing file : " + fileName, r.code, opWrite);
+    if (r.reading) reportFailure("Error reading file : " + archive.name, r.code, opRead);
+    else reportFailure("Error writing file : " + fileName, r.code, opWrite);
     return false;
 }
 
@@ -338,9 +334,8 @@ bool addEntry(MixArchive& archive, int selected, int32_t id, const std::string& 
         reportLine("Too many files in mix !");
         return false;
     }
-    int insertAfter = selected >= 1 && selected <= archive.count
-                          ? archive.entries[size_t(selected)].position
-                          : 0;
+    int insertAfter =
+        selected >= 1 && selected <= archive.count ? archive.entries[size_t(selected)].position : 0;
     if (insertAfter == 1 && archive.count > 1) insertAfter = 0;
 
     InputFile input;
@@ -354,7 +349,8 @@ bool addEntry(MixArchive& archive, int selected, int32_t id, const std::string& 
 
     int64_t split = 0;  // body offset where the new data goes
     if (insertAfter >= 1) {
-        const MixEntry& before = archive.entries[size_t(archive.positionTable[size_t(insertAfter)])];
+        const MixEntry& before =
+            archive.entries[size_t(archive.positionTable[size_t(insertAfter)])];
         split = safeCut(archive, int64_t(before.offset) + before.size, 0);
     }
     if (!bodyReaches(archive, split, split))
@@ -375,7 +371,8 @@ bool addEntry(MixArchive& archive, int selected, int32_t id, const std::string& 
     for (int i = 1; i <= archive.count; ++i)
         index[size_t(i) - 1].offset =
             shiftedOffset(archive.entries[size_t(i)], split, insertAfter, newSize);
-    index.insert(index.begin() + (place - 1), MixIndexRecord{id, int32_t(split), uint32_t(newSize)});
+    index.insert(index.begin() + (place - 1),
+                 MixIndexRecord{id, int32_t(split), uint32_t(newSize)});
     const uint32_t newBodySize = uint32_t(needed - archive.bodyStart - mixRecordSize);
     if (!rebuild.writeIndex(index, newBodySize) || !rebuild.copyBody(0, uint64_t(split)) ||
         !rebuild.copyInput(uint64_t(newSize)) ||

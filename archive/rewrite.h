@@ -26,4 +26,3 @@ bool addEntry(MixArchive& archive, int selected, int32_t id, const std::string& 
 void writeMixInf(const MixArchive& archive);
 // Stores the in-memory body size in the header.
 void updateHeader(MixArchive& archive);
-

@@ -25,9 +25,7 @@ namespace {
 
 IniFile configuration;
 
-void line(std::string_view text) {
-    pc::console::printf("%.*s\n", int(text.size()), text.data());
-}
+void line(std::string_view text) { pc::console::printf("%.*s\n", int(text.size()), text.data()); }
 
 const char* const usage[] = {
     "Usage :   BRAXEL [options] [mixname[.mix]]",
@@ -197,7 +195,8 @@ std::optional<bool> choice(const std::string& value, const char* yes, const char
     return std::nullopt;
 }
 
-void onOff(const char* section, const char* key, bool& setting, const char* shownSection = nullptr) {
+void onOff(const char* section, const char* key, bool& setting,
+           const char* shownSection = nullptr) {
     const std::string value = iniValue(configuration, section, key);
     if (auto v = choice(value, "ON", "OFF")) setting = *v;
     else badValue(shownSection ? shownSection : section, key, value);
@@ -247,7 +246,8 @@ void applyConfiguration() {
     paletteKey("Cps", settings.cpsPalette);
 
     value = iniValue(ini, "Map", "Zoom");
-    if (value == "-2" || value == "1" || value == "2" || value == "4") settings.mapZoom = std::stoi(value);
+    if (value == "-2" || value == "1" || value == "2" || value == "4")
+        settings.mapZoom = std::stoi(value);
     else badValue("Maps", "Zoom", value);
 
     onOff("Shp", "All", settings.shpAll);
@@ -268,7 +268,8 @@ std::vector<std::string> searchList(const std::string& first) {
     list.push_back(withBackslash(current));
     list.push_back(withBackslash(pc::dos::programDirectory()));
     // The game's own disc comes last.
-    if (const std::string cd = pc::dos::firstCdromRoot(); !cd.empty()) list.push_back(withBackslash(cd));
+    if (const std::string cd = pc::dos::firstCdromRoot(); !cd.empty())
+        list.push_back(withBackslash(cd));
     return list;
 }
 

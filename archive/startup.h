@@ -13,8 +13,8 @@ struct Settings {
     bool lowResForced = false;
     bool singlePageForced = false;
     bool singlePageVesa = false;
-    bool listByPosition = true;   // archive browser order
-    bool lastColumnOffset = true; // last column: offset, else file ID
+    bool listByPosition = true;    // archive browser order
+    bool lastColumnOffset = true;  // last column: offset, else file ID
     bool cpsZoom = false;
     int cpsPalette = 1;
     int mapZoom = 4;

@@ -82,14 +82,11 @@ void writeThroughCursor(std::string_view text, uint8_t attr) {
 
 int clampInt(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
 
-
 }  // namespace
 
 // ---------------------------------------------------------------- marks
 
-std::string markAttribute(uint8_t attr) {
-    return std::string{markEscape, char(attr | 0x80)};
-}
+std::string markAttribute(uint8_t attr) { return std::string{markEscape, char(attr | 0x80)}; }
 
 std::string markForeground(uint8_t c) { return std::string{markEscape, char(c & 0x0F)}; }
 
@@ -190,12 +187,9 @@ void putMarkedText(int x, int y, std::string_view text) {
         flush(i);
         if (i + 1 < text.size()) {
             const uint8_t code = uint8_t(text[i + 1]);
-            if (code >= 128)
-                attribute = uint8_t(code - 128);
-            else if (code & 0x40)
-                attribute = start;
-            else
-                attribute = uint8_t((attribute & 0xF0) | (code & 0x0F));
+            if (code >= 128) attribute = uint8_t(code - 128);
+            else if (code & 0x40) attribute = start;
+            else attribute = uint8_t((attribute & 0xF0) | (code & 0x0F));
         }
         i += 2;
         pieceStart = i;
@@ -308,9 +302,7 @@ TextWindow messageBoxFrame(size_t longest, int lines) {
 
 void messageBox(std::string_view text) { messageBoxLines({text}); }
 
-void messageBox(std::string_view text1, std::string_view text2) {
-    messageBoxLines({text1, text2});
-}
+void messageBox(std::string_view text1, std::string_view text2) { messageBoxLines({text1, text2}); }
 
 SavedBox progressBox(std::string_view given) {
     const std::string text = fitBox(given);
@@ -568,8 +560,8 @@ std::string stripComment(std::string_view text) {
 
 std::string withBackslash(std::string_view dir) {
     if (dir.empty()) return {};
-    const bool backslashes = dir.find('\\') != std::string_view::npos &&
-                             dir.find('/') == std::string_view::npos;
+    const bool backslashes =
+        dir.find('\\') != std::string_view::npos && dir.find('/') == std::string_view::npos;
     while (!dir.empty() && (dir.back() == '\\' || dir.back() == '/')) dir.remove_suffix(1);
     std::string s(dir);
     s.push_back(backslashes ? '\\' : '/');

@@ -78,8 +78,8 @@ void blockCursor();      // 0..15
 
 struct SavedBox {
     bool open = false;
-    TextWindow window;       // the window in force before the box
-    int x = 0, y = 0;        // top-left corner (screen)
+    TextWindow window;  // the window in force before the box
+    int x = 0, y = 0;   // top-left corner (screen)
     int width = 0, height = 0;
     std::vector<uint8_t> cells;  // character, attribute pairs, row by row
 };

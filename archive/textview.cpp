@@ -49,7 +49,8 @@ public:
         if (p >= start_ && p < start_ + length_) return buffer_[size_t(p - start_)];
         showIndicator('R');
         if (p < start_) {
-            if (start_ == 0) internalError("Internal Error : Requested byte before start of file !");
+            if (start_ == 0)
+                internalError("Internal Error : Requested byte before start of file !");
             load(std::max<int64_t>(0, p - reloadMargin));
         } else {
             if (p >= size_) internalError("Internal Error : Requested byte beyond end of file !");
@@ -78,8 +79,12 @@ class Viewer {
 public:
     Viewer(pc::dos::Handle file, int64_t base, uint32_t size, char mode, std::string_view allowed,
            std::string_view title, std::string_view type)
-        : data_(file, base, size), size_(size), hex_(mode == 'H'), allowed_(allowed),
-          title_(title), type_(type) {}
+        : data_(file, base, size),
+          size_(size),
+          hex_(mode == 'H'),
+          allowed_(allowed),
+          title_(title),
+          type_(type) {}
 
     char run();
 
@@ -191,7 +196,9 @@ void Viewer::drawStatus() {
     putText(8, 25, padRight(decimal(line_), 7));
     const int64_t percent = (top_ * 200 + size_) / (size_ * 2);
     putText(15, 25, "  " + padRight(decimal(percent) + "%", 4));
-    if (!hex_) putText(23, 25, hScroll_ == 1 ? std::string(9, ' ') : padRight("+" + decimal(hScroll_ - 1), 9));
+    if (!hex_)
+        putText(23, 25,
+                hScroll_ == 1 ? std::string(9, ' ') : padRight("+" + decimal(hScroll_ - 1), 9));
     std::string labels;
     for (char letter = 'A'; letter <= 'Z'; ++letter)
         if (allowed_.find(letter) != std::string::npos) labels += markedLetterLabel(letter) + " ";
@@ -353,8 +360,8 @@ char ViewAscii(pc::dos::Handle file, uint32_t size, std::string_view allowed,
     return TextHexViewer(file, size, 'A', allowed, title, type);
 }
 
-char ViewHex(pc::dos::Handle file, uint32_t size, std::string_view allowed,
-             std::string_view title, std::string_view type) {
+char ViewHex(pc::dos::Handle file, uint32_t size, std::string_view allowed, std::string_view title,
+             std::string_view type) {
     return TextHexViewer(file, size, 'H', allowed, title, type);
 }
 

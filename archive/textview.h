@@ -17,8 +17,8 @@ char TextHexViewer(pc::dos::Handle file, uint32_t size, char mode, std::string_v
 // The same, in the form every viewer has.
 char ViewAscii(pc::dos::Handle file, uint32_t size, std::string_view allowed,
                std::string_view title, std::string_view type);
-char ViewHex(pc::dos::Handle file, uint32_t size, std::string_view allowed,
-             std::string_view title, std::string_view type);
+char ViewHex(pc::dos::Handle file, uint32_t size, std::string_view allowed, std::string_view title,
+             std::string_view type);
 
 // Text mode wraps long lines at 80 columns; kept between viewers.
 bool textWrap();

@@ -168,21 +168,23 @@ void VesaReport() {
     std::string attributes = "  ";
     attributes += (m.attributes & 0x10) ? "Graphics mode," : "Text mode,";
     attributes += (m.attributes & 0x01) ? "Mode supported," : "Mode not supported!,";
-    attributes += (m.attributes & 0x04) ? "Output functions supported," : "Output functions not supported,";
+    attributes +=
+        (m.attributes & 0x04) ? "Output functions supported," : "Output functions not supported,";
     attributes += (m.attributes & 0x08) ? "Color mode." : "Monochrome mode.";
     line(attributes);
     line(windowLine("Window A", m.windowAAttributes));
     line(windowLine("Window B", m.windowBAttributes));
     line("Window Granularity : " + decimal(m.granularity) + "K");
     line("Window Size : " + decimal(m.windowSize) + "K");
-    line("Window A Segment : " + hexWord(m.windowASegment) + "    Window B Segment : " +
-         hexWord(m.windowBSegment));
+    line("Window A Segment : " + hexWord(m.windowASegment) +
+         "    Window B Segment : " + hexWord(m.windowBSegment));
     line(m.windowFunction ? "Window function supported" : "Window function not supported");
     line("Bytes per Scan Line : " + decimal(m.bytesPerLine));
     line("Resolution : " + decimal(m.width) + "x" + decimal(m.height));
     line("Charcter Cell Size : " + decimal(m.charWidth) + "x" + decimal(m.charHeight));
     line("Number of Planes : " + decimal(m.planes));
-    line("Bits per pixel : " + decimal(m.bitsPerPixel) + "  =  " + colourCount(m.bitsPerPixel) + " Colors");
+    line("Bits per pixel : " + decimal(m.bitsPerPixel) + "  =  " + colourCount(m.bitsPerPixel) +
+         " Colors");
     line("Memory Model : " + memoryModelName(m.memoryModel));
     line("Number of Banks : " + decimal(m.banks));
     line("Number of Image Pages : " + decimal(m.imagePages));

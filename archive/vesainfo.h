@@ -9,13 +9,13 @@
 
 // What the mode check found out about mode 101h.
 struct VesaState {
-    int window = 0;               // 0 = A, 1 = B
+    int window = 0;  // 0 = A, 1 = B
     uint16_t segment = 0;
     int granularityKb = 0;
     int windowSizeKb = 0;
-    int bankStep = 0;             // window size / granularity
-    int windowsPerPage = 0;       // 307,200 bytes / window size, rounded up
-    int page2BankOffset = 0;      // 327,680 / granularity in bytes
+    int bankStep = 0;         // window size / granularity
+    int windowsPerPage = 0;   // 307,200 bytes / window size, rounded up
+    int page2BankOffset = 0;  // 327,680 / granularity in bytes
     pc::vesa::WindowFunction windowFunction = nullptr;
     int currentBank = -1;
     bool drawOnPage2 = false;
