@@ -38,52 +38,63 @@ int theatre = 0, mapX = 0, mapY = 0, width = 0, height = 0;
 
 double lookuptable[259];
 
-const char* const teamnames[NUMTEAMNAMES] = {
-    "GoodGuy", "BadGuy", "Special", "Neutral", "Multi1", "Multi2",
-    "Multi3",  "Multi4", "Multi5",  "Multi6",  "None"};
+const char* const teamnames[NUMTEAMNAMES] = {"GoodGuy", "BadGuy", "Special", "Neutral",
+                                             "Multi1",  "Multi2", "Multi3",  "Multi4",
+                                             "Multi5",  "Multi6", "None"};
 
-const char* const unitnames[NUMUNITNAMES] = {
-    "None", "VICE", "FTNK", "STNK", "LTNK", "MTNK", "HTNK", "MHQ",  "LST",
-    "MLRS", "ARTY", "HARV", "MCV",  "JEEP", "BGGY", "BIKE", "MSAM", "APC",
-    "BOAT", "TRIC", "TREX", "RAPT", "STEG", "A10",  "TRAN", "ORCA", "HELI"};
+const char* const unitnames[NUMUNITNAMES] = {"None", "VICE", "FTNK", "STNK", "LTNK", "MTNK", "HTNK",
+                                             "MHQ",  "LST",  "MLRS", "ARTY", "HARV", "MCV",  "JEEP",
+                                             "BGGY", "BIKE", "MSAM", "APC",  "BOAT", "TRIC", "TREX",
+                                             "RAPT", "STEG", "A10",  "TRAN", "ORCA", "HELI"};
 
-const char* const infnames[NUMINFNAMES] = {
-    "None", "E1",      "E2",     "E3", "E4", "E5", "E6", "RMBO", "CHAN", "MOEBIUS", "DELPHI",
-    "C1",   "C2",      "C3",     "C4", "C5", "C6", "C7", "C8",   "C9",   "C10"};
+const char* const infnames[NUMINFNAMES] = {"None", "E1",   "E2",      "E3",     "E4", "E5", "E6",
+                                           "RMBO", "CHAN", "MOEBIUS", "DELPHI", "C1", "C2", "C3",
+                                           "C4",   "C5",   "C6",      "C7",     "C8", "C9", "C10"};
 
 const char* const structurenames[NUMSTRUCTURENAMES] = {
-    "None", "TMPL", "EYE",  "WEAP", "GTWR", "ATWR", "OBLI", "GUN",  "FACT", "PROC", "SILO",
-    "HPAD", "HQ",   "SAM",  "AFLD", "NUKE", "NUK2", "BIO",  "HOSP", "PYLE", "HAND", "ARCO",
-    "FIX",  "V01",  "V02",  "V03",  "V04",  "V05",  "V06",  "V07",  "V08",  "V09",  "V10",
-    "V11",  "V12",  "V13",  "V14",  "V15",  "V16",  "V17",  "V18",  "V19",  "V20",  "V21",
-    "V22",  "V23",  "V24",  "V25",  "V26",  "V27",  "V28",  "V29",  "V30",  "V31",  "V32",
-    "V33",  "V34",  "V35",  "V36",  "V37",  "MISS"};
+    "None", "TMPL", "EYE", "WEAP", "GTWR", "ATWR", "OBLI", "GUN",  "FACT", "PROC", "SILO",
+    "HPAD", "HQ",   "SAM", "AFLD", "NUKE", "NUK2", "BIO",  "HOSP", "PYLE", "HAND", "ARCO",
+    "FIX",  "V01",  "V02", "V03",  "V04",  "V05",  "V06",  "V07",  "V08",  "V09",  "V10",
+    "V11",  "V12",  "V13", "V14",  "V15",  "V16",  "V17",  "V18",  "V19",  "V20",  "V21",
+    "V22",  "V23",  "V24", "V25",  "V26",  "V27",  "V28",  "V29",  "V30",  "V31",  "V32",
+    "V33",  "V34",  "V35", "V36",  "V37",  "MISS"};
 
 const char* const overlaynames[NUMOVERLAYNAMES] = {
-    "None", "CONC", "SBAG", "CYCL", "BRIK", "BARB", "WOOD", "TI1",  "TI2",  "TI3",
-    "TI4",  "TI5",  "TI6",  "TI7",  "TI8",  "TI9",  "TI10", "TI11", "TI12", "V12",
+    "None", "CONC", "SBAG", "CYCL", "BRIK", "BARB", "WOOD", "TI1",    "TI2",   "TI3",
+    "TI4",  "TI5",  "TI6",  "TI7",  "TI8",  "TI9",  "TI10", "TI11",   "TI12",  "V12",
     "V13",  "V14",  "V15",  "V16",  "V17",  "V18",  "FPLS", "WCRATE", "SCRATE"};
 
-const char* const smudgenames[NUMSMUDGENAMES] = {
-    "None", "SC1", "SC2", "SC3", "SC4", "SC5", "SC6", "CR1", "CR2", "CR3", "CR4", "CR5", "CR6"};
+const char* const smudgenames[NUMSMUDGENAMES] = {"None", "SC1", "SC2", "SC3", "SC4", "SC5", "SC6",
+                                                 "CR1",  "CR2", "CR3", "CR4", "CR5", "CR6"};
 
 const char* const unitaction[NUMUNITACTIONS] = {
-    "None",   "Guard",  "Area Guard", "Harvest", "Sticky",  "Sleep",        "Hunt",
-    "Timed Hunt", "Return", "Attack", "Move",    "Retreat", "Enter",        "Capture",
-    "Stop",   "Ambush", "Construction", "Selling", "Repair", "Rescue",      "Missile"};
+    "None",       "Guard",  "Area Guard",   "Harvest", "Sticky",  "Sleep",  "Hunt",
+    "Timed Hunt", "Return", "Attack",       "Move",    "Retreat", "Enter",  "Capture",
+    "Stop",       "Ambush", "Construction", "Selling", "Repair",  "Rescue", "Missile"};
 
 const char* const trigevents[NUMTRIGEVENTS] = {
-    "None",         "Player Enters", "Discovered",    "Attacked",      "Destroyed",
-    "Any",          "House Discov.", "Units Destr.",  "Bldgs Destr.",  "All Destr.",
-    "Credits",      "Time",          "# Bldgs Dstr.", "# Units Dstr.", "No Factories",
-    "Civ. Evac.",   "Built It"};
+    "None",          "Player Enters", "Discovered",   "Attacked",   "Destroyed", "Any",
+    "House Discov.", "Units Destr.",  "Bldgs Destr.", "All Destr.", "Credits",   "Time",
+    "# Bldgs Dstr.", "# Units Dstr.", "No Factories", "Civ. Evac.", "Built It"};
 
-const char* const trigactions[NUMTRIGACTIONS] = {
-    "None",          "Win",        "Production",        "Create Team",
-    "Dstry Team",    "All to Hunt", "Reinforce.",       "DZ at 'Z'",
-    "Airstrike",     "Nuclear Missile", "Ion Cannon",   "Dstry Trig 'XXXX'",
-    "Dstry Trig 'YYYY'", "Dstry Trig 'ZZZZ'", "Autocreate", "Cap=Win/Des=Lose",
-    "Allow Win",     "Lose"};
+const char* const trigactions[NUMTRIGACTIONS] = {"None",
+                                                 "Win",
+                                                 "Production",
+                                                 "Create Team",
+                                                 "Dstry Team",
+                                                 "All to Hunt",
+                                                 "Reinforce.",
+                                                 "DZ at 'Z'",
+                                                 "Airstrike",
+                                                 "Nuclear Missile",
+                                                 "Ion Cannon",
+                                                 "Dstry Trig 'XXXX'",
+                                                 "Dstry Trig 'YYYY'",
+                                                 "Dstry Trig 'ZZZZ'",
+                                                 "Autocreate",
+                                                 "Cap=Win/Des=Lose",
+                                                 "Allow Win",
+                                                 "Lose"};
 
 namespace {
 
@@ -105,15 +116,16 @@ void Free(T*& table) {
 }  // namespace
 
 int AllocTables() {
-    bool ok = Alloc(overlays, NUMCELLS, "Couldn't allocate memory for overlays data\n") &&
-              Alloc(Base, NUMCELLS, "Couldn't allocate memory for building data\n") &&
-              Alloc(blddata, MAXOBJECTS, "Couldn't allocate memory for building data\n") &&
-              Alloc(vehdata, MAXOBJECTS, "Couldn't allocate memory for vehicle data\n") &&
-              Alloc(infdata, MAXOBJECTS, "Couldn't allocate memory for infantry data\n") &&
-              Alloc(teamtypes, MAXTEAMTYPES, "Coulnd't allocate memory for teamtypes data\n") &&
-              Alloc(triggers, MAXTRIGGERS, "Coulnd't allocate memory for triggers data\n") &&
-              Alloc(infantry, NUMCELLS * SUBPOSITIONS, "Couldn't allocate memory for infantry array\n") &&
-              Alloc(structures, NUMCELLS, "Couldn't allocate memory for structure array\n");
+    bool ok =
+        Alloc(overlays, NUMCELLS, "Couldn't allocate memory for overlays data\n") &&
+        Alloc(Base, NUMCELLS, "Couldn't allocate memory for building data\n") &&
+        Alloc(blddata, MAXOBJECTS, "Couldn't allocate memory for building data\n") &&
+        Alloc(vehdata, MAXOBJECTS, "Couldn't allocate memory for vehicle data\n") &&
+        Alloc(infdata, MAXOBJECTS, "Couldn't allocate memory for infantry data\n") &&
+        Alloc(teamtypes, MAXTEAMTYPES, "Coulnd't allocate memory for teamtypes data\n") &&
+        Alloc(triggers, MAXTRIGGERS, "Coulnd't allocate memory for triggers data\n") &&
+        Alloc(infantry, NUMCELLS * SUBPOSITIONS, "Couldn't allocate memory for infantry array\n") &&
+        Alloc(structures, NUMCELLS, "Couldn't allocate memory for structure array\n");
     return ok ? 0 : 1;
 }
 
@@ -217,7 +229,8 @@ bool SetBuffer(const char* data, long size) {
 // The whole file into buffer: 0, 1 (memory) or 3 (cannot be read).
 int ReadIniFile(pc::dos::Handle h) {
     int64_t size = 0;
-    if (pc::dos::size(h, size) != pc::dos::ok || pc::dos::seek(h, 0, pc::dos::Origin::start) != pc::dos::ok)
+    if (pc::dos::size(h, size) != pc::dos::ok ||
+        pc::dos::seek(h, 0, pc::dos::Origin::start) != pc::dos::ok)
         return 3;
     delete[] buffer;
     buffer = new (std::nothrow) char[size_t(size) + 1];

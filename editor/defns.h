@@ -14,27 +14,45 @@
 
 constexpr int MAPSIZE = 64;
 constexpr int NUMCELLS = MAPSIZE * MAPSIZE;
-constexpr int MAXOBJECTS = 127;   // capacity of vehdata, infdata, blddata
-constexpr int MAXTRIGGERS = 128;  // capacity of triggers (entry 0 "None")
-constexpr int MAXTEAMTYPES = 128; // capacity of teamtypes (entry 0 "None")
+constexpr int MAXOBJECTS = 127;    // capacity of vehdata, infdata, blddata
+constexpr int MAXTRIGGERS = 128;   // capacity of triggers (entry 0 "None")
+constexpr int MAXTEAMTYPES = 128;  // capacity of teamtypes (entry 0 "None")
 constexpr int MAXWAYPOINTS = 40;
-constexpr int NUMSECTIONS = 27;   // slots of offsets / ordered_ofs
+constexpr int NUMSECTIONS = 27;  // slots of offsets / ordered_ofs
 constexpr int SUBPOSITIONS = 5;
 
 // Section slots of offsets.
 enum SectionSlot : int {
-    SEC_BASIC = 0, SEC_MAP = 1, SEC_GOODGUY = 2, SEC_BADGUY = 3, SEC_NEUTRAL = 4,
-    SEC_SPECIAL = 5, SEC_MULTI1 = 6, SEC_MULTI6 = 11, SEC_UNITS = 12, SEC_INFANTRY = 13,
-    SEC_STRUCTURES = 14, SEC_TERRAIN = 15, SEC_REINFORCEMENTS = 16, SEC_TEMPLATE = 17,
-    SEC_OVERLAY = 18, SEC_SMUDGE = 19, SEC_TRIGGERS = 20, SEC_CELLTRIGGERS = 21,
-    SEC_TEAMS = 22, SEC_WAYPOINTS = 23, SEC_TEAMTYPES = 24, SEC_BASE = 25, SEC_BRIEFING = 26,
+    SEC_BASIC = 0,
+    SEC_MAP = 1,
+    SEC_GOODGUY = 2,
+    SEC_BADGUY = 3,
+    SEC_NEUTRAL = 4,
+    SEC_SPECIAL = 5,
+    SEC_MULTI1 = 6,
+    SEC_MULTI6 = 11,
+    SEC_UNITS = 12,
+    SEC_INFANTRY = 13,
+    SEC_STRUCTURES = 14,
+    SEC_TERRAIN = 15,
+    SEC_REINFORCEMENTS = 16,
+    SEC_TEMPLATE = 17,
+    SEC_OVERLAY = 18,
+    SEC_SMUDGE = 19,
+    SEC_TRIGGERS = 20,
+    SEC_CELLTRIGGERS = 21,
+    SEC_TEAMS = 22,
+    SEC_WAYPOINTS = 23,
+    SEC_TEAMTYPES = 24,
+    SEC_BASE = 25,
+    SEC_BRIEFING = 26,
 };
 
 // --- Files and the INI as read ---
-extern std::string ininame;   // the INI's name; the writer replaces this file
-extern std::string binname;   // the map's name
-extern char* buffer;          // the whole INI as it was at start-up
-extern long memory;           // its length in bytes
+extern std::string ininame;            // the INI's name; the writer replaces this file
+extern std::string binname;            // the map's name
+extern char* buffer;                   // the whole INI as it was at start-up
+extern long memory;                    // its length in bytes
 extern long offsets[NUMSECTIONS];      // body offset per slot, -1 when absent
 extern long ordered_ofs[NUMSECTIONS];  // the same, ascending
 
@@ -51,7 +69,7 @@ extern unsigned char* overlays;    // heap, row-major, overlaynames code
 extern unsigned char* Base;        // heap, row-major, structurenames code
 extern unsigned char* structures;  // heap, row-major, index into blddata
 extern unsigned char* infantry;    // heap, row*320 + column*5 + sub, index into infdata
-extern int map[MAPSIZE][MAPSIZE];                     // [column][row], terrain, -1 empty
+extern int map[MAPSIZE][MAPSIZE];  // [column][row], terrain, -1 empty
 extern unsigned char colours[MAPSIZE][MAPSIZE];       // [column][row], palette index
 extern unsigned char vehicles[MAPSIZE][MAPSIZE];      // [column][row], index into vehdata
 extern unsigned char smudge[MAPSIZE][MAPSIZE];        // [column][row], smudgenames code

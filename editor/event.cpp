@@ -5,21 +5,16 @@
 #include <pc/keyboard.h>
 #include <pc/timer.h>
 
-unsigned int KeyEvent()
-{
-    if (!pc::keyboard::keyWaiting())
-        return 0;
+unsigned int KeyEvent() {
+    if (!pc::keyboard::keyWaiting()) return 0;
     return pc::keyboard::readKey();
 }
 
-void GetEvent(EventMsg& e)
-{
+void GetEvent(EventMsg& e) {
     for (;;) {
-        if (MouseEvent())
-            break;
+        if (MouseEvent()) break;
         e.key = KeyEvent();
-        if (e.key != 0)
-            break;
+        if (e.key != 0) break;
         // Idle until the next retrace between polls, so that waiting does not
         // burn a core; the screen is shown meanwhile.
         pc::timer::waitRetrace();

@@ -6,7 +6,7 @@ struct EventMsg {
     int type = 0;  // 1 mouse, 2 key
     int mx = -1;
     int my = -1;
-    int button = 0;  // 1 left, 2 right, as the mouse reports it
+    int button = 0;        // 1 left, 2 right, as the mouse reports it
     unsigned int key = 0;  // scan code * 256 + character
 };
 

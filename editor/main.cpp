@@ -6,13 +6,11 @@
 
 #include <string>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     pc::startup(argc, argv);
     InitEditState();
     const std::string stem = argc > 1 ? std::string(argv[1]) : GetName();
-    if (const int failure = OpenScenario(stem))
-        pc::exitProgram(failure);
+    if (const int failure = OpenScenario(stem)) pc::exitProgram(failure);
     ShowFirstScreen();
     RunEditor();
     EndEditor();

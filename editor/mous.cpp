@@ -5,38 +5,32 @@
 
 Mouse mouse;
 
-void InitMouse()
-{
+void InitMouse() {
     mouse.num_buttons = pc::kit::detectMouse();
-    if (mouse.num_buttons == 0)
-        pc::exitProgram(1);
+    if (mouse.num_buttons == 0) pc::exitProgram(1);
     pc::kit::mouseStart();
     pc::kit::mouseStandardCursor();
 }
 
 void CloseMouse() { pc::kit::mouseStop(); }
 
-void SetLimits(int minXLimit, int minYLimit, int maxXLimit, int maxYLimit)
-{
+void SetLimits(int minXLimit, int minYLimit, int maxXLimit, int maxYLimit) {
     pc::kit::mouseRange(minXLimit, minYLimit, maxXLimit, maxYLimit);
 }
 
-int MouseEvent()
-{
+int MouseEvent() {
     pc::kit::mouseStatus(mouse.mx, mouse.my, mouse.button);
     return mouse.button != 0 ? 1 : 0;
 }
 
-void MouseButtonUp()
-{
+void MouseButtonUp() {
     while (MouseEvent()) {
     }
 }
 
 int MouseGetButton() { return mouse.button; }
 
-void MouseGetXY(int& x, int& y)
-{
+void MouseGetXY(int& x, int& y) {
     x = mouse.mx;
     y = mouse.my;
 }

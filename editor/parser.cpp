@@ -54,7 +54,8 @@ bool StartsWithNoCase(const IniText& in, long pos, long end, const char* text) {
     size_t n = std::strlen(text);
     if (end - pos < long(n)) return false;
     for (size_t k = 0; k < n; ++k) {
-        if (Lower(static_cast<unsigned char>(in.data[pos + long(k)])) != Lower(static_cast<unsigned char>(text[k])))
+        if (Lower(static_cast<unsigned char>(in.data[pos + long(k)])) !=
+            Lower(static_cast<unsigned char>(text[k])))
             return false;
     }
     return true;
@@ -115,7 +116,8 @@ bool LeadingPart(std::string_view field, const char* name) {
     size_t n = field.size();
     if (std::strlen(name) < n) return false;
     for (size_t k = 0; k < n; ++k) {
-        if (Lower(static_cast<unsigned char>(field[k])) != Lower(static_cast<unsigned char>(name[k])))
+        if (Lower(static_cast<unsigned char>(field[k])) !=
+            Lower(static_cast<unsigned char>(name[k])))
             return false;
     }
     return true;
@@ -139,10 +141,10 @@ const Candidate owners[] = {{"BadGuy", 1}, {"GoodGuy", 0}, {"Special", 2}, {"Neu
                             {"Multi1", 4}, {"Multi2", 5},  {"Multi3", 6},  {"Multi4", 7},
                             {"Multi5", 8}, {"Multi6", 9}};
 const Candidate actions[] = {
-    {"None", 0},     {"Guard", 1},    {"Area Guard", 2}, {"Hunt", 6},          {"Harvest", 3},
-    {"Sticky", 4},   {"Sleep", 5},    {"Timed Hunt", 7}, {"Return", 8},        {"Attack", 9},
-    {"Move", 10},    {"Retreat", 11}, {"Enter", 12},     {"Capture", 13},      {"Stop", 14},
-    {"Ambush", 15},  {"Construction", 16}, {"Selling", 17}, {"Repair", 18},    {"Rescue", 19},
+    {"None", 0},    {"Guard", 1},         {"Area Guard", 2}, {"Hunt", 6},     {"Harvest", 3},
+    {"Sticky", 4},  {"Sleep", 5},         {"Timed Hunt", 7}, {"Return", 8},   {"Attack", 9},
+    {"Move", 10},   {"Retreat", 11},      {"Enter", 12},     {"Capture", 13}, {"Stop", 14},
+    {"Ambush", 15}, {"Construction", 16}, {"Selling", 17},   {"Repair", 18},  {"Rescue", 19},
     {"Missile", 20}};
 }  // namespace
 
@@ -174,17 +176,33 @@ struct Header {
 };
 
 // In the order the headers are tried.
-const Header headers[] = {
-    {"[WAYPOINTS]", SEC_WAYPOINTS}, {"[Basic]", SEC_BASIC},       {"[Map]", SEC_MAP},
-    {"[GoodGuy]", SEC_GOODGUY},     {"[BadGuy]", SEC_BADGUY},     {"[Neutral]", SEC_NEUTRAL},
-    {"[Special]", SEC_SPECIAL},     {"[Multi1]", 6},              {"[Multi2]", 7},
-    {"[Multi3]", 8},                {"[Multi4]", 9},              {"[Multi5]", 10},
-    {"[Multi6]", 11},               {"[Units]", SEC_UNITS},       {"[Infantry]", SEC_INFANTRY},
-    {"[Structures]", SEC_STRUCTURES}, {"[Terrain]", SEC_TERRAIN},
-    {"[Reinforcements]", SEC_REINFORCEMENTS}, {"[Template]", SEC_TEMPLATE},
-    {"[Overlay]", SEC_OVERLAY},     {"[Smudge]", SEC_SMUDGE},     {"[Triggers]", SEC_TRIGGERS},
-    {"[CellTriggers]", SEC_CELLTRIGGERS}, {"[Teams]", SEC_TEAMS}, {"[TeamTypes]", SEC_TEAMTYPES},
-    {"[Base]", SEC_BASE},           {"[Briefing]", SEC_BRIEFING}};
+const Header headers[] = {{"[WAYPOINTS]", SEC_WAYPOINTS},
+                          {"[Basic]", SEC_BASIC},
+                          {"[Map]", SEC_MAP},
+                          {"[GoodGuy]", SEC_GOODGUY},
+                          {"[BadGuy]", SEC_BADGUY},
+                          {"[Neutral]", SEC_NEUTRAL},
+                          {"[Special]", SEC_SPECIAL},
+                          {"[Multi1]", 6},
+                          {"[Multi2]", 7},
+                          {"[Multi3]", 8},
+                          {"[Multi4]", 9},
+                          {"[Multi5]", 10},
+                          {"[Multi6]", 11},
+                          {"[Units]", SEC_UNITS},
+                          {"[Infantry]", SEC_INFANTRY},
+                          {"[Structures]", SEC_STRUCTURES},
+                          {"[Terrain]", SEC_TERRAIN},
+                          {"[Reinforcements]", SEC_REINFORCEMENTS},
+                          {"[Template]", SEC_TEMPLATE},
+                          {"[Overlay]", SEC_OVERLAY},
+                          {"[Smudge]", SEC_SMUDGE},
+                          {"[Triggers]", SEC_TRIGGERS},
+                          {"[CellTriggers]", SEC_CELLTRIGGERS},
+                          {"[Teams]", SEC_TEAMS},
+                          {"[TeamTypes]", SEC_TEAMTYPES},
+                          {"[Base]", SEC_BASE},
+                          {"[Briefing]", SEC_BRIEFING}};
 
 }  // namespace
 
@@ -214,18 +232,38 @@ namespace {
 using ini::Fields;
 
 const ini::Candidate unitTypes[] = {
-    {"VICE", 1},  {"FTNK", 2},  {"STNK", 3},  {"LTNK", 4},  {"MTNK", 5},  {"HTNK", 6},
-    {"MHQ", 7},   {"LST", 8},   {"MLRS", 9},  {"ARTY", 10}, {"HARV", 11}, {"MCV", 12},
-    {"JEEP", 13}, {"BGGY", 14}, {"BIKE", 15}, {"MSAM", 16}, {"APC", 17},  {"BOAT", 18},
-    {"TRIC", 19}, {"TREX", 20}, {"RAPT", 21}, {"STEG", 22},
+    {"VICE", 1},
+    {"FTNK", 2},
+    {"STNK", 3},
+    {"LTNK", 4},
+    {"MTNK", 5},
+    {"HTNK", 6},
+    {"MHQ", 7},
+    {"LST", 8},
+    {"MLRS", 9},
+    {"ARTY", 10},
+    {"HARV", 11},
+    {"MCV", 12},
+    {"JEEP", 13},
+    {"BGGY", 14},
+    {"BIKE", 15},
+    {"MSAM", 16},
+    {"APC", 17},
+    {"BOAT", 18},
+    {"TRIC", 19},
+    {"TREX", 20},
+    {"RAPT", 21},
+    {"STEG", 22},
     // The aircraft the editor itself can place, so that its files read back.
-    {"A10", 23},  {"TRAN", 24}, {"ORCA", 25}, {"HELI", 26}};
+    {"A10", 23},
+    {"TRAN", 24},
+    {"ORCA", 25},
+    {"HELI", 26}};
 
 const ini::Candidate infTypes[] = {
-    {"E1", 1},    {"E2", 2},    {"E3", 3},       {"E4", 4},       {"E5", 5},   {"E6", 6},
-    {"RMBO", 7},  {"CHAN", 8},  {"MOEBIUS", 9},  {"DELPHI", 10},  {"C1", 11},  {"C2", 12},
-    {"C3", 13},   {"C4", 14},   {"C5", 15},      {"C6", 16},      {"C7", 17},  {"C8", 18},
-    {"C9", 19},   {"C10", 20}};
+    {"E1", 1},   {"E2", 2},      {"E3", 3},      {"E4", 4},  {"E5", 5},  {"E6", 6},  {"RMBO", 7},
+    {"CHAN", 8}, {"MOEBIUS", 9}, {"DELPHI", 10}, {"C1", 11}, {"C2", 12}, {"C3", 13}, {"C4", 14},
+    {"C5", 15},  {"C6", 16},     {"C7", 17},     {"C8", 18}, {"C9", 19}, {"C10", 20}};
 
 // A record key that has a place in the object tables, else a warning.
 bool KeyFits(long key, const char* section, const char* what) {
@@ -244,7 +282,8 @@ bool CellFits(int cell, long key, const char* section, const char* what) {
 // unknown code keeps the field's text for the writer, with the warning when
 // there is one.
 template <typename Match>
-unsigned char ReadCoded(Fields& f, std::string& raw, Match match, const char* message = nullptr, long key = 0) {
+unsigned char ReadCoded(Fields& f, std::string& raw, Match match, const char* message = nullptr,
+                        long key = 0) {
     std::string field = f.Next(',');
     unsigned char code = match(field);
     if (code == NOCODE) {
@@ -280,16 +319,17 @@ void ParseVehicles(const IniText& in, VehStruct* table, int& count, long offset,
         long key = ini::ToLong(f.Next('='));
         if (!KeyFits(key, "[Units]", "unit")) continue;
         VehStruct v;
-        v.owner = ReadCoded(f, v.rawowner, ini::MatchOwner, "[units] section: unit number %d has an illegal owner\n",
-                            key);
-        v.type = ReadCoded(f, v.rawtype, FirstOf(unitTypes), "[UNITS] section: unit number %d is of an illegal type\n",
-                           key);
+        v.owner = ReadCoded(f, v.rawowner, ini::MatchOwner,
+                            "[units] section: unit number %d has an illegal owner\n", key);
+        v.type = ReadCoded(f, v.rawtype, FirstOf(unitTypes),
+                           "[UNITS] section: unit number %d is of an illegal type\n", key);
         v.health = ini::ToInt16(f.Next(','));
         v.cell = ini::ToInt16(f.Next(','));
         v.facing = ini::ToInt16(f.Next(','));
         v.action = ReadCoded(f, v.rawaction, ini::MatchAction);
-        v.trigger = ReadTrigger(f, v.rawtrigger, "[Units] section: unit number %d has invalid trigger %s\n",
-                                key, trigs, ntrigs);
+        v.trigger =
+            ReadTrigger(f, v.rawtrigger, "[Units] section: unit number %d has invalid trigger %s\n",
+                        key, trigs, ntrigs);
         if (!CellFits(v.cell, key, "[Units]", "unit")) continue;
         table[key] = v;
         if (key >= count) count = int(key) + 1;
@@ -303,16 +343,18 @@ void ParseBuildings(const IniText& in, BldStruct* table, int& count, long offset
         long key = ini::ToLong(f.Next('='));
         if (!KeyFits(key, "[Structures]", "structure")) continue;
         BldStruct b;
-        b.owner = ReadCoded(f, b.rawowner, ini::MatchOwner,
-                            "[structures] section: structure number %d has an illegal owner\n", key);
-        b.type = ReadCoded(f, b.rawtype, ini::MatchStructure,
-                           "[structures] section: structure number %d is of an illegal type\n", key);
+        b.owner =
+            ReadCoded(f, b.rawowner, ini::MatchOwner,
+                      "[structures] section: structure number %d has an illegal owner\n", key);
+        b.type =
+            ReadCoded(f, b.rawtype, ini::MatchStructure,
+                      "[structures] section: structure number %d is of an illegal type\n", key);
         b.health = ini::ToInt16(f.Next(','));
         b.cell = ini::ToInt16(f.Next(','));
         b.facing = ini::ToInt16(f.Next(','));
-        b.trigger = ReadTrigger(f, b.rawtrigger,
-                                "[structures] section: structure number %d has invalid trigger %s\n", key,
-                                trigs, ntrigs);
+        b.trigger = ReadTrigger(
+            f, b.rawtrigger, "[structures] section: structure number %d has invalid trigger %s\n",
+            key, trigs, ntrigs);
         if (!CellFits(b.cell, key, "[Structures]", "structure")) continue;
         table[key] = b;
         if (key >= count) count = int(key) + 1;
@@ -336,11 +378,12 @@ void ParseInfantry(const IniText& in, InfStruct* table, int& count, long offset,
         s.action = ReadCoded(f, s.rawaction, ini::MatchAction);
         s.facing = ini::ToInt16(f.Next(','));
         s.trigger = ReadTrigger(f, s.rawtrigger,
-                                "[Infantry] section: infantry number %d has invalid trigger %s\n", key,
-                                trigs, ntrigs);
+                                "[Infantry] section: infantry number %d has invalid trigger %s\n",
+                                key, trigs, ntrigs);
         if (!CellFits(s.cell, key, "[Infantry]", "infantry")) continue;
         if (sub < 0 || sub >= SUBPOSITIONS) {
-            Warn("[Infantry] section: infantry number %ld has an illegal sub-position (%d)\n", key, sub);
+            Warn("[Infantry] section: infantry number %ld has an illegal sub-position (%d)\n", key,
+                 sub);
             continue;
         }
         s.cell_pos = static_cast<unsigned char>(sub);
@@ -359,10 +402,11 @@ void ParseBase(const IniText& in, unsigned char* plan, long offset) {
         long row = std::labs(long(v / 65536));
         long column = std::labs(long(static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF))));
         unsigned char code = ini::MatchStructure(type);
-        if (code == NOCODE) Warn("[base] section: structure number %d is of an illegal type\n", int(key));
+        if (code == NOCODE)
+            Warn("[base] section: structure number %d is of an illegal type\n", int(key));
         if (row >= MAPSIZE || column >= MAPSIZE) {
-            Warn("[Base] section: structure number %ld lies off the map (row %ld, column %ld)\n", key, row,
-                 column);
+            Warn("[Base] section: structure number %ld lies off the map (row %ld, column %ld)\n",
+                 key, row, column);
             continue;
         }
         plan[CellOf(int(row), int(column))] = code;

@@ -7,38 +7,50 @@ namespace {
 
 using ini::Fields;
 
-const ini::Candidate events[] = {
-    {"None", 0},          {"Player Enters", 1}, {"Discovered", 2},     {"Attacked", 3},
-    {"Destroyed", 4},     {"Any", 5},           {"House Discov.", 6},  {"Units Destr.", 7},
-    {"Bldgs Destr.", 8},  {"All Destr.", 9},    {"Credits", 10},       {"Time", 11},
-    {"# Bldgs Dstr.", 12}, {"# Units Dstr.", 13}, {"No Factories", 14}, {"Civ. Evac.", 15},
-    {"Built It.", 16}};
+const ini::Candidate events[] = {{"None", 0},           {"Player Enters", 1},  {"Discovered", 2},
+                                 {"Attacked", 3},       {"Destroyed", 4},      {"Any", 5},
+                                 {"House Discov.", 6},  {"Units Destr.", 7},   {"Bldgs Destr.", 8},
+                                 {"All Destr.", 9},     {"Credits", 10},       {"Time", 11},
+                                 {"# Bldgs Dstr.", 12}, {"# Units Dstr.", 13}, {"No Factories", 14},
+                                 {"Civ. Evac.", 15},    {"Built It.", 16}};
 
-const ini::Candidate actions[] = {
-    {"None", 0},              {"Win", 1},                {"Production", 2},
-    {"Create Team", 3},       {"Dstry Teams", 4},        {"All to Hunt", 5},
-    {"Reinforce.", 6},        {"DZ at 'Z'", 7},          {"Airstrike", 8},
-    {"Nuclear Missile", 9},   {"Ion Cannon", 10},        {"Dstry Trig 'XXXX'", 11},
-    {"Dstry Trig 'YYYY'", 12}, {"Dstry Trig 'ZZZZ'", 13}, {"Autocreate", 14},
-    {"Cap=Win/Des=Lose", 15}, {"Allow Win", 16},         {"Lose", 17}};
+const ini::Candidate actions[] = {{"None", 0},
+                                  {"Win", 1},
+                                  {"Production", 2},
+                                  {"Create Team", 3},
+                                  {"Dstry Teams", 4},
+                                  {"All to Hunt", 5},
+                                  {"Reinforce.", 6},
+                                  {"DZ at 'Z'", 7},
+                                  {"Airstrike", 8},
+                                  {"Nuclear Missile", 9},
+                                  {"Ion Cannon", 10},
+                                  {"Dstry Trig 'XXXX'", 11},
+                                  {"Dstry Trig 'YYYY'", 12},
+                                  {"Dstry Trig 'ZZZZ'", 13},
+                                  {"Autocreate", 14},
+                                  {"Cap=Win/Des=Lose", 15},
+                                  {"Allow Win", 16},
+                                  {"Lose", 17}};
 
 const ini::Candidate sides[] = {{"BadGuy", 1}, {"GoodGuy", 0}, {"Special", 2}, {"Neutral", 3},
                                 {"Multi1", 4}, {"Multi2", 5},  {"Multi3", 6},  {"Multi4", 7},
                                 {"Multi5", 8}, {"Multi6", 9},  {"None", 10}};
 
 const ini::Candidate overlayCodes[] = {
-    {"CONC", 1},  {"SBAG", 2},  {"CYCL", 3},  {"BRIK", 4},  {"BARB", 5},   {"WOOD", 6},
-    {"TI1", 7},   {"TI2", 8},   {"TI3", 9},   {"TI4", 10},  {"TI5", 11},   {"TI6", 12},
-    {"TI7", 13},  {"TI8", 14},  {"TI9", 15},  {"TI10", 16}, {"TI11", 17},  {"TI12", 18},
-    {"V12", 19},  {"V13", 20},  {"V14", 21},  {"V15", 22},  {"V16", 23},   {"V17", 24},
-    {"V18", 25},  {"FPLS", 26}, {"WCRATE", 27}, {"SCRATE", 28}};
+    {"CONC", 1}, {"SBAG", 2},  {"CYCL", 3},    {"BRIK", 4},   {"BARB", 5},  {"WOOD", 6},
+    {"TI1", 7},  {"TI2", 8},   {"TI3", 9},     {"TI4", 10},   {"TI5", 11},  {"TI6", 12},
+    {"TI7", 13}, {"TI8", 14},  {"TI9", 15},    {"TI10", 16},  {"TI11", 17}, {"TI12", 18},
+    {"V12", 19}, {"V13", 20},  {"V14", 21},    {"V15", 22},   {"V16", 23},  {"V17", 24},
+    {"V18", 25}, {"FPLS", 26}, {"WCRATE", 27}, {"SCRATE", 28}};
 
-const ini::Candidate smudgeCodes[] = {
-    {"SC1", 1}, {"SC2", 2}, {"SC3", 3}, {"SC4", 4},  {"SC5", 5},  {"SC6", 6},
-    {"CR1", 7}, {"CR2", 8}, {"CR3", 9}, {"CR4", 10}, {"CR5", 11}, {"CR6", 12}};
+const ini::Candidate smudgeCodes[] = {{"SC1", 1}, {"SC2", 2},  {"SC3", 3},  {"SC4", 4},
+                                      {"SC5", 5}, {"SC6", 6},  {"CR1", 7},  {"CR2", 8},
+                                      {"CR3", 9}, {"CR4", 10}, {"CR5", 11}, {"CR6", 12}};
 
 // Copies a name into a 20-character field; a longer one is cut, with a warning.
-void StoreName(char* name, const std::string& text, const char* section, const char* what, int index) {
+void StoreName(char* name, const std::string& text, const char* section, const char* what,
+               int index) {
     std::strncpy(name, text.c_str(), NAMELEN - 1);
     name[NAMELEN - 1] = '\0';
     if (text.size() > size_t(NAMELEN - 1))
@@ -54,7 +66,8 @@ unsigned char Match(const std::string& field, const ini::Candidate (&list)[N]) {
 // A coded trigger field; an unknown one keeps its text for the writer, with
 // a warning naming the trigger and the text.
 template <size_t N>
-unsigned char ReadCoded(Fields& f, const ini::Candidate (&list)[N], std::string& raw, const char* message, int index) {
+unsigned char ReadCoded(Fields& f, const ini::Candidate (&list)[N], std::string& raw,
+                        const char* message, int index) {
     std::string field = f.Next(',');
     unsigned char code = Match(field, list);
     if (code == NOCODE) {
@@ -69,7 +82,8 @@ unsigned char ReadCoded(Fields& f, const ini::Candidate (&list)[N], std::string&
 // the number they would have had (tooMany takes it and the last number) and
 // skipped; count is one past the last entry filled.
 template <typename Read>
-void ReadNumbered(const IniText& in, long offset, int capacity, const char* tooMany, int& count, Read read) {
+void ReadNumbered(const IniText& in, long offset, int capacity, const char* tooMany, int& count,
+                  Read read) {
     int i = 1;
     for (const ini::Line& line : ini::SectionLines(in, offset)) {
         if (i >= capacity) {
@@ -93,7 +107,8 @@ unsigned char ReadTeam(Fields& f, std::string& raw, int index, const TTStruct* t
         if (ini::LeadingPart(field, teams[k].name)) team = static_cast<unsigned char>(k);
     if (team == NOCODE) {
         raw = field;
-        Warn("[Triggers] section: trigger number %d has invalid teamtype (%s)\n", index, field.c_str());
+        Warn("[Triggers] section: trigger number %d has invalid teamtype (%s)\n", index,
+             field.c_str());
     }
     return team;
 }
@@ -101,10 +116,13 @@ unsigned char ReadTeam(Fields& f, std::string& raw, int index, const TTStruct* t
 TrigStruct ReadTrigger(Fields& f, int i, const TTStruct* teams, int nteams) {
     TrigStruct t;
     StoreName(t.name, f.Next('='), "[Triggers]", "trigger", i);
-    t.event = ReadCoded(f, events, t.rawevent, "[Triggers] section: trigger %d has an illegal event (%s)\n", i);
-    t.action = ReadCoded(f, actions, t.rawaction, "[Triggers] section: trigger %d has an illegal action (%s)\n", i);
+    t.event = ReadCoded(f, events, t.rawevent,
+                        "[Triggers] section: trigger %d has an illegal event (%s)\n", i);
+    t.action = ReadCoded(f, actions, t.rawaction,
+                         "[Triggers] section: trigger %d has an illegal action (%s)\n", i);
     t.time = ini::ToInt16(f.Next(','));
-    t.side = ReadCoded(f, sides, t.rawside, "[Triggers] section: trigger number %d has an illegal owner (%s)\n", i);
+    t.side = ReadCoded(f, sides, t.rawside,
+                       "[Triggers] section: trigger number %d has an illegal owner (%s)\n", i);
     t.team = ReadTeam(f, t.rawteam, i, teams, nteams);
     t.repeat = ini::ToInt16(f.Rest());
     return t;
@@ -116,8 +134,11 @@ void ParseTeamtypes(const IniText& in, TTStruct* table, int& count, long offset)
     // A scenario without the section reads as one with an empty section.
     std::strcpy(table[0].name, "None");
     if (count < 1) count = 1;
-    ReadNumbered(in, offset, MAXTEAMTYPES, "[TeamTypes] section: teamtype %d does not fit, %d at most\n", count,
-                 [&](Fields& f, int i) { StoreName(table[i].name, f.Next('='), "[TeamTypes]", "teamtype", i); });
+    ReadNumbered(in, offset, MAXTEAMTYPES,
+                 "[TeamTypes] section: teamtype %d does not fit, %d at most\n", count,
+                 [&](Fields& f, int i) {
+                     StoreName(table[i].name, f.Next('='), "[TeamTypes]", "teamtype", i);
+                 });
 }
 
 void ParseTriggers(const IniText& in, TrigStruct* table, int& count, long offset,
@@ -127,7 +148,8 @@ void ParseTriggers(const IniText& in, TrigStruct* table, int& count, long offset
     table[0].time = -1;
     table[0].repeat = -1;
     if (count < 1) count = 1;
-    ReadNumbered(in, offset, MAXTRIGGERS, "[Triggers] section: trigger %d does not fit, %d at most\n", count,
+    ReadNumbered(in, offset, MAXTRIGGERS,
+                 "[Triggers] section: trigger %d does not fit, %d at most\n", count,
                  [&](Fields& f, int i) { table[i] = ReadTrigger(f, i, teams, nteams); });
 }
 
@@ -182,7 +204,8 @@ void ParseOverlays(const IniText& in, unsigned char* layer, long offset) {
         }
         unsigned char code = Match(name, overlayCodes);
         if (code == NOCODE)
-            Warn("[Overlays] section: overlay at cell %ld has an unknown value (%s)\n", cell, rest.c_str());
+            Warn("[Overlays] section: overlay at cell %ld has an unknown value (%s)\n", cell,
+                 rest.c_str());
         layer[cell] = code;
     }
 }
@@ -202,8 +225,7 @@ void ParseCellTriggers(const IniText& in, unsigned char (*layer)[MAPSIZE], long 
         unsigned char code = ini::MatchTrigger(name, trigs, ntrigs);
         if (code == NOCODE)
             Warn("[CellTriggers] Celltrigger %d has an undefined trigger (%s)\n", n, rest.c_str());
-        else
-            layer[cell % MAPSIZE][cell / MAPSIZE] = code;
+        else layer[cell % MAPSIZE][cell / MAPSIZE] = code;
         ++n;
     }
 }
@@ -221,8 +243,7 @@ void ParseSmudge(const IniText& in, unsigned char (*layer)[MAPSIZE], long offset
         unsigned char code = Match(name, smudgeCodes);
         if (code == NOCODE)
             Warn("[Smudge]: smudge %d contains an illegal identifier (%s)\n", n, name.c_str());
-        else
-            layer[cell % MAPSIZE][cell / MAPSIZE] = code;
+        else layer[cell % MAPSIZE][cell / MAPSIZE] = code;
         ++n;
     }
 }

@@ -68,8 +68,7 @@ constexpr int noticeY = 530;
 constexpr int noticeRight = 478;  // the side panels start beyond this
 constexpr int noticeColour = 140;
 
-[[noreturn]] void FailInGraphics(const char* message, int code)
-{
+[[noreturn]] void FailInGraphics(const char* message, int code) {
     kit::returnToText();
     pc::console::print(message);
     pc::exitProgram(code);
@@ -77,8 +76,7 @@ constexpr int noticeColour = 140;
 
 }  // namespace
 
-void InitEditState()
-{
+void InitEditState() {
     ccc = 1;
     editmode = 0;
     currX = currY = oldX = oldY = 0;
@@ -94,29 +92,24 @@ void InitEditState()
     num_waypoints = 0;
 }
 
-std::string GetName()
-{
+std::string GetName() {
     pc::console::print("Enter filename: ");
     std::string line;
     while (pc::console::readLine(line)) {
         std::istringstream words(line);
         std::string stem;
-        if (words >> stem)
-            return stem;
+        if (words >> stem) return stem;
     }
     return {};
 }
 
-int AllocWidgets()
-{
-    if (!hotwords)
-        hotwords = new (std::nothrow) HotWord[numWaypointWords];
+int AllocWidgets() {
+    if (!hotwords) hotwords = new (std::nothrow) HotWord[numWaypointWords];
     if (!hotwords) {
         pc::console::print("Couldn't allocate memory for hotwords\n");
         return 1;
     }
-    if (!litems)
-        litems = new (std::nothrow) ListItem[numListItems];
+    if (!litems) litems = new (std::nothrow) ListItem[numListItems];
     if (!litems) {
         pc::console::print("Couldn't allocate memory for listitems\n");
         return 1;
@@ -124,34 +117,27 @@ int AllocWidgets()
     return 0;
 }
 
-void FreeWidgets()
-{
+void FreeWidgets() {
     delete[] hotwords;
     hotwords = nullptr;
     delete[] litems;
     litems = nullptr;
 }
 
-int OpenScenario(const std::string& stem)
-{
-    if (const int failure = LoadScenario(stem + ".ini", stem + ".bin"))
-        return failure;
-    if (num_triggers > 1)
-        cur_trigger = 1;
+int OpenScenario(const std::string& stem) {
+    if (const int failure = LoadScenario(stem + ".ini", stem + ".bin")) return failure;
+    if (num_triggers > 1) cur_trigger = 1;
     return AllocWidgets();
 }
 
-void StartGraphics()
-{
+void StartGraphics() {
     kit::detectAdapter();
     kit::detectMouse();  // a missing mouse ends the program when it is started, below
-    if (!kit::enter800())
-        FailInGraphics("Couldn't set up the 800 by 600 screen\n", 1);
+    if (!kit::enter800()) FailInGraphics("Couldn't set up the 800 by 600 screen\n", 1);
     int kilobytes = 0, handles = 0;
     kit::detectExtendedMemory(kilobytes, handles);
     RGB pal[256] = {};
-    if (SetPalette(pal) == 0)
-        FailInGraphics("Could not load palette information\n", 1);
+    if (SetPalette(pal) == 0) FailInGraphics("Could not load palette information\n", 1);
     kit::setPalette(pal, 0, 255);
     ReadFont();
     kit::setFont(&newfont);
@@ -160,69 +146,55 @@ void StartGraphics()
     kit::fillPage(0);
 }
 
-bool SaveMapImage()
-{
+bool SaveMapImage() {
     FreeMapImage();
     CursorHidden hidden;
     xmsmap = kit::getBlockToXms(0, 0, imageRight, imageBottom);
-    if (xmsmap != 0)
-        return true;
+    if (xmsmap != 0) return true;
     // Without extended memory the image stays in ordinary memory.
     memorymap = static_cast<RasterBlock*>(std::malloc(kit::blockBytes(imageRight, imageBottom)));
-    if (!memorymap)
-        return false;
+    if (!memorymap) return false;
     kit::getBlock(0, 0, imageRight, imageBottom, memorymap);
     return true;
 }
 
-void FreeMapImage()
-{
-    if (xmsmap != 0)
-        kit::freeXms(xmsmap);
+void FreeMapImage() {
+    if (xmsmap != 0) kit::freeXms(xmsmap);
     xmsmap = 0;
     std::free(memorymap);
     memorymap = nullptr;
 }
 
-void DrawMap()
-{
+void DrawMap() {
     CursorHidden hidden;
-    if (xmsmap != 0)
-        kit::putBlockFromXms(kit::set, 0, 0, xmsmap);
-    else if (memorymap)
-        kit::putBlock(kit::set, 0, 0, memorymap);
-    else
-        DrawMap2(colours, mapX, mapY, width, height);
+    if (xmsmap != 0) kit::putBlockFromXms(kit::set, 0, 0, xmsmap);
+    else if (memorymap) kit::putBlock(kit::set, 0, 0, memorymap);
+    else DrawMap2(colours, mapX, mapY, width, height);
 }
 
-void DrawAll()
-{
+void DrawAll() {
     Map.DrawTile();
-    for (HotWord* word : {&Exit, &StartPos, &RedrawMap, &WWaypoints, &IInfantry, &CellTrigg, &Smudge,
-                          &Vehicles, &Buildings, &Overlays, &BBase, &Save, &Trigger})
+    for (HotWord* word : {&Exit, &StartPos, &RedrawMap, &WWaypoints, &IInfantry, &CellTrigg,
+                          &Smudge, &Vehicles, &Buildings, &Overlays, &BBase, &Save, &Trigger})
         word->DrawSetWord();
 }
 
-void BuildMapScreen()
-{
+void BuildMapScreen() {
     ReadMap(binname);
     ColourMap(theatre, map, colours);
     DrawAll();
     DrawMap2(colours, mapX, mapY, width, height);
-    if (!SaveMapImage())
-        FailInGraphics("Couldn't allocate memory for the map image\n", 1);
+    if (!SaveMapImage()) FailInGraphics("Couldn't allocate memory for the map image\n", 1);
     kit::mouseShow();
 }
 
-void ShowFirstScreen()
-{
+void ShowFirstScreen() {
     StartGraphics();
     BuildMapScreen();
     DrawScenario();
 }
 
-void EndEditor()
-{
+void EndEditor() {
     FreeTables();
     FreeWidgets();
     FreeMapImage();
@@ -232,47 +204,40 @@ void EndEditor()
 
 // ---- highlight, overview, defences ----
 
-void HighlightCell(int x, int y)
-{
+void HighlightCell(int x, int y) {
     CursorHidden hidden;
     kit::drawBox(kit::set, 15, x * cellPixels, y * cellPixels, x * cellPixels + cellPixels,
                  y * cellPixels + cellPixels);
 }
 
-void SelectCell(int column, int row)
-{
+void SelectCell(int column, int row) {
     currX = column;
     currY = row;
     {
         CursorHidden hidden;
-        kit::drawBox(kit::set, 0, oldX * cellPixels, oldY * cellPixels, oldX * cellPixels + cellPixels,
-                     oldY * cellPixels + cellPixels);
+        kit::drawBox(kit::set, 0, oldX * cellPixels, oldY * cellPixels,
+                     oldX * cellPixels + cellPixels, oldY * cellPixels + cellPixels);
     }
     HighlightCell(currX, currY);
     oldX = currX;
     oldY = currY;
 }
 
-void GoToCell(int cell)
-{
+void GoToCell(int cell) {
     const int row = cell / 64;
     SelectCell(cell - row * 64, row);
 }
 
-void DrawSmallMap()
-{
+void DrawSmallMap() {
     CursorHidden hidden;
     for (int row = 0; row < 64; ++row)
         for (int column = 0; column < 64; ++column) {
             const int cell = CellOf(row, column);
             int colour = colours[column][row];
-            if (LayerSet(overlays[cell]))
-                colour = OverlayColour(overlays[cell]);
+            if (LayerSet(overlays[cell])) colour = OverlayColour(overlays[cell]);
             for (int sub = 0; sub < SUBPOSITIONS; ++sub)
-                if (infantry[InfIndex(row, column, sub)] != NOCODE)
-                    colour = 129;
-            if (structures[cell] != NOCODE)
-                colour = 140;
+                if (infantry[InfIndex(row, column, sub)] != NOCODE) colour = 129;
+            if (structures[cell] != NOCODE) colour = 140;
             kit::drawPoint(kit::set, colour, 5 + column, 455 + row);
         }
 }
@@ -289,15 +254,13 @@ constexpr Defence defences[] = {{4, 24, 74}, {5, 45, 132}, {6, 52, 135}, {7, 38,
 
 }  // namespace
 
-void HighlightDefenses()
-{
+void HighlightDefenses() {
     CursorHidden hidden;
     kit::setClip(0, 0, mapPixels, mapPixels);
     for (int row = 0; row < 64; ++row)
         for (int column = 0; column < 64; ++column) {
             const unsigned char idx = structures[CellOf(row, column)];
-            if (idx == NOCODE || idx >= MAXOBJECTS)
-                continue;
+            if (idx == NOCODE || idx >= MAXOBJECTS) continue;
             for (const Defence& d : defences)
                 if (blddata[idx].type == d.type) {
                     const int cx = column * cellPixels + 3, cy = row * cellPixels + 3;
@@ -308,8 +271,7 @@ void HighlightDefenses()
     kit::setClip(0, 0, kit::maxX, kit::maxY);
 }
 
-void ShowStartingView()
-{
+void ShowStartingView() {
     HighlightStart(waypoints[26]);
     kit::retraceDelay(13);
 }
@@ -318,23 +280,40 @@ void ShowStartingView()
 
 namespace {
 
-enum Layer { smudges, overlaysLayer, waypointsLayer, celltriggersLayer, buildings, baseList, units, infantryLayer };
+enum Layer {
+    smudges,
+    overlaysLayer,
+    waypointsLayer,
+    celltriggersLayer,
+    buildings,
+    baseList,
+    units,
+    infantryLayer
+};
 
 // Layer orders after the overview; the current mode's layer comes last.
 constexpr Layer layerOrders[9][8] = {
-    {smudges, overlaysLayer, waypointsLayer, celltriggersLayer, buildings, baseList, units, infantryLayer},
-    {smudges, overlaysLayer, celltriggersLayer, buildings, baseList, units, infantryLayer, waypointsLayer},
-    {smudges, overlaysLayer, waypointsLayer, celltriggersLayer, buildings, baseList, units, infantryLayer},
-    {smudges, overlaysLayer, waypointsLayer, buildings, baseList, units, infantryLayer, celltriggersLayer},
-    {overlaysLayer, waypointsLayer, celltriggersLayer, buildings, baseList, units, infantryLayer, smudges},
-    {smudges, overlaysLayer, waypointsLayer, celltriggersLayer, buildings, baseList, infantryLayer, units},
-    {smudges, waypointsLayer, celltriggersLayer, buildings, baseList, units, infantryLayer, overlaysLayer},
-    {smudges, overlaysLayer, waypointsLayer, celltriggersLayer, baseList, infantryLayer, units, buildings},
-    {smudges, overlaysLayer, waypointsLayer, celltriggersLayer, buildings, units, infantryLayer, baseList},
+    {smudges, overlaysLayer, waypointsLayer, celltriggersLayer, buildings, baseList, units,
+     infantryLayer},
+    {smudges, overlaysLayer, celltriggersLayer, buildings, baseList, units, infantryLayer,
+     waypointsLayer},
+    {smudges, overlaysLayer, waypointsLayer, celltriggersLayer, buildings, baseList, units,
+     infantryLayer},
+    {smudges, overlaysLayer, waypointsLayer, buildings, baseList, units, infantryLayer,
+     celltriggersLayer},
+    {overlaysLayer, waypointsLayer, celltriggersLayer, buildings, baseList, units, infantryLayer,
+     smudges},
+    {smudges, overlaysLayer, waypointsLayer, celltriggersLayer, buildings, baseList, infantryLayer,
+     units},
+    {smudges, waypointsLayer, celltriggersLayer, buildings, baseList, units, infantryLayer,
+     overlaysLayer},
+    {smudges, overlaysLayer, waypointsLayer, celltriggersLayer, baseList, infantryLayer, units,
+     buildings},
+    {smudges, overlaysLayer, waypointsLayer, celltriggersLayer, buildings, units, infantryLayer,
+     baseList},
 };
 
-void DrawLayer(Layer layer)
-{
+void DrawLayer(Layer layer) {
     switch (layer) {
     case smudges: DrawSmudges(); break;
     case overlaysLayer: DrawOverlays(); break;
@@ -348,61 +327,51 @@ void DrawLayer(Layer layer)
 }
 
 // The overview, then every layer in the mode's order.
-void DrawOverviewAndLayers(int mode)
-{
+void DrawOverviewAndLayers(int mode) {
     DrawSmallMap();
     const int order = (mode >= 0 && mode <= 8) ? mode : 0;
-    for (Layer layer : layerOrders[order])
-        DrawLayer(layer);
+    for (Layer layer : layerOrders[order]) DrawLayer(layer);
 }
 
 }  // namespace
 
-void DrawScenario()
-{
+void DrawScenario() {
     DrawOverviewAndLayers(0);
     kit::mouseShow();
 }
 
-void FullRedraw(int mode)
-{
+void FullRedraw(int mode) {
     DrawMap();
     DrawOverviewAndLayers(mode);
     HighlightCell(currX, currY);
 }
 
-void ClosePanel()
-{
+void ClosePanel() {
     const int closing = editmode;
     editmode = 0;
     {
         CursorHidden hidden;
-        if (closing == 1)
-            kit::fillBox(kit::set, 0, 519, 7, 781, 460);
-        else
-            kit::fillBox(kit::set, 0, 479, 0, 781, 552);
+        if (closing == 1) kit::fillBox(kit::set, 0, 519, 7, 781, 460);
+        else kit::fillBox(kit::set, 0, 479, 0, 781, 552);
     }
     FullRedraw(0);
 }
 
 // ---- saving ----
 
-void ShowNotice(const std::string& text)
-{
+void ShowNotice(const std::string& text) {
     CursorHidden hidden;
     ClearNotice();
     const size_t room = size_t(noticeRight - noticeX) / 8;
     kit::drawString(kit::set, noticeColour, 0, text.substr(0, room), noticeX, noticeY);
 }
 
-void ClearNotice()
-{
+void ClearNotice() {
     CursorHidden hidden;
     kit::fillBox(kit::set, 0, 0, noticeY, noticeRight, noticeY + 14);
 }
 
-void SaveScenario()
-{
+void SaveScenario() {
     const int error = WriteIni();
     if (error == 0) {
         ClearNotice();
@@ -422,20 +391,16 @@ namespace {
 void EnterPanel(int /*mode*/) {}
 
 // A command word acts once per press, not on every repeated mouse event.
-bool WordPressed(HotWord& word, const EventMsg& e)
-{
-    if (!word.LClicked(e))
-        return false;
+bool WordPressed(HotWord& word, const EventMsg& e) {
+    if (!word.LClicked(e)) return false;
     MouseButtonUp();
     return true;
 }
 
-void DispatchMapMode(const EventMsg& e)
-{
+void DispatchMapMode(const EventMsg& e) {
     const bool key = e.type == keyEventType;
     auto pressed = [&](unsigned int code, HotWord* word) {
-        if (key)
-            return e.key == code;
+        if (key) return e.key == code;
         return word != nullptr && WordPressed(*word, e);
     };
     if (pressed(keys::q, &Exit)) {
@@ -473,20 +438,16 @@ void DispatchMapMode(const EventMsg& e)
         HighlightDefenses();
         return;
     }
-    if (Map.LeftClicked(e))
-        SelectCell(e.mx / cellPixels, e.my / cellPixels);
+    if (Map.LeftClicked(e)) SelectCell(e.mx / cellPixels, e.my / cellPixels);
 }
 
 }  // namespace
 
-void DispatchEvent(EventMsg eventMsg)
-{
-    if (editmode == 0)
-        DispatchMapMode(eventMsg);
+void DispatchEvent(EventMsg eventMsg) {
+    if (editmode == 0) DispatchMapMode(eventMsg);
 }
 
-void RunEditor()
-{
+void RunEditor() {
     EventMsg e;
     while (ccc) {
         GetEvent(e);

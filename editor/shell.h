@@ -10,8 +10,8 @@
 #include <string>
 
 // --- Editing state ---
-extern int ccc;        // the event loop runs while nonzero
-extern int editmode;   // 0 map only, 1..9 the side panels
+extern int ccc;       // the event loop runs while nonzero
+extern int editmode;  // 0 map only, 1..9 the side panels
 extern int currX, currY;
 extern int oldX, oldY;
 extern int cur_waypoint;

@@ -1,10 +1,10 @@
 #include "shell_save.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <initializer_list>
 #include <string_view>
-#include <algorithm>
 #include <vector>
 
 #include "pc/dos.h"
@@ -43,14 +43,16 @@ std::string Key(int n, std::string_view first) {
 }
 
 // The name of a code, or the text the reader kept for a value it did not know.
-std::string_view Name(const char* const* table, int count, unsigned char code, const std::string& raw) {
+std::string_view Name(const char* const* table, int count, unsigned char code,
+                      const std::string& raw) {
     if (code < count) return table[code];
     return raw.empty() ? std::string_view("None") : std::string_view(raw);
 }
 
 // The name of an entry of a loaded table, or the text the reader kept.
 template <typename Entry>
-std::string_view EntryName(const Entry* table, int count, int capacity, unsigned char index, const std::string& raw) {
+std::string_view EntryName(const Entry* table, int count, int capacity, unsigned char index,
+                           const std::string& raw) {
     if (table && index < count && index < capacity) return table[index].name;
     if (index == 0 || raw.empty()) return "None";
     return raw;
@@ -65,10 +67,13 @@ std::string_view TeamName(unsigned char index, const std::string& raw) {
 }
 
 const char* const writtenHeaders[NUMSECTIONS] = {
-    "[BASIC]",  "[MAP]",    "[GOODGUY]", "[BADGUY]", "[NEUTRAL]",   "[SPECIAL]",      "[MULTI1]",
-    "[MULTI2]", "[MULTI3]", "[MULTI4]",  "[MULTI5]", "[MULTI6]",    "[UNITS]",        "[INFANTRY]",
-    "[STRUCTURES]", "[TERRAIN]", "[REINFORCEMENTS]", "[TEMPLATE]", "[OVERLAY]", "[SMUDGE]",
-    "[TRIGGERS]", "[CELLTRIGGERS]", "[TEAMS]", "[WAYPOINTS]", "[TEAMTYPES]", "[BASE]", "[BRIEFING]"};
+    "[BASIC]",          "[MAP]",          "[GOODGUY]",    "[BADGUY]",
+    "[NEUTRAL]",        "[SPECIAL]",      "[MULTI1]",     "[MULTI2]",
+    "[MULTI3]",         "[MULTI4]",       "[MULTI5]",     "[MULTI6]",
+    "[UNITS]",          "[INFANTRY]",     "[STRUCTURES]", "[TERRAIN]",
+    "[REINFORCEMENTS]", "[TEMPLATE]",     "[OVERLAY]",    "[SMUDGE]",
+    "[TRIGGERS]",       "[CELLTRIGGERS]", "[TEAMS]",      "[WAYPOINTS]",
+    "[TEAMTYPES]",      "[BASE]",         "[BRIEFING]"};
 
 using BodyWriter = void (*)(std::string&);
 
@@ -78,10 +83,15 @@ struct Regenerated {
 };
 
 // In the order a body offset is tested against them.
-const Regenerated regenerated[] = {
-    {SEC_BASE, WriteBase},           {SEC_SMUDGE, WriteSmudge},   {SEC_CELLTRIGGERS, WriteCelltriggers},
-    {SEC_STRUCTURES, WriteStructures}, {SEC_UNITS, WriteUnits},   {SEC_INFANTRY, WriteInfantry},
-    {SEC_WAYPOINTS, WriteWaypoints}, {SEC_OVERLAY, WriteOverlay}, {SEC_TRIGGERS, WriteTriggers}};
+const Regenerated regenerated[] = {{SEC_BASE, WriteBase},
+                                   {SEC_SMUDGE, WriteSmudge},
+                                   {SEC_CELLTRIGGERS, WriteCelltriggers},
+                                   {SEC_STRUCTURES, WriteStructures},
+                                   {SEC_UNITS, WriteUnits},
+                                   {SEC_INFANTRY, WriteInfantry},
+                                   {SEC_WAYPOINTS, WriteWaypoints},
+                                   {SEC_OVERLAY, WriteOverlay},
+                                   {SEC_TRIGGERS, WriteTriggers}};
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
@@ -181,8 +191,9 @@ void WriteUnits(std::string& out) {
     auto write = [&](int i, int row, int column) {
         const VehStruct& v = vehdata[i];
         Line(out, {Key(n++, Name(teamnames, NUMTEAMNAMES, v.owner, v.rawowner)),
-                   Name(unitnames, NUMUNITNAMES, v.type, v.rawtype), Num(v.health), Num(CellOf(row, column)),
-                   Num(v.facing), Name(unitaction, NUMUNITACTIONS, v.action, v.rawaction),
+                   Name(unitnames, NUMUNITNAMES, v.type, v.rawtype), Num(v.health),
+                   Num(CellOf(row, column)), Num(v.facing),
+                   Name(unitaction, NUMUNITACTIONS, v.action, v.rawaction),
                    TriggerName(v.trigger, v.rawtrigger)});
     };
     for (int row = 0; row < MAPSIZE; ++row)
@@ -223,7 +234,8 @@ void WriteInfantry(std::string& out) {
 void WriteStructures(std::string& out) {
     int n = 0;
     Hidden hidden(
-        num_buildings, NUMCELLS, [](int i) { return blddata[i].cell; }, [](int c) { return structures[c]; });
+        num_buildings, NUMCELLS, [](int i) { return blddata[i].cell; },
+        [](int c) { return structures[c]; });
     auto write = [&](int i, int row, int column) {
         const BldStruct& b = blddata[i];
         Line(out, {Key(n++, Name(teamnames, NUMTEAMNAMES, b.owner, b.rawowner)),
@@ -252,7 +264,8 @@ void WriteSmudge(std::string& out) {
         for (int column = 0; column < MAPSIZE; ++column) {
             unsigned char code = smudge[column][row];
             if (LayerSet(code) && code < NUMSMUDGENAMES)
-                Append(out, "%03d=%s,%03d,0\r\n", CellOf(row, column), smudgenames[code], CellOf(row, column));
+                Append(out, "%03d=%s,%03d,0\r\n", CellOf(row, column), smudgenames[code],
+                       CellOf(row, column));
         }
 }
 
@@ -268,9 +281,11 @@ void WriteCelltriggers(std::string& out) {
 void WriteTriggers(std::string& out) {
     for (int i = 1; i < num_triggers && i < MAXTRIGGERS; ++i) {
         const TrigStruct& t = triggers[i];
-        Line(out, {std::string(t.name) + "=" + std::string(Name(trigevents, NUMTRIGEVENTS, t.event, t.rawevent)),
+        Line(out, {std::string(t.name) + "=" +
+                       std::string(Name(trigevents, NUMTRIGEVENTS, t.event, t.rawevent)),
                    Name(trigactions, NUMTRIGACTIONS, t.action, t.rawaction), Num(t.time),
-                   Name(teamnames, NUMTEAMNAMES, t.side, t.rawside), TeamName(t.team, t.rawteam), Num(t.repeat)});
+                   Name(teamnames, NUMTEAMNAMES, t.side, t.rawside), TeamName(t.team, t.rawteam),
+                   Num(t.repeat)});
     }
 }
 
@@ -289,8 +304,8 @@ void WriteBase(std::string& out) {
             unsigned char code = Base[CellOf(row, column)];
             if (!LayerSet(code)) continue;
             long coordinate = long(row) * 16777216L + long(column) * 256L;
-            Append(out, "%03d=%s,%ld\r\n", --n, code < NUMSTRUCTURENAMES ? structurenames[code] : "None",
-                   coordinate);
+            Append(out, "%03d=%s,%ld\r\n", --n,
+                   code < NUMSTRUCTURENAMES ? structurenames[code] : "None", coordinate);
         }
     Append(out, "Count=%d\r\n", count);
 }
@@ -340,8 +355,9 @@ std::string BuildIni() {
     }
 
     // Sections the file lacks but the editor holds data for go at the end.
-    const int appendOrder[] = {SEC_UNITS,  SEC_INFANTRY,     SEC_STRUCTURES, SEC_OVERLAY, SEC_SMUDGE,
-                               SEC_TRIGGERS, SEC_CELLTRIGGERS, SEC_WAYPOINTS, SEC_BASE};
+    const int appendOrder[] = {SEC_UNITS,        SEC_INFANTRY,  SEC_STRUCTURES,
+                               SEC_OVERLAY,      SEC_SMUDGE,    SEC_TRIGGERS,
+                               SEC_CELLTRIGGERS, SEC_WAYPOINTS, SEC_BASE};
     for (int slot : appendOrder) {
         if (offsets[slot] != -1) continue;
         if (slot == SEC_BASE && !BaseHasEntries()) continue;
@@ -357,7 +373,8 @@ std::string BuildIni() {
 }
 
 int WriteIni() {
-    if (!buffer || !vehdata) return pc::dos::fileNotOpen;  // never blank a file for want of a scenario
+    if (!buffer || !vehdata)
+        return pc::dos::fileNotOpen;  // never blank a file for want of a scenario
     std::string text = BuildIni();
     pc::dos::ReplaceFile file;
     int error = file.begin(ininame);

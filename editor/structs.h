@@ -13,10 +13,10 @@ constexpr unsigned char NOCODE = 255;
 constexpr int NAMELEN = 20;
 
 struct VehStruct {
-    unsigned char owner = 0;    // teamnames 0..9
-    unsigned char type = 0;     // unitnames
+    unsigned char owner = 0;  // teamnames 0..9
+    unsigned char type = 0;   // unitnames
     int health = 0;
-    int cell = -1;              // -1: free record
+    int cell = -1;  // -1: free record
     int facing = 0;
     unsigned char action = 0;   // unitaction
     unsigned char trigger = 0;  // index into triggers, 0 = "None"
@@ -25,10 +25,10 @@ struct VehStruct {
 
 struct InfStruct {
     unsigned char owner = 0;
-    unsigned char type = 0;     // infnames
+    unsigned char type = 0;  // infnames
     int health = 0;
     int cell = -1;
-    unsigned char cell_pos = 0; // sub-position 0..4
+    unsigned char cell_pos = 0;  // sub-position 0..4
     int facing = 0;
     unsigned char action = 0;
     unsigned char trigger = 0;
@@ -37,7 +37,7 @@ struct InfStruct {
 
 struct BldStruct {
     unsigned char owner = 0;
-    unsigned char type = 0;     // structurenames
+    unsigned char type = 0;  // structurenames
     int health = 0;
     int cell = -1;
     int facing = 0;
@@ -47,11 +47,11 @@ struct BldStruct {
 
 struct TrigStruct {
     char name[NAMELEN] = {};
-    unsigned char event = 0;    // trigevents
-    unsigned char action = 0;   // trigactions
+    unsigned char event = 0;   // trigevents
+    unsigned char action = 0;  // trigactions
     int time = 0;
-    unsigned char side = 0;     // teamnames including 10 = None
-    unsigned char team = 0;     // index into teamtypes, 0 = "None"
+    unsigned char side = 0;  // teamnames including 10 = None
+    unsigned char team = 0;  // index into teamtypes, 0 = "None"
     int repeat = 0;
     std::string rawevent, rawaction, rawside, rawteam;
 };

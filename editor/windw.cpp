@@ -2,8 +2,8 @@
 
 #include "mous.h"
 
-#include <pc/kit.h>
 #include <pc/keyboard.h>
+#include <pc/kit.h>
 #include <pc/machine.h>
 #include <pc/timer.h>
 
@@ -25,37 +25,31 @@ namespace {
 
 // Fixed-size text fields keep what fits and stay terminated.
 template <size_t N>
-void CopyText(char (&to)[N], const char* from)
-{
+void CopyText(char (&to)[N], const char* from) {
     std::snprintf(to, N, "%s", from ? from : "");
 }
 
 int TextWidth(const char* s) { return 8 * int(std::strlen(s)); }
 
-bool IsMouse(const EventMsg& e, int button)
-{
+bool IsMouse(const EventMsg& e, int button) {
     return e.type == mouseEventType && e.button == button;
 }
 
 bool StrictlyWithin(int v, int low, int size) { return low < v && v < low + size; }
 
-bool IsShortcut(const EventMsg& e, unsigned int hotkey, int altkey)
-{
+bool IsShortcut(const EventMsg& e, unsigned int hotkey, int altkey) {
     return e.type == keyEventType && (e.key == hotkey || e.key == unsigned(altkey));
 }
 
 template <typename B>
-int PressIf(B& b, bool hit)
-{
-    if (!hit)
-        return 0;
+int PressIf(B& b, bool hit) {
+    if (!hit) return 0;
     b.ClickButton();
     return 1;
 }
 
 template <typename W>
-bool InTextBox(const W& w, const EventMsg& e, int button)
-{
+bool InTextBox(const W& w, const EventMsg& e, int button) {
     return IsMouse(e, button) && StrictlyWithin(e.mx, w.text_x, w.text_w) &&
            StrictlyWithin(e.my, w.text_y, w.text_h);
 }
@@ -63,12 +57,10 @@ bool InTextBox(const W& w, const EventMsg& e, int button)
 // Erases as wide as the text drawn before, so a shorter text leaves no trace
 // of a longer one; remeasure makes the box follow the new text.
 template <typename W>
-void RedrawText(W& w, bool remeasure)
-{
+void RedrawText(W& w, bool remeasure) {
     CursorHidden hidden;
     kit::fillBox(kit::set, w.bcolour, w.text_x, w.text_y, w.text_x + w.text_w, w.text_y + w.text_h);
-    if (remeasure)
-        w.text_w = TextWidth(w.text);
+    if (remeasure) w.text_w = TextWidth(w.text);
     kit::drawString(kit::set, w.tcolour, w.bcolour, w.text, w.text_x, w.text_y);
 }
 
@@ -77,20 +69,19 @@ void RedrawText(W& w, bool remeasure)
 // ---- Windw ----
 
 Windw::Windw(int x, int y, int w, int h, int brd, int buf)
-    : wx(x), wy(y), ww(w), wh(h), border(brd), buffered(buf)
-{
-}
+    : wx(x), wy(y), ww(w), wh(h), border(brd), buffered(buf) {}
 
 Windw::Windw(const Windw& other)
-    : wx(other.wx), wy(other.wy), ww(other.ww), wh(other.wh), border(other.border),
-      buffered(other.buffered), eventMsg(other.eventMsg)
-{
-}
+    : wx(other.wx),
+      wy(other.wy),
+      ww(other.ww),
+      wh(other.wh),
+      border(other.border),
+      buffered(other.buffered),
+      eventMsg(other.eventMsg) {}
 
-Windw& Windw::operator=(const Windw& other)
-{
-    if (this == &other)
-        return *this;
+Windw& Windw::operator=(const Windw& other) {
+    if (this == &other) return *this;
     std::free(buffer);
     buffer = nullptr;
     wx = other.wx;
@@ -103,8 +94,7 @@ Windw& Windw::operator=(const Windw& other)
     return *this;
 }
 
-Windw::~Windw()
-{
+Windw::~Windw() {
     if (buffered && buffer) {
         CursorHidden hidden;
         kit::putBlock(kit::set, wx, wy, buffer);
@@ -112,15 +102,13 @@ Windw::~Windw()
     std::free(buffer);
 }
 
-bool Windw::Inside(const EventMsg& e) const
-{
+bool Windw::Inside(const EventMsg& e) const {
     return StrictlyWithin(e.mx, wx, ww) && StrictlyWithin(e.my, wy, wh);
 }
 
 bool Windw::Hit(const EventMsg& e, int button) const { return IsMouse(e, button) && Inside(e); }
 
-void Windw::DrawRaisedFrame() const
-{
+void Windw::DrawRaisedFrame() const {
     const int x = wx, y = wy, w = ww, h = wh;
     kit::drawLine(kit::set, litColour, x, y, x + w, y);
     kit::drawLine(kit::set, litColour, x + 1, y + 1, x + w - 1, y + 1);
@@ -132,24 +120,20 @@ void Windw::DrawRaisedFrame() const
     kit::drawLine(kit::set, shadeColour, x + w, y + 1, x + w, y + h);
 }
 
-void Windw::DrawWindow()
-{
+void Windw::DrawWindow() {
     CursorHidden hidden;
     // The screen under the window is saved on the first drawing only: a
     // later one would save the window itself and leak the first block.
     if (buffered && !buffer) {
         buffer = static_cast<RasterBlock*>(std::malloc(kit::blockBytes(ww, wh)));
-        if (buffer)
-            kit::getBlock(wx, wy, wx + ww, wy + wh, buffer);
+        if (buffer) kit::getBlock(wx, wy, wx + ww, wy + wh, buffer);
     }
     DrawRaisedFrame();
     kit::fillBox(kit::set, faceColour, wx + 2, wy + 2, wx + ww - 2, wy + wh - 2);
-    if (border)
-        DrawEngravedFrame();
+    if (border) DrawEngravedFrame();
 }
 
-void Windw::DrawEngravedFrame() const
-{
+void Windw::DrawEngravedFrame() const {
     const int x = wx, y = wy, w = ww, h = wh;
     kit::drawLine(kit::set, shadeColour, x + 10, y + 10, x + w - 10, y + 10);
     kit::drawLine(kit::set, shadeColour, x + 10, y + 10, x + 10, y + h - 10);
@@ -159,8 +143,7 @@ void Windw::DrawEngravedFrame() const
 
 void Windw::RunWindow() { GetEvent(eventMsg); }
 
-void Windw::WindwError(const char* s)
-{
+void Windw::WindwError(const char* s) {
     kit::returnToText();
     std::string message = "ERROR: ";
     message += s ? s : "";
@@ -172,8 +155,7 @@ void Windw::WindwError(const char* s)
 
 // The face moves one pixel down and right; then the frame is drawn sunken
 // (first colour on the top and left edges, second on the others).
-void Windw::PressFace() const
-{
+void Windw::PressFace() const {
     const int x = wx, y = wy, w = ww, h = wh;
     if (w > 4 && h > 4) {
         auto* face = static_cast<RasterBlock*>(std::malloc(size_t(w - 2) * size_t(h - 2) + 4));
@@ -185,16 +167,14 @@ void Windw::PressFace() const
     }
 }
 
-void Windw::ShowPressed(int first, int second, void (*pause)()) const
-{
+void Windw::ShowPressed(int first, int second, void (*pause)()) const {
     CursorHidden hidden;
     PressFace();
     DrawSunkenFrame(first, second);
     pause();
 }
 
-void Windw::DrawSunkenFrame(int first, int second) const
-{
+void Windw::DrawSunkenFrame(int first, int second) const {
     const int x = wx, y = wy, w = ww, h = wh;
     kit::drawLine(kit::set, first, x, y, x + w, y);
     kit::drawLine(kit::set, first, x, y, x, y + h);
@@ -212,28 +192,24 @@ namespace {
 
 // Takes the "^" marks out of a label; the letter after the last one (A to
 // Z) selects the hot key. A "^" before anything else binds nothing.
-std::string LabelText(const char* label, unsigned int& hotkey)
-{
+std::string LabelText(const char* label, unsigned int& hotkey) {
     std::string shown;
     for (const char* p = label; *p; ++p) {
         if (*p != '^') {
             shown += *p;
             continue;
         }
-        if (p[1] >= 'A' && p[1] <= 'Z')
-            hotkey = ctrlkeys[p[1] - 'A'];
+        if (p[1] >= 'A' && p[1] <= 'Z') hotkey = ctrlkeys[p[1] - 'A'];
     }
     return shown;
 }
 
 template <typename B>
-void DrawLabelled(B& b, bool isButton, int textDy)
-{
+void DrawLabelled(B& b, bool isButton, int textDy) {
     b.Windw::DrawWindow();
     CursorHidden hidden;
     const std::string shown = LabelText(b.label, b.hotkey);
-    if (shown == "OK" || (isButton && shown == "Yes"))
-        b.altkey = int(enterKey);
+    if (shown == "OK" || (isButton && shown == "Yes")) b.altkey = int(enterKey);
     else if (shown == "CANCEL" || shown == "CLOSE" || (isButton && shown == "No"))
         b.altkey = int(escapeKey);
     kit::drawString(kit::set, labelColour, faceColour, shown,
@@ -246,26 +222,27 @@ Button::Button(int x, int y, const char* s) : Windw(x, y, 55, 24, 0, 0) { CopyTe
 
 void Button::DrawWindow() { DrawLabelled(*this, true, 6); }
 
-int Button::Clicked(EventMsg e) { return PressIf(*this, Hit(e, 1) || IsShortcut(e, hotkey, altkey)); }
+int Button::Clicked(EventMsg e) {
+    return PressIf(*this, Hit(e, 1) || IsShortcut(e, hotkey, altkey));
+}
 
-void Button::ClickButton()
-{
+void Button::ClickButton() {
     ShowPressed(shadeColour, litColour, [] { kit::retraceDelay(10); });
     DrawWindow();
 }
 
-LongButton::LongButton(int x, int y, const char* s) : Windw(x, y, 100, 19, 0, 0)
-{
+LongButton::LongButton(int x, int y, const char* s) : Windw(x, y, 100, 19, 0, 0) {
     CopyText(label, s);
 }
 
 void LongButton::DrawWindow() { DrawLabelled(*this, false, 2); }
 
-int LongButton::Clicked(EventMsg e) { return PressIf(*this, Hit(e, 1) || IsShortcut(e, hotkey, altkey)); }
+int LongButton::Clicked(EventMsg e) {
+    return PressIf(*this, Hit(e, 1) || IsShortcut(e, hotkey, altkey));
+}
 
 // The pressed frame keeps the raised colours.
-void LongButton::ClickButton()
-{
+void LongButton::ClickButton() {
     ShowPressed(litColour, shadeColour, [] { kit::retraceDelay(10); });
     DrawWindow();
 }
@@ -278,8 +255,7 @@ void ShortButton::DrawWindow() { Windw::DrawWindow(); }
 
 int ShortButton::Clicked(EventMsg e) { return PressIf(*this, Hit(e, 1)); }
 
-void ShortButton::ClickButton()
-{
+void ShortButton::ClickButton() {
     ShowPressed(shadeColour, litColour, [] { pc::timer::delayMs(65); });
     DrawWindow();
 }
@@ -290,18 +266,17 @@ void SmallButton::DrawWindow() { Windw::DrawWindow(); }
 
 int SmallButton::Clicked(EventMsg e) { return PressIf(*this, Hit(e, 1)); }
 
-void SmallButton::ClickButton()
-{
+void SmallButton::ClickButton() {
     ShowPressed(shadeColour, litColour, [] { pc::timer::delayMs(65); });
     DrawWindow();
 }
 
 // ---- Tile ----
 
-Tile::Tile(int x, int y, int width, int height, int col) : Windw(x, y, width, height, 1, 0), colour(col) {}
+Tile::Tile(int x, int y, int width, int height, int col)
+    : Windw(x, y, width, height, 1, 0), colour(col) {}
 
-void Tile::DrawTile()
-{
+void Tile::DrawTile() {
     CursorHidden hidden;
     const int x = wx, y = wy, w = ww, h = wh;
     kit::drawLine(kit::set, litColour, x + 1, y + 1, x + w - 1, y + 1);
@@ -312,8 +287,7 @@ void Tile::DrawTile()
     DrawEngravedFrame();
 }
 
-void Tile::ClickTile()
-{
+void Tile::ClickTile() {
     CursorHidden hidden;
     pc::timer::delayMs(30);
 }
@@ -325,18 +299,21 @@ int Tile::RightClicked(EventMsg e) { return Hit(e, 2) ? 1 : 0; }
 // ---- ListItem ----
 
 ListItem::ListItem(int x, int y, int colour1, int colour2, const char* txt, int num)
-    : Windw(x, y, TextWidth(txt ? txt : ""), 14, 0, 0), number(num), bcolour(colour1),
-      tcolour(colour2), text_x(x), text_y(y), text_w(8), text_h(14)
-{
+    : Windw(x, y, TextWidth(txt ? txt : ""), 14, 0, 0),
+      number(num),
+      bcolour(colour1),
+      tcolour(colour2),
+      text_x(x),
+      text_y(y),
+      text_w(8),
+      text_h(14) {
     CopyText(text, txt);
 }
 
 void ListItem::DrawLItem() { RedrawText(*this, true); }
 
-int ListItem::Clicked(EventMsg e, int& var)
-{
-    if (!Hit(e, 1))
-        return 0;
+int ListItem::Clicked(EventMsg e, int& var) {
+    if (!Hit(e, 1)) return 0;
     var = number;
     return 1;
 }
@@ -344,22 +321,27 @@ int ListItem::Clicked(EventMsg e, int& var)
 // ---- HotWord ----
 
 HotWord::HotWord(int x, int y, int colour1, int colour2, const char* txt)
-    : Windw(x, y, TextWidth(txt ? txt : ""), 14, 0, 0), bcolour(colour1), tcolour(colour2),
-      text_x(x), text_y(y), text_w(0), text_h(14)
-{
+    : Windw(x, y, TextWidth(txt ? txt : ""), 14, 0, 0),
+      bcolour(colour1),
+      tcolour(colour2),
+      text_x(x),
+      text_y(y),
+      text_w(0),
+      text_h(14) {
     CopyText(text, txt);
     text_w = TextWidth(text);
 }
 
-void HotWord::DrawWord(const char* txt)
-{
+void HotWord::DrawWord(const char* txt) {
     CopyText(text, txt);
     RedrawText(*this, true);
 }
 
 void HotWord::DrawSetWord() { RedrawText(*this, false); }
 
-int HotWord::TextHit(const EventMsg& e, int button) const { return InTextBox(*this, e, button) ? 1 : 0; }
+int HotWord::TextHit(const EventMsg& e, int button) const {
+    return InTextBox(*this, e, button) ? 1 : 0;
+}
 
 int HotWord::LClicked(EventMsg e) { return TextHit(e, 1); }
 int HotWord::RClicked(EventMsg e) { return TextHit(e, 2); }
@@ -367,28 +349,27 @@ int HotWord::RClicked(EventMsg e) { return TextHit(e, 2); }
 // ---- BinWord ----
 
 BinWord::BinWord(int x, int y, int colour1, int colour2, const char* txt0, const char* txt1)
-    : Windw(x, y, TextWidth(txt0 ? txt0 : ""), 14, 0, 0), bcolour(colour1), tcolour(colour2),
-      text_x(x), text_y(y), text_w(0), text_h(14)
-{
+    : Windw(x, y, TextWidth(txt0 ? txt0 : ""), 14, 0, 0),
+      bcolour(colour1),
+      tcolour(colour2),
+      text_x(x),
+      text_y(y),
+      text_w(0),
+      text_h(14) {
     CopyText(zero, txt0);
     CopyText(one, txt1);
     CopyText(text, one);
     text_w = TextWidth(text);
 }
 
-void BinWord::DrawWord(long var)
-{
-    if (var == 0)
-        CopyText(text, zero);
-    else if (var == 1)
-        CopyText(text, one);
+void BinWord::DrawWord(long var) {
+    if (var == 0) CopyText(text, zero);
+    else if (var == 1) CopyText(text, one);
     RedrawText(*this, true);
 }
 
-int BinWord::Flip(const EventMsg& e, int button, long& var)
-{
-    if (!InTextBox(*this, e, button))
-        return 0;
+int BinWord::Flip(const EventMsg& e, int button, long& var) {
+    if (!InTextBox(*this, e, button)) return 0;
     var ^= 1;
     DrawWord(var);
     kit::retraceDelay(10);
@@ -401,21 +382,21 @@ int BinWord::RClicked(EventMsg e, long& var) { return Flip(e, 2, var); }
 // ---- RadioButton ----
 
 RadioButton::RadioButton(int x, int y, int colour1, int colour2, int num)
-    : Windw(x, y, 10, 10, 0, 0), number(num), bcolour(colour1), highcol(colour2), rx(x + 2), ry(y + 2)
-{
-}
+    : Windw(x, y, 10, 10, 0, 0),
+      number(num),
+      bcolour(colour1),
+      highcol(colour2),
+      rx(x + 2),
+      ry(y + 2) {}
 
-void RadioButton::DrawRadio(int& var)
-{
+void RadioButton::DrawRadio(int& var) {
     CursorHidden hidden;
     kit::fillCircle(kit::set, var == number ? highcol : bcolour, rx, ry, 4);
     kit::drawCircle(kit::set, 0, rx, ry, 4);
 }
 
-int RadioButton::Clicked(EventMsg e, int& var)
-{
-    if (!Hit(e, 1))
-        return 0;
+int RadioButton::Clicked(EventMsg e, int& var) {
+    if (!Hit(e, 1)) return 0;
     var = number;
     DrawRadio(var);
     return 1;
@@ -427,44 +408,37 @@ namespace {
 
 // Values are 32-bit on the screen; the limits are compared without
 // wrapping so that a step never jumps over them.
-std::string UnsignedText(long num)
-{
+std::string UnsignedText(long num) {
     char text[16];
     std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(static_cast<uint32_t>(num)));
     return text;
 }
 
 template <typename B>
-void DrawSpin(B& b, long num, bool plus, bool eraseFirst)
-{
+void DrawSpin(B& b, long num, bool plus, bool eraseFirst) {
     CursorHidden hidden;
     if (eraseFirst)
-        kit::fillBox(kit::set, b.bcolour, b.text_x, b.text_y, b.text_x + b.text_w, b.text_y + b.text_h);
+        kit::fillBox(kit::set, b.bcolour, b.text_x, b.text_y, b.text_x + b.text_w,
+                     b.text_y + b.text_h);
     b.Windw::DrawWindow();
     kit::drawLine(kit::set, 0, b.bx + 3, b.by + 5, b.bx + 7, b.by + 5);
-    if (plus)
-        kit::drawLine(kit::set, 0, b.bx + 5, b.by + 3, b.bx + 5, b.by + 7);
+    if (plus) kit::drawLine(kit::set, 0, b.bx + 5, b.by + 3, b.bx + 5, b.by + 7);
     kit::drawString(kit::set, b.tcolour, b.bcolour, UnsignedText(num), b.text_x, b.text_y);
 }
 
 // Waits until the left button is let go or the pointer leaves the button.
-void WaitReleaseOrLeave(const Windw& b)
-{
+void WaitReleaseOrLeave(const Windw& b) {
     for (;;) {
         int x = 0, y = 0, buttons = 0;
-        if (kit::mouseReleases(1, x, y) > 0)
-            return;
+        if (kit::mouseReleases(1, x, y) > 0) return;
         kit::mouseStatus(x, y, buttons);
-        if (!(b.wx < x && x < b.wx + b.ww && b.wy < y && y < b.wy + b.wh))
-            return;
-        if (buttons == 0)
-            return;
+        if (!(b.wx < x && x < b.wx + b.ww && b.wy < y && y < b.wy + b.wh)) return;
+        if (buttons == 0) return;
     }
 }
 
 // The kit counts releases since it was last asked; a click starts afresh.
-void ForgetReleases()
-{
+void ForgetReleases() {
     int x = 0, y = 0;
     kit::mouseReleases(1, x, y);
 }
@@ -472,35 +446,34 @@ void ForgetReleases()
 // A held press (flag) changes the value once: it waits for the release
 // before the new value is shown.
 template <typename B>
-void ShowStep(B& b, char flag, long& num)
-{
-    if (flag)
-        WaitReleaseOrLeave(b);
+void ShowStep(B& b, char flag, long& num) {
+    if (flag) WaitReleaseOrLeave(b);
     b.DrawButton(num);
-    if (flag)
-        kit::retraceDelay(12);
+    if (flag) kit::retraceDelay(12);
 }
 
 }  // namespace
 
 AddButton::AddButton(int x, int y, int colour1, int colour2, int t_x, int t_y)
-    : Windw(x, y, 10, 10, 0, 0), bcolour(colour1), tcolour(colour2), text_x(t_x), text_y(t_y),
-      text_w(0), text_h(0), bx(x), by(y)
-{
-}
+    : Windw(x, y, 10, 10, 0, 0),
+      bcolour(colour1),
+      tcolour(colour2),
+      text_x(t_x),
+      text_y(t_y),
+      text_w(0),
+      text_h(0),
+      bx(x),
+      by(y) {}
 
 void AddButton::DrawButton(long& num) { DrawSpin(*this, num, true, false); }
 
-void AddButton::ClickAddButton()
-{
+void AddButton::ClickAddButton() {
     ShowPressed(shadeColour, litColour, [] { kit::retraceDelay(4); });
 }
 
-int AddButton::Clicked(char flag, EventMsg e, long& num, long value, long step)
-{
+int AddButton::Clicked(char flag, EventMsg e, long& num, long value, long step) {
     ForgetReleases();
-    if (!(Hit(e, 1) && int64_t(num) + int64_t(step) < int64_t(value)))
-        return 0;
+    if (!(Hit(e, 1) && int64_t(num) + int64_t(step) < int64_t(value))) return 0;
     num += step;
     ClickAddButton();
     ShowStep(*this, flag, num);
@@ -508,23 +481,25 @@ int AddButton::Clicked(char flag, EventMsg e, long& num, long value, long step)
 }
 
 MinusButton::MinusButton(int x, int y, int colour1, int colour2, int t_x, int t_y)
-    : Windw(x, y, 10, 10, 0, 0), bcolour(colour1), tcolour(colour2), text_x(t_x), text_y(t_y),
-      text_w(40), text_h(16), bx(x), by(y)
-{
-}
+    : Windw(x, y, 10, 10, 0, 0),
+      bcolour(colour1),
+      tcolour(colour2),
+      text_x(t_x),
+      text_y(t_y),
+      text_w(40),
+      text_h(16),
+      bx(x),
+      by(y) {}
 
 void MinusButton::DrawButton(long& num) { DrawSpin(*this, num, false, true); }
 
-void MinusButton::ClickMinusButton()
-{
+void MinusButton::ClickMinusButton() {
     ShowPressed(shadeColour, litColour, [] { kit::retraceDelay(4); });
 }
 
-int MinusButton::Clicked(char flag, EventMsg e, long& num, long value, long step)
-{
+int MinusButton::Clicked(char flag, EventMsg e, long& num, long value, long step) {
     ForgetReleases();
-    if (!(Hit(e, 1) && int64_t(num) - int64_t(step) > int64_t(value)))
-        return 0;
+    if (!(Hit(e, 1) && int64_t(num) - int64_t(step) > int64_t(value))) return 0;
     num -= step;
     ClickMinusButton();
     ShowStep(*this, flag, num);
