@@ -52,8 +52,13 @@ void expectType(const std::string& name, const Bytes& data, const char* type) {
 //   128-159 sky, 160-191 grass, 192-207 earth, 208-223 water,
 //   224-239 sand, 240-247 snow, 248-255 fire.
 enum : uint8_t {
-    skyBase = 128, grassBase = 160, earthBase = 192, waterBase = 208,
-    sandBase = 224, snowBase = 240, fireBase = 248,
+    skyBase = 128,
+    grassBase = 160,
+    earthBase = 192,
+    waterBase = 208,
+    sandBase = 224,
+    snowBase = 240,
+    fireBase = 248,
 };
 
 void ramp(formats::Palette& p, int first, int count, const int from[3], const int to[3]) {
@@ -84,7 +89,7 @@ formats::Palette makePalette(int tint) {
     ramp(p, skyBase, 32, skyTop, skyLow);
     int grassDark[3] = {4, 18, 4}, grassLight[3] = {30, 56, 20};
     if (tint == 1) grassDark[0] = 20, grassLight[0] = 50, grassLight[1] = 48;  // dry
-    if (tint == 2) grassDark[2] = 20, grassLight[2] = 50;                       // frosty
+    if (tint == 2) grassDark[2] = 20, grassLight[2] = 50;                      // frosty
     ramp(p, grassBase, 32, grassDark, grassLight);
     const int earthDark[3] = {16, 8, 2}, earthLight[3] = {44, 30, 14};
     ramp(p, earthBase, 16, earthDark, earthLight);
@@ -122,9 +127,14 @@ Bytes makeValley(const formats::Palette& palette) {
             const double river = 160 + 25 * std::sin(x / 45.0);
             uint8_t c;
             if (y < mountain) c = shade(skyBase, 32, y / mountain);
-            else if (y < hill) c = shade(earthBase, 16, 0.3 + 0.5 * (y - mountain) / 40 + 0.2 * noise(x / 6, y / 3, 1));
-            else if (std::abs(y - river) < 6 + 2 * std::sin(x / 9.0)) c = shade(waterBase, 16, 0.5 + 0.4 * noise(x / 8, y / 2, 2));
-            else c = shade(grassBase, 32, 0.2 + 0.6 * (y - hill) / 80 + 0.15 * noise(x / 5, y / 3, 3));
+            else if (y < hill)
+                c = shade(earthBase, 16,
+                          0.3 + 0.5 * (y - mountain) / 40 + 0.2 * noise(x / 6, y / 3, 1));
+            else if (std::abs(y - river) < 6 + 2 * std::sin(x / 9.0))
+                c = shade(waterBase, 16, 0.5 + 0.4 * noise(x / 8, y / 2, 2));
+            else
+                c = shade(grassBase, 32,
+                          0.2 + 0.6 * (y - hill) / 80 + 0.15 * noise(x / 5, y / 3, 3));
             at(x, y) = c;
         }
     for (int y = 0; y < 200; ++y)  // the sun
@@ -139,11 +149,13 @@ Bytes makeValley(const formats::Palette& palette) {
             for (int x = -5; x <= 5; ++x) {
                 if (ty + y < 0 || ty + y >= 200 || tx + x < 0 || tx + x >= 320) continue;
                 if (y >= 0 && std::abs(x) <= 1) at(tx + x, ty + y) = earthBase + 2;
-                else if (y < 0 && std::abs(x) <= (10 + y) / 2) at(tx + x, ty + y) = shade(grassBase, 32, 0.1 + 0.02 * (x + 5));
+                else if (y < 0 && std::abs(x) <= (10 + y) / 2)
+                    at(tx + x, ty + y) = shade(grassBase, 32, 0.1 + 0.02 * (x + 5));
             }
     }
     Bytes out;
-    if (formats::WriteCps(px, palette, out) != formats::CpsError::none) fail("CPS writer refused the picture");
+    if (formats::WriteCps(px, palette, out) != formats::CpsError::none)
+        fail("CPS writer refused the picture");
     return out;
 }
 
@@ -159,8 +171,10 @@ Bytes drawRover(int frame, int width, int height) {
             // body: a rounded square turned with the frame
             const double u = dx * std::cos(a) + dy * std::sin(a);
             const double v = -dx * std::sin(a) + dy * std::cos(a);
-            if (std::abs(u) < 9 && std::abs(v) < 7) px[size_t(y * width + x)] = shade(earthBase, 16, 0.4 + u / 30);
-            if (std::abs(v) > 5 && std::abs(v) < 8 && std::abs(u) < 10) px[size_t(y * width + x)] = 8;  // tracks
+            if (std::abs(u) < 9 && std::abs(v) < 7)
+                px[size_t(y * width + x)] = shade(earthBase, 16, 0.4 + u / 30);
+            if (std::abs(v) > 5 && std::abs(v) < 8 && std::abs(u) < 10)
+                px[size_t(y * width + x)] = 8;  // tracks
             if (std::hypot(dx, dy) < 4.5) px[size_t(y * width + x)] = shade(grassBase, 32, 0.5);
             if (u > 0 && u < 14 && std::abs(v) < 1.2) px[size_t(y * width + x)] = 7;  // barrel
         }
@@ -201,7 +215,8 @@ Bytes makeTemplate(int kind, int theater) {
                 const int gx = cx * 24 + x, gy = cy * 24 + y;
                 uint8_t c = shade(ground, groundCount, 0.3 + 0.4 * noise(gx, gy, 10 + theater));
                 if (kind == 0) {
-                    const double e = std::pow((gx - w / 2.0) / (w / 2.2), 2) + std::pow((gy - h / 2.0) / (h / 2.4), 2);
+                    const double e = std::pow((gx - w / 2.0) / (w / 2.2), 2) +
+                                     std::pow((gy - h / 2.0) / (h / 2.4), 2);
                     if (e < 1) c = shade(waterBase, 16, 0.9 - e * 0.8);
                     else if (e < 1.25) c = shade(earthBase, 16, 0.6);
                 } else if (kind == 1) {
@@ -235,7 +250,8 @@ Bytes makeSpinner(const formats::Palette& palette) {
                 const double dx = x - 31.5, dy = (y - 23.5) * 1.3;
                 const double r = std::hypot(dx, dy), a = std::atan2(dy, dx);
                 const double wave = std::sin(r / 3.0 - f * pi / 6) + std::sin(a * 3 + f * pi / 6);
-                px[size_t(y * h.width + x)] = uint8_t(32 + (int(std::lround((wave + 2) * 23.75)) % 96));
+                px[size_t(y * h.width + x)] =
+                    uint8_t(32 + (int(std::lround((wave + 2) * 23.75)) % 96));
             }
         w.addFrame(px);
     }
@@ -304,7 +320,8 @@ std::string readmeText() {
         "a shape set with key and delta frames, templates, an animation, a map, a\r\n"
         "scenario, this text, a nested archive, a movie header and a sound.\r\n"
         "\r\n"
-        "Keys in the text viewer: Up, Down, PgUp, PgDn, Home, End; Left and Right scroll a long line sideways.\r\n"
+        "Keys in the text viewer: Up, Down, PgUp, PgDn, Home, End; Left and Right scroll a long "
+        "line sideways.\r\n"
         "W switches the wrapping of long lines, H shows the data as hex, Esc returns.\r\n"
         "\r\n";
     for (int i = 1; i <= 40; ++i) {
@@ -337,8 +354,8 @@ Bytes makeTone() {
     a.push_back(0);
     a.push_back(0);
     for (int i = 0; i < samples; ++i)
-        a.push_back(uint8_t(std::lround(128 + 100 * std::sin(i * 2 * pi * 440 / 22050.0) *
-                                                  std::exp(-i / 4000.0))));
+        a.push_back(uint8_t(
+            std::lround(128 + 100 * std::sin(i * 2 * pi * 440 / 22050.0) * std::exp(-i / 4000.0))));
     return a;
 }
 
@@ -388,9 +405,11 @@ int main(int argc, char** argv) {
     const std::string out = argv[1];
     const std::string samples = pc::dos::joinPath(out, "samples");
     for (const std::string& dir : {out, samples})
-        if (!pc::dos::isDirectory(dir) && pc::dos::makeDirectory(dir) != 0) fail("cannot make " + dir);
+        if (!pc::dos::isDirectory(dir) && pc::dos::makeDirectory(dir) != 0)
+            fail("cannot make " + dir);
 
-    const formats::Palette temperate = makePalette(0), desert = makePalette(1), winter = makePalette(2);
+    const formats::Palette temperate = makePalette(0), desert = makePalette(1),
+                           winter = makePalette(2);
     const int32_t sampleFirstId = 0x10A00001;
     std::vector<SampleEntry> entries = {
         {"PAL", "VALLEY.PAL", "Palette of the valley", formats::WritePalette(temperate)},
@@ -410,7 +429,8 @@ int main(int argc, char** argv) {
             {"TXT", "NOTE.TXT", "A note", mixwrite::bytesOf("An archive inside an archive.\r\n")},
             {"PAL", "DESERT.PAL", "Desert palette", formats::WritePalette(desert)},
         };
-        entries.push_back({"MIX", "INNER.MIX", "An archive inside", buildArchive(inner, 0x200, 1, false)});
+        entries.push_back(
+            {"MIX", "INNER.MIX", "An archive inside", buildArchive(inner, 0x200, 1, false)});
     }
     for (const SampleEntry& e : entries) expectType(e.name, e.data, e.type);
     const Bytes sampleMix = buildArchive(entries, sampleFirstId, 0x111, true);
@@ -427,10 +447,12 @@ int main(int argc, char** argv) {
         for (int k = 0; k < 3; ++k) {
             static std::string names[3][3];
             names[t][k] = std::string(kinds[k]) + extensions[t];
-            theaterEntries[t].push_back({"TMP", names[t][k].c_str(), kindText[k], makeTemplate(k, t)});
+            theaterEntries[t].push_back(
+                {"TMP", names[t][k].c_str(), kindText[k], makeTemplate(k, t)});
         }
         for (const SampleEntry& e : theaterEntries[t]) expectType(e.name, e.data, e.type);
-        writeFile(pc::dos::joinPath(samples, theaterNames[t]), buildArchive(theaterEntries[t], 0x3000 + t * 0x100, 1, false));
+        writeFile(pc::dos::joinPath(samples, theaterNames[t]),
+                  buildArchive(theaterEntries[t], 0x3000 + t * 0x100, 1, false));
     }
 
     // The data file: palettes, the known-entry lists, the template table.
@@ -484,7 +506,9 @@ int main(int argc, char** argv) {
         "DataFile=\r\n"
         "Data=SAMPLE,TEMPERAT,DESERT,WINTER\r\n"
         "SAMPLEEntry=4\r\n"
-        "SAMPLEID=" + std::to_string(entries.size()) + "," + id + ",DAT\r\n"
+        "SAMPLEID=" +
+        std::to_string(entries.size()) + "," + id +
+        ",DAT\r\n"
         "TEMPERATEntry=5\r\n"
         "TEMPERATID=3,00003002,TEM\r\n"
         "DESERTEntry=6\r\n"
