@@ -38,8 +38,8 @@ protected:
     // Entries: 1 a known list, 2 and 3 palettes, 4 the template table, 5 the
     // list of the game archive, 6 a stub shorter than a palette at the very end.
     std::string makeDataFile(const std::string& list = gameList) {
-        const std::string table = templateLine(0, 1, 2, -1, 2, 2) + "\r\n" +
-                                  templateLine(1, -1, 10, 11, 1, 3) + "\r\n";
+        const std::string table =
+            templateLine(0, 1, 2, -1, 2, 2) + "\r\n" + templateLine(1, -1, 10, 11, 1, 3) + "\r\n";
         return put("braxel.dat", mixwrite::buildMix({{1, mixwrite::bytesOf(list)},
                                                      {2, palette(0)},
                                                      {3, palette(9)},
@@ -100,17 +100,27 @@ TEST_F(DataFile, ConfigurationFaultsWarnAndDropTheirItem) {
     } cases[] = {
         {"Data=GAME\nGAMEEntry=1\n", {head, "  Missing 'GAMEID' !"}, 0, 0},
         {"Data=GAME\nGAMEEntry=one\nGAMEID=3,C,DAT\n",
-         {head, "  Bad value for 'GAMEEntry' : 'one' !"}, 0, 0},
+         {head, "  Bad value for 'GAMEEntry' : 'one' !"},
+         0,
+         0},
         {"Data=GAME\nGAMEEntry=7\nGAMEID=3,C,DAT\n",
-         {head, "  Index out of range for 'GAMEEntry' : '7' !"}, 0, 0},
+         {head, "  Index out of range for 'GAMEEntry' : '7' !"},
+         0,
+         0},
         {"Data=GAME\nGAMEEntry=1\nGAMEID=501,C,DAT\n",
-         {head, "  Too many files for 'GAMEID' : 'C,DAT' !"}, 0, 0},
+         {head, "  Too many files for 'GAMEID' : 'C,DAT' !"},
+         0,
+         0},
         {"Data=GAME\nGAMEEntry=1\nGAMEID=three,C,DAT\n",
-         {head, "  Bad value in 'GAMEID' : 'C,DAT' !"}, 0, 0},
+         {head, "  Bad value in 'GAMEID' : 'C,DAT' !"},
+         0,
+         0},
         {"Data=GAME\nGAMEEntry=1\nGAMEID=3\n", {head, "  Error in 'GAMEID' !"}, 0, 0},
         {"Data=GAME\nGAMEEntry=1\nGAMEID=3,C\n", {head, "  Error in 'GAMEID' !"}, 0, 0},
         {"Data=GAME\nGAMEEntry=1\nGAMEID=3,XYZ,DAT\n",
-         {head, "  Bad Hex value in 'GAMEID' : 'DAT' !"}, 0, 0},
+         {head, "  Bad Hex value in 'GAMEID' : 'DAT' !"},
+         0,
+         0},
         {"Data=GAME\nGAMEEntry=1\nGAMEID=500,0C,DATA\n", {}, 1, 0},
         {"TmpDataEntry=x\n", {head, "  Bad value for 'TmpDataEntry' : 'x' !"}, 0, 0},
         {"TmpDataEntry=7\n", {head, "  Index out of range for 'TmpDataEntry' : '7' !"}, 0, 0},
@@ -121,11 +131,14 @@ TEST_F(DataFile, ConfigurationFaultsWarnAndDropTheirItem) {
         {"PaletteNum=0\nPaletteEntries=2\n", {}, 0, 0},
         {"PaletteNum=2\nPaletteNames=A,B\n", {}, 0, 0},
         {"PaletteNum=3\nPaletteNames=A,B\nPaletteEntries=2,3,2\n",
-         {head, "  Missing palette name(s) !"}, 0, 3},
+         {head, "  Missing palette name(s) !"},
+         0,
+         3},
         {"PaletteNum=3\nPaletteNames=A,B,C\nPaletteEntries=2,x,9,3\n",
          {"INI warning : Section [Data] :", "  Bad value for palette index 'x' !", head,
           "  Palette Index out of range '9' !", head, "  Missing palette entries !"},
-         0, 2},
+         0,
+         2},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(load(c.data), c.lines) << c.data;
@@ -151,7 +164,8 @@ TEST_F(DataFile, MissingOrBrokenDataFile) {
     IniFile parsed;
     parseIni("[Data]\nDataFile=" + path("none.dat") + "\n", parsed);
     loadDataFile(parsed);
-    EXPECT_EQ(seen.lines(), std::vector<std::string>{"Warning : No Data file ! Many viewers disabled !"});
+    EXPECT_EQ(seen.lines(),
+              std::vector<std::string>{"Warning : No Data file ! Many viewers disabled !"});
     EXPECT_TRUE(warningsShown);
 
     put("bad.dat", {0, 0, 9, 0, 0, 0, 7});
@@ -211,7 +225,8 @@ TEST_F(DataFile, KnownListFaultsAreShownLineByLine) {
 
 TEST_F(DataFile, TemplateTableLines) {
     std::vector<ElDataRecord> table;
-    const std::string good = templateLine(0, 1, 2, -1, 2, 3) + "\n" + templateLine(1, 250, -1, 7, 1, 1);
+    const std::string good =
+        templateLine(0, 1, 2, -1, 2, 3) + "\n" + templateLine(1, 250, -1, 7, 1, 1);
     ASSERT_TRUE(parseTemplateTable(good, table));
     ASSERT_EQ(table.size(), 2u);
     EXPECT_EQ(table[0].desertEntry, 1);
@@ -223,25 +238,28 @@ TEST_F(DataFile, TemplateTableLines) {
     EXPECT_EQ(table[1].desertEntry, 250);
 
     // Skipped lines do not advance the record number.
-    const std::string skipped = templateLine(0, 1, 1, 1, 1, 1) + "\n" + templateLine(5, 1, 1, 1, 1, 1) +
-                                "\n\n" + " zz" + "\n" + templateLine(1, 3, 3, 3, 1, 1) + "\n";
+    const std::string skipped = templateLine(0, 1, 1, 1, 1, 1) + "\n" +
+                                templateLine(5, 1, 1, 1, 1, 1) + "\n\n" + " zz" + "\n" +
+                                templateLine(1, 3, 3, 3, 1, 1) + "\n";
     seen.shown.clear();
     ASSERT_TRUE(parseTemplateTable(skipped, table));
     EXPECT_EQ(table.size(), 2u);
     EXPECT_EQ(table[1].desertEntry, 3);
-    EXPECT_EQ(seen.shown, (std::vector<std::string>{
-                              "box: Warning : Error in ElData, line 2 : |   Invalid value '5', should be '1'",
-                              "box: Warning : Error in ElData, line 2 : |   Bad value '' !",
-                              "box: Warning : Error in ElData, line 2 : |   Bad value 'zz' !",
-                          }));
+    EXPECT_EQ(seen.shown,
+              (std::vector<std::string>{
+                  "box: Warning : Error in ElData, line 2 : |   Invalid value '5', should be '1'",
+                  "box: Warning : Error in ElData, line 2 : |   Bad value '' !",
+                  "box: Warning : Error in ElData, line 2 : |   Bad value 'zz' !",
+              }));
 
     seen.shown.clear();
     std::string severe = templateLine(0, 1, 1, 1, 1, 1);
     severe[8] = '?';
     EXPECT_FALSE(parseTemplateTable(severe, table));
     EXPECT_TRUE(table.empty());
-    EXPECT_EQ(seen.shown, std::vector<std::string>{
-                              "box: Warning : Severe error in ElData, line 1 : |   Bad Value : ' ?1' !"});
+    EXPECT_EQ(seen.shown,
+              std::vector<std::string>{
+                  "box: Warning : Severe error in ElData, line 1 : |   Bad Value : ' ?1' !"});
     std::string badRows = templateLine(0, 1, 1, 1, 1, 1);
     badRows[28] = 'r';
     EXPECT_FALSE(parseTemplateTable(badRows, table));
@@ -291,8 +309,9 @@ TEST_F(DataFile, AListThatFailsToLoadPassesToTheNextKnownArchive) {
     OpenedArchive archive;
     seen.shown.clear();
     ASSERT_TRUE(open(archive, gameArchive(), true));
-    EXPECT_EQ(seen.shown, std::vector<std::string>{
-                              "box: Warning : Error in 'FIRST' data, line 1 : |   No data on line !"});
+    EXPECT_EQ(seen.shown,
+              std::vector<std::string>{
+                  "box: Warning : Error in 'FIRST' data, line 1 : |   No data on line !"});
     EXPECT_FALSE(knownArchives[0].loaded);
     EXPECT_EQ(archive.knownArchive, 2);
     EXPECT_FALSE(addAllowed);  // tagged WIN

@@ -9,14 +9,24 @@ TEST(ErrorText, FixedTextsWhateverTheOperation) {
         int code;
         const char* text;
     } cases[] = {
-        {1, "Invalid function number"}, {2, "File not found"}, {5, "File access denied"},
-        {6, "Invalid file handle"}, {12, "Invalid file access code"}, {13, ""}, {14, ""},
-        {17, "Cannot rename across drives"}, {100, "Disk read error"},
-        {101, "Disk write error"}, {106, "Invalid numeric format"},
-        {150, "Disk is write-protected"}, {155, "Bad drive r. s. l."},
-        {162, "Hardware failure"}, {200, "Division by zero"},
+        {1, "Invalid function number"},
+        {2, "File not found"},
+        {5, "File access denied"},
+        {6, "Invalid file handle"},
+        {12, "Invalid file access code"},
+        {13, ""},
+        {14, ""},
+        {17, "Cannot rename across drives"},
+        {100, "Disk read error"},
+        {101, "Disk write error"},
+        {106, "Invalid numeric format"},
+        {150, "Disk is write-protected"},
+        {155, "Bad drive r. s. l."},
+        {162, "Hardware failure"},
+        {200, "Division by zero"},
         {214, "Collection overflow error"},
-        {1000, "Not a MIX file or MIX file corrupt!"}, {1001, "Too many files in MIX !"},
+        {1000, "Not a MIX file or MIX file corrupt!"},
+        {1001, "Too many files in MIX !"},
     };
     for (const Case& c : cases)
         for (int op = -1; op <= 4; ++op) EXPECT_EQ(errorText(c.code, op), c.text) << c.code;

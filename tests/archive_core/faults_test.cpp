@@ -79,8 +79,7 @@ TEST_F(Faults, NoTemporaryFileNoRenameNoChange) {
         std::function<void()> arm;
         std::string message;
     } cases[] = {
-        {"temporary file cannot be created",
-         [] { testing::failCreate(1, pc::dos::accessDenied); },
+        {"temporary file cannot be created", [] { testing::failCreate(1, pc::dos::accessDenied); },
          "box: Error rewriting file : BRAXEL$$.tmp | File access denied"},
         {"rename fails", [] { testing::failRename(1, pc::dos::accessDenied); },
          "box: Could not rename temporary file ! | File access denied"},
@@ -143,7 +142,8 @@ TEST_F(Faults, AFailedInputReadLeavesTheArchive) {
     // The input cannot be opened.
     testing::failOpen(1, pc::dos::accessDenied);
     EXPECT_FALSE(replaceEntry(archive, 1, inputPath));
-    EXPECT_EQ(seen.shown.back(), "box: Error opening file : " + inputPath + " | File access denied");
+    EXPECT_EQ(seen.shown.back(),
+              "box: Error opening file : " + inputPath + " | File access denied");
     expectUntouched(archive, "input not opened");
 }
 
@@ -199,7 +199,8 @@ TEST_F(Faults, SameSizeReplaceReportsAFailingWrite) {
     ASSERT_TRUE(open(archive, archivePath));
     testing::failWrite(1, pc::dos::diskWriteError);
     EXPECT_FALSE(replaceEntry(archive, 1, put("six", filled(6, 1))));
-    EXPECT_EQ(seen.shown.back(), "box: Error writing file : " + archivePath + " | Disk write error");
+    EXPECT_EQ(seen.shown.back(),
+              "box: Error writing file : " + archivePath + " | Disk write error");
     EXPECT_EQ(readBytes(archivePath).size(), original.size());
 }
 

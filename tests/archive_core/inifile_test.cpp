@@ -40,11 +40,11 @@ TEST_F(IniReader, BadLinesWarnWithTheirNumbers) {
         "\n"
         "[Open\n"
         "key=still good\n");
-    EXPECT_EQ(seen.lines(), (std::vector<std::string>{
-                                "INI Warning :", "  Bad Section declaration on line 2",
-                                "INI Error :", "  Error on line 3",
-                                "INI Warning :", "  Error on line 4",
-                                "INI Warning :", "  Bad Section declaration on line 6"}));
+    EXPECT_EQ(seen.lines(),
+              (std::vector<std::string>{"INI Warning :", "  Bad Section declaration on line 2",
+                                        "INI Error :", "  Error on line 3",
+                                        "INI Warning :", "  Error on line 4",
+                                        "INI Warning :", "  Bad Section declaration on line 6"}));
     EXPECT_TRUE(warningsShown);
     // A bad header leaves the section before it current.
     EXPECT_EQ(iniValue(ini, "Good", "key"), "still good");

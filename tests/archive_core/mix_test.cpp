@@ -13,7 +13,8 @@ class OpenArchive : public CoreTest {};
 
 Bytes entries(int count) {
     std::vector<mixwrite::Entry> list;
-    for (int i = 0; i < count; ++i) list.push_back({i * 3 - 700, filled(size_t(i % 5), uint8_t(i))});
+    for (int i = 0; i < count; ++i)
+        list.push_back({i * 3 - 700, filled(size_t(i % 5), uint8_t(i))});
     return mixwrite::buildMix(list);
 }
 
@@ -62,9 +63,8 @@ TEST_F(OpenArchive, WithoutTheSizeCheckTheBodyReachesTheEnd) {
 }
 
 TEST_F(OpenArchive, LoadsHeaderAndIndex) {
-    const Bytes bytes = rawMix(3, 10,
-                               {{-5, 4, 6}, {7, 0, 4}, {int32_t(0x80000000), 10, 0}},
-                               filled(10, 1));
+    const Bytes bytes =
+        rawMix(3, 10, {{-5, 4, 6}, {7, 0, 4}, {int32_t(0x80000000), 10, 0}}, filled(10, 1));
     OpenedArchive archive;
     ASSERT_TRUE(open(archive, put("Lower Case Long Name.mix", bytes)));
     EXPECT_EQ(archive.count, 3);
@@ -116,9 +116,11 @@ TEST_F(OpenArchive, OrdersByPositionWithTheSelectionSort) {
     };
     for (const Case& c : cases) {
         std::vector<Record> records;
-        for (size_t i = 0; i < c.offsets.size(); ++i) records.push_back({int32_t(i), c.offsets[i], 0});
+        for (size_t i = 0; i < c.offsets.size(); ++i)
+            records.push_back({int32_t(i), c.offsets[i], 0});
         OpenedArchive archive;
-        ASSERT_TRUE(open(archive, put("order.mix", rawMix(uint16_t(records.size()), 0, records, {}))));
+        ASSERT_TRUE(
+            open(archive, put("order.mix", rawMix(uint16_t(records.size()), 0, records, {}))));
         for (size_t i = 0; i < c.positions.size(); ++i) {
             EXPECT_EQ(archive.entries[i + 1].position, c.positions[i]) << "entry " << i + 1;
             EXPECT_EQ(archive.positionTable[size_t(c.positions[i])], int(i) + 1);

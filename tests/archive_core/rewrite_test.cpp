@@ -17,7 +17,8 @@ const Bytes dataA = filled(100, 1), dataB = filled(37, 50), dataC = filled(64, 9
 
 Bytes fourEntries(const Bytes& tail = {}) {
     Bytes body;
-    for (const Bytes* d : {&dataC, &dataA, &dataD, &dataB}) body.insert(body.end(), d->begin(), d->end());
+    for (const Bytes* d : {&dataC, &dataA, &dataD, &dataB})
+        body.insert(body.end(), d->begin(), d->end());
     body.insert(body.end(), tail.begin(), tail.end());
     return rawMix(4, uint32_t(body.size()),
                   {{10, 64, 100}, {20, 169, 37}, {30, 0, 64}, {40, 164, 5}}, body);
@@ -118,7 +119,9 @@ TEST_F(Rewrite, ExtractRefusals) {
     ASSERT_EQ(seen.shown.size(), 5u);
     EXPECT_EQ(seen.shown[0], "box: Invalid File name !");
     EXPECT_EQ(seen.shown[1], "box: Error reading file : " + archivePath + " | Disk read error");
-    EXPECT_EQ(seen.shown[2].rfind("box: Error rewriting file : " + path("no/such/dir.bin") + " | ", 0), 0u);
+    EXPECT_EQ(
+        seen.shown[2].rfind("box: Error rewriting file : " + path("no/such/dir.bin") + " | ", 0),
+        0u);
     EXPECT_EQ(seen.shown[3], "line: Error reading file : " + archivePath);
     EXPECT_EQ(seen.shown[4], "line:   Disk read error");
 }
@@ -140,10 +143,8 @@ TEST_F(Rewrite, ReplacingWithAnotherSizeMovesWhatFollows) {
         int index;
         size_t newSize;
     } cases[] = {
-        {"first in the body grows", 3, 114},
-        {"middle shrinks", 1, 1},
-        {"last in the body grows", 2, 400},
-        {"last in the body shrinks", 2, 3},
+        {"first in the body grows", 3, 114},  {"middle shrinks", 1, 1},
+        {"last in the body grows", 2, 400},   {"last in the body shrinks", 2, 3},
         {"a small one grows a lot", 4, 5000},
     };
     for (const Case& c : cases) {
@@ -151,14 +152,16 @@ TEST_F(Rewrite, ReplacingWithAnotherSizeMovesWhatFollows) {
         const Bytes fresh = filled(c.newSize, 77);
         Contents expected{{10, 20, 30, 40}, {dataA, dataB, dataC, dataD}};
         expected.data[size_t(c.index) - 1] = fresh;
-        const std::vector<int> positions = {archive.entries[1].position, archive.entries[2].position,
-                                            archive.entries[3].position, archive.entries[4].position};
+        const std::vector<int> positions = {
+            archive.entries[1].position, archive.entries[2].position, archive.entries[3].position,
+            archive.entries[4].position};
         ASSERT_TRUE(replaceEntry(archive, c.index, put("input", fresh))) << c.what;
         EXPECT_EQ(onDisk(), expected) << c.what;
         const size_t oldSizes[] = {100, 37, 64, 5};
         EXPECT_EQ(archive.bodySize, 206 - oldSizes[c.index - 1] + c.newSize) << c.what;
         expectInMemoryMatchesDisk();
-        for (int i = 1; i <= 4; ++i) EXPECT_EQ(archive.entries[size_t(i)].position, positions[size_t(i) - 1]);
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_EQ(archive.entries[size_t(i)].position, positions[size_t(i) - 1]);
         EXPECT_TRUE(noTemporaryLeft()) << c.what;
         closeArchive(archive);
     }
@@ -173,8 +176,8 @@ TEST_F(Rewrite, GrowingAnEntryShiftsLaterOnesByTheDifference) {
     EXPECT_EQ(archive.entries[4].offset, 214);
     EXPECT_EQ(archive.entries[2].offset, 219);
     EXPECT_EQ(archive.bodySize, 256u);
-    EXPECT_EQ(seen.shown, (std::vector<std::string>{"progress: Updating, please wait....",
-                                                    "progress closed"}));
+    EXPECT_EQ(seen.shown,
+              (std::vector<std::string>{"progress: Updating, please wait....", "progress closed"}));
 }
 
 TEST_F(Rewrite, BytesBehindTheLastEntryAreKept) {
@@ -189,8 +192,8 @@ TEST_F(Rewrite, BytesBehindTheLastEntryAreKept) {
 
 TEST_F(Rewrite, EmptyEntriesSharingTheOffsetShiftByPosition) {
     // Z (size 0) shares X's offset and comes after it by position.
-    archivePath = put("game.mix", rawMix(3, 8, {{1, 0, 4}, {2, 0, 0}, {3, 4, 4}},
-                                         {1, 2, 3, 4, 5, 6, 7, 8}));
+    archivePath =
+        put("game.mix", rawMix(3, 8, {{1, 0, 4}, {2, 0, 0}, {3, 4, 4}}, {1, 2, 3, 4, 5, 6, 7, 8}));
     ASSERT_TRUE(open(archive, archivePath));
     ASSERT_EQ(archive.entries[2].position, 2);
     ASSERT_TRUE(replaceEntry(archive, 1, put("input", {9, 9, 9, 9, 9, 9})));
@@ -211,25 +214,29 @@ TEST_F(Rewrite, EmptyEntriesNeverSplitAnother) {
         Contents expected;
     } cases[] = {
         {"replace the empty entry after its neighbour grew",
-         {{1, 0, 10}, {2, 0, 0}, {3, 10, 5}}, {},
+         {{1, 0, 10}, {2, 0, 0}, {3, 10, 5}},
+         {},
          [&](MixArchive& a) {
              return replaceEntry(a, 1, put("input", grown)) && a.entries[2].offset == 4 &&
                     replaceEntry(a, 2, put("input", three));
          },
          {{1, 2, 3}, {grown, three, y}}},
         {"add behind the empty entry after its neighbour grew",
-         {{1, 0, 10}, {2, 0, 0}, {3, 10, 5}}, {},
+         {{1, 0, 10}, {2, 0, 0}, {3, 10, 5}},
+         {},
          [&](MixArchive& a) {
              return replaceEntry(a, 1, put("input", grown)) &&
                     addEntry(a, 2, 9, "???", put("input", three));
          },
          {{1, 2, 3, 9}, {grown, {}, y, three}}},
         {"replace an empty entry that shares an offset and comes later",
-         {{1, 0, 10}, {2, 0, 0}, {3, 10, 5}}, {},
+         {{1, 0, 10}, {2, 0, 0}, {3, 10, 5}},
+         {},
          [&](MixArchive& a) { return replaceEntry(a, 2, put("input", three)); },
          {{1, 2, 3}, {r, three, y}}},
         {"shrinking keeps a later empty entry inside the body",
-         {{1, 0, 10}, {2, 0, 0}, {3, 10, 5}}, {},
+         {{1, 0, 10}, {2, 0, 0}, {3, 10, 5}},
+         {},
          [&](MixArchive& a) {
              return replaceEntry(a, 1, put("input", three)) && a.entries[2].offset == 0 &&
                     checkEntryInFile(a, 2) == 0;
@@ -239,8 +246,8 @@ TEST_F(Rewrite, EmptyEntriesNeverSplitAnother) {
     for (Case& c : cases) {
         Bytes body = r;
         body.insert(body.end(), y.begin(), y.end());
-        archivePath = put("game.mix", rawMix(uint16_t(c.records.size()), uint32_t(body.size()),
-                                             c.records, body));
+        archivePath = put(
+            "game.mix", rawMix(uint16_t(c.records.size()), uint32_t(body.size()), c.records, body));
         ASSERT_TRUE(open(archive, archivePath)) << c.what;
         EXPECT_TRUE(c.steps(archive)) << c.what;
         EXPECT_EQ(onDisk(), c.expected) << c.what;
@@ -250,7 +257,8 @@ TEST_F(Rewrite, EmptyEntriesNeverSplitAnother) {
 }
 
 TEST_F(Rewrite, AReplacedMapLosesItsType) {
-    archivePath = put("game.mix", mixwrite::buildMix({{1, Bytes(8192, 0xF3)}, {2, Bytes(8192, 0xF3)}}));
+    archivePath =
+        put("game.mix", mixwrite::buildMix({{1, Bytes(8192, 0xF3)}, {2, Bytes(8192, 0xF3)}}));
     ASSERT_TRUE(open(archive, archivePath, true));
     ASSERT_EQ(archive.entries[1].type, "BIN");
     ASSERT_TRUE(replaceEntry(archive, 1, put("input", Bytes(8192, 1))));
@@ -309,7 +317,9 @@ TEST_F(Rewrite, AddsInIdOrderAndPlacesDataAfterTheSelection) {
         size_t old = 0;
         const Bytes* olds[] = {&dataA, &dataB, &dataC, &dataD};
         for (size_t i = 0; i < 5; ++i)
-            if (int(i) + 1 != c.expectedIndex) { EXPECT_EQ(disk.data[i], *olds[old++]) << c.what << i; }
+            if (int(i) + 1 != c.expectedIndex) {
+                EXPECT_EQ(disk.data[i], *olds[old++]) << c.what << i;
+            }
         expectInMemoryMatchesDisk();
         // Positions follow the new offsets.
         for (int p = 1; p < archive.count; ++p)
@@ -407,11 +417,13 @@ TEST_F(Rewrite, RandomRewritesKeepEveryEntry) {
             body.insert(body.end(), model.data[size_t(i)].begin(), model.data[size_t(i)].end());
         }
         body.resize(body.size() + size_t(pick(0, 5)), 0xA5);
-        archivePath = put("game.mix", rawMix(uint16_t(count), uint32_t(body.size()), records, body));
+        archivePath =
+            put("game.mix", rawMix(uint16_t(count), uint32_t(body.size()), records, body));
         ASSERT_TRUE(open(archive, archivePath));
         for (int step = 0; step < 12; ++step) {
             const Bytes fresh = filled(size_t(pick(1, 400)), uint8_t(step * 13 + round));
-            const std::string what = "round " + std::to_string(round) + " step " + std::to_string(step);
+            const std::string what =
+                "round " + std::to_string(round) + " step " + std::to_string(step);
             if (pick(0, 2) > 0) {
                 const int index = pick(1, archive.count);
                 ASSERT_TRUE(replaceEntry(archive, index, put("input", fresh))) << what;
@@ -419,7 +431,8 @@ TEST_F(Rewrite, RandomRewritesKeepEveryEntry) {
             } else {
                 int32_t id = int32_t(pick(-400, 1400));
                 while (idInUse(archive, id)) ++id;
-                ASSERT_TRUE(addEntry(archive, pick(1, archive.count), id, "???", put("input", fresh)))
+                ASSERT_TRUE(
+                    addEntry(archive, pick(1, archive.count), id, "???", put("input", fresh)))
                     << what;
                 const auto at = std::lower_bound(model.ids.begin(), model.ids.end(), id);
                 model.data.insert(model.data.begin() + (at - model.ids.begin()), fresh);

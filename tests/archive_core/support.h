@@ -110,5 +110,3 @@ protected:
     std::filesystem::path dir, previous;
     Captured seen;
 };
-
-

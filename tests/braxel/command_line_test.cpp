@@ -21,7 +21,8 @@ std::vector<uint8_t> counting(size_t n) {
 // Index 1: ID 10h, 100 bytes, position 2; index 2: ID 20h, 20 bytes,
 // position 3; index 3: ID 30h, "hello", position 1.
 std::vector<uint8_t> testArchive() {
-    return mixwrite::buildMix({{0x30, bytes("hello")}, {0x10, counting(100)}, {0x20, bytes(std::string(20, 'Z'))}});
+    return mixwrite::buildMix(
+        {{0x30, bytes("hello")}, {0x10, counting(100)}, {0x20, bytes(std::string(20, 'Z'))}});
 }
 
 Lines concat(Lines a, const Lines& b) {
@@ -92,13 +93,16 @@ TEST_F(CommandLine, OperationFailuresEndWithCodeOne) {
          {"Loading Mix. Please Wait...", "Error Opening file: " + box.work("trail.mix"),
           "Not a MIX file or MIX file corrupt!", ""}},
         {{"test", "-r", "i2", "empty.bin"},
-         {"Loading Mix. Please Wait...", "Replacing file...", "Cannot replace with zero-length file !"}},
+         {"Loading Mix. Please Wait...", "Replacing file...",
+          "Cannot replace with zero-length file !"}},
         {{"test", "-r", "i2", "nofile.bin"},
-         {"Loading Mix. Please Wait...", "Replacing file...", "Error opening file : nofile.bin", "  File not found"}},
-        {{"test", "-e", "i1", "TEST.MIX"}, {"Loading Mix. Please Wait...", "Extracting file...", "Invalid File name !"}},
+         {"Loading Mix. Please Wait...", "Replacing file...", "Error opening file : nofile.bin",
+          "  File not found"}},
+        {{"test", "-e", "i1", "TEST.MIX"},
+         {"Loading Mix. Please Wait...", "Extracting file...", "Invalid File name !"}},
         {{"test", "-e", "i1", "no/such/dir/out"},
-         {"Loading Mix. Please Wait...", "Extracting file...", "Error rewriting file : no/such/dir/out",
-          "  Path not found"}},
+         {"Loading Mix. Please Wait...", "Extracting file...",
+          "Error rewriting file : no/such/dir/out", "  Path not found"}},
     };
     for (const Case& c : cases) {
         const RunResult r = box.run(c.args);
@@ -113,13 +117,16 @@ TEST_F(CommandLine, ExtractByIndexAndByPosition) {
         const char* spec;
         std::vector<uint8_t> data;
     };
-    const Case cases[] = {{"i1", counting(100)}, {"I3", bytes("hello")}, {"p1", bytes("hello")},
+    const Case cases[] = {{"i1", counting(100)},
+                          {"I3", bytes("hello")},
+                          {"p1", bytes("hello")},
                           {"P3", bytes(std::string(20, 'Z'))}};
     for (const Case& c : cases) {
         const RunResult r = box.run({"test", "-e", c.spec, "Out File.bin"});
         EXPECT_EQ(r.exitCode, 0) << c.spec;
-        EXPECT_EQ(r.lines(), concat(bannerLines(), {"Loading Mix. Please Wait...", "Extracting file...",
-                                                    "File extracted : Out File.bin"}));
+        EXPECT_EQ(r.lines(),
+                  concat(bannerLines(), {"Loading Mix. Please Wait...", "Extracting file...",
+                                         "File extracted : Out File.bin"}));
         EXPECT_EQ(box.readFile(box.work("Out File.bin")), c.data) << c.spec;
     }
 }
@@ -164,8 +171,9 @@ TEST_F(CommandLine, SizeCheckIsSwitchedOffBeforeTheOperation) {
 TEST_F(CommandLine, StartUpFailures) {
     RunResult r = box.run({"nodir/"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.lines(), concat(bannerLines(), {"Loading INI file...", "Loading Data file....",
-                                                "Processing INI file...", "Directory not found !", ""}));
+    EXPECT_EQ(r.lines(),
+              concat(bannerLines(), {"Loading INI file...", "Loading Data file....",
+                                     "Processing INI file...", "Directory not found !", ""}));
 
     r = box.run({"missing"});
     EXPECT_EQ(r.exitCode, 1);
@@ -184,15 +192,15 @@ TEST_F(CommandLine, StartUpFailures) {
     std::remove(dat.c_str());
     r = box.run({}, "key Enter\nkey Esc\n");
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.lines(), concat(bannerLines(), {"Loading INI file...", "Loading Data file....",
-                                                "Warning : No Data file ! Many viewers disabled !",
-                                                "Processing INI file...", "INI Warning : Section [Cps] :",
-                                                "  Bad Palette name : 'TEMPERATE' !", "INI Warning : Section [Shp] :",
-                                                "  Bad Palette name : 'TEMPERATE' !", "INI Warning : Section [Tmp] :",
-                                                "  Bad Palette name : 'TEMPERATE' !", "",
-                                                "Press any key to continue...", "",
-                                                "Reading directory. Please Wait...",
-                                                "Thank you for using BRAXEL.", ""}));
+    EXPECT_EQ(r.lines(),
+              concat(bannerLines(),
+                     {"Loading INI file...", "Loading Data file....",
+                      "Warning : No Data file ! Many viewers disabled !", "Processing INI file...",
+                      "INI Warning : Section [Cps] :", "  Bad Palette name : 'TEMPERATE' !",
+                      "INI Warning : Section [Shp] :", "  Bad Palette name : 'TEMPERATE' !",
+                      "INI Warning : Section [Tmp] :", "  Bad Palette name : 'TEMPERATE' !", "",
+                      "Press any key to continue...", "", "Reading directory. Please Wait...",
+                      "Thank you for using BRAXEL.", ""}));
 
     // More keys than a section holds is a run-time error, not a load failure.
     std::string crowded = "[Options]\n";
@@ -200,9 +208,9 @@ TEST_F(CommandLine, StartUpFailures) {
     box.setIni(crowded);
     r = box.run({});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.lines(), concat(bannerLines(), {"Loading INI file...", "Fatal Runtime Error :",
-                                                "Collection overflow error (214)",
-                                                "At address : 0000:0000", ""}));
+    EXPECT_EQ(r.lines(), concat(bannerLines(),
+                                {"Loading INI file...", "Fatal Runtime Error :",
+                                 "Collection overflow error (214)", "At address : 0000:0000", ""}));
 
     std::remove((box.programDir() + "/BRAXEL.INI").c_str());
     r = box.run({});
@@ -219,28 +227,31 @@ TEST_F(CommandLine, ConfigurationWarningsWaitForAKey) {
         "[Data]\nPaletteNum=3\nPaletteNames=TEMPERATE,DESERT,WINTER\nPaletteEntries=1,2,3\n");
     const RunResult r = box.run({}, "key Enter\nkey Esc\n");
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.lines(),
-              concat(bannerLines(),
-                     {"Loading INI file...", "Loading Data file....", "Processing INI file...",
-                      "INI Warning : Section [Options] :", "  Bad value for 'Expert' : '' !",
-                      "INI Warning : Section [Options] :", "  Bad value for 'SinglePageVesa' : 'MAYBE' !",
-                      "INI Warning : Section [Cps] :", "  Bad Palette name : 'NOSUCH' !",
-                      "INI Warning : Section [Maps] :", "  Bad value for 'Zoom' : '4X' !", "",
-                      "Press any key to continue...", "", "Reading directory. Please Wait...",
-                      "Thank you for using BRAXEL.", ""}));
+    EXPECT_EQ(
+        r.lines(),
+        concat(bannerLines(),
+               {"Loading INI file...", "Loading Data file....", "Processing INI file...",
+                "INI Warning : Section [Options] :", "  Bad value for 'Expert' : '' !",
+                "INI Warning : Section [Options] :", "  Bad value for 'SinglePageVesa' : 'MAYBE' !",
+                "INI Warning : Section [Cps] :", "  Bad Palette name : 'NOSUCH' !",
+                "INI Warning : Section [Maps] :", "  Bad value for 'Zoom' : '4X' !", "",
+                "Press any key to continue...", "", "Reading directory. Please Wait...",
+                "Thank you for using BRAXEL.", ""}));
 }
 
 TEST_F(CommandLine, SwitchesAndKeysThatAgreeDrawNoWarning) {
     box.setIni(
-        "[Options]\nExpert=true\nLowRes=TRUE\nSinglePageVesa=FALSE\n[Mix]\nOrder=index\nLastCol=Offset\n"
+        "[Options]\nExpert=true\nLowRes=TRUE\nSinglePageVesa=FALSE\n[Mix]\nOrder=index\nLastCol="
+        "Offset\n"
         "[Cps]\nZoom=off\nPalette=TEMPERATE\n[Map]\nZoom=-2\n[Shp]\nAll=on\nShadows=ON\nZoom=OFF\n"
         "Palette=DESERT\n[Tmp]\nZoom=OFF\nPalette=WINTER\n"
         "[Data]\nPaletteNum=3\nPaletteNames=TEMPERATE,DESERT,WINTER\nPaletteEntries=1,2,3\n");
     const RunResult r = box.run({"-l", "-p"}, "key Esc\n");
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.lines(), concat(bannerLines(), {"Loading INI file...", "Loading Data file....",
-                                                "Processing INI file...", "Reading directory. Please Wait...",
-                                                "Thank you for using BRAXEL.", ""}));
+    EXPECT_EQ(r.lines(),
+              concat(bannerLines(),
+                     {"Loading INI file...", "Loading Data file....", "Processing INI file...",
+                      "Reading directory. Please Wait...", "Thank you for using BRAXEL.", ""}));
 }
 
 }  // namespace
@@ -249,8 +260,10 @@ namespace {
 
 TEST(ProgramFiles, ConfigurationAndDataAreFoundWhateverTheirCase) {
     Sandbox box;
-    std::rename((box.programDir() + "/BRAXEL.INI").c_str(), (box.programDir() + "/braxel.ini").c_str());
-    std::rename((box.programDir() + "/BRAXEL.DAT").c_str(), (box.programDir() + "/Braxel.Dat").c_str());
+    std::rename((box.programDir() + "/BRAXEL.INI").c_str(),
+                (box.programDir() + "/braxel.ini").c_str());
+    std::rename((box.programDir() + "/BRAXEL.DAT").c_str(),
+                (box.programDir() + "/Braxel.Dat").c_str());
     box.copySample("sample.mix");
     const RunResult r = box.run({"sample"}, "snap known\nkey Esc\n");
     EXPECT_EQ(r.exitCode, 0) << r.out;

@@ -54,7 +54,8 @@ std::vector<std::string> RunResult::lines() const { return splitLines(out); }
 std::string Snapshot::text(int row, int from, int count) const {
     const auto chars = characters(rows[size_t(row - 1)]);
     std::string s;
-    for (int i = from - 1; i < from - 1 + count && i < int(chars.size()); ++i) s += chars[size_t(i)];
+    for (int i = from - 1; i < from - 1 + count && i < int(chars.size()); ++i)
+        s += chars[size_t(i)];
     return s;
 }
 
@@ -86,7 +87,9 @@ std::vector<uint8_t> Sandbox::readFile(const std::string& path) const {
 
 bool Sandbox::exists(const std::string& path) const { return fs::exists(path); }
 
-void Sandbox::setIni(const std::string& text) const { writeText(programDir() + "/BRAXEL.INI", text); }
+void Sandbox::setIni(const std::string& text) const {
+    writeText(programDir() + "/BRAXEL.INI", text);
+}
 
 void Sandbox::copySample(const std::string& name) const {
     fs::copy_file(std::string(TOOLSET_BIN_DIR) + "/samples/" + name, work(name),

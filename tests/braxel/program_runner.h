@@ -12,8 +12,8 @@
 
 struct RunResult {
     int exitCode = -1;
-    std::string out;   // standard output
-    std::string err;   // standard error
+    std::string out;                         // standard output
+    std::string err;                         // standard error
     std::vector<std::string> lines() const;  // out split at newlines
 };
 

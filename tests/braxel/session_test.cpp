@@ -32,9 +32,9 @@ std::vector<uint8_t> cpsLike() {
 
 std::string listRow(int index, int position, uint32_t size, const std::string& type,
                     const std::string& description) {
-    return "  " + padRight(std::to_string(index), 5) + bar + " " + padRight(std::to_string(position), 4) +
-           bar + " " + padRight(std::to_string(size), 8) + " " + bar + " " + type + "  " + bar + " " +
-           padRight(description, 32) + " " + bar + " ";
+    return "  " + padRight(std::to_string(index), 5) + bar + " " +
+           padRight(std::to_string(position), 4) + bar + " " + padRight(std::to_string(size), 8) +
+           " " + bar + " " + type + "  " + bar + " " + padRight(description, 32) + " " + bar + " ";
 }
 
 // Which screen row of the list (4..24) is drawn in the highlight colour.
@@ -83,15 +83,20 @@ TEST_F(Session, KnownArchiveScreen) {
     EXPECT_EQ(attrRun(s, 1, 78, 3), 0x4F);
     EXPECT_EQ(s.text(2), " Index " + bar + " Pos " + bar + " Size     " + bar + " Type " + bar +
                              " Description / Mission Name       " + bar + " Offset      ");
-    EXPECT_EQ(s.text(3), std::string() + "───────┼─────┼──────────┼──────┼──────────────────────────────────┼─────────────");
+    EXPECT_EQ(
+        s.text(3),
+        std::string() +
+            "───────┼─────┼──────────┼──────┼──────────────────────────────────┼─────────────");
     EXPECT_EQ(s.text(4, 1, 68), listRow(1, 12, 768, "PAL", "Palette of the valley"));
     EXPECT_EQ(s.text(12, 1, 68), listRow(9, 4, 3654, "TXT", "About this archive"));
-    EXPECT_EQ(s.text(16, 1, 67), padRight("", 7) + bar + padRight("", 5) + bar + padRight("", 10) + bar +
-                                     padRight("", 6) + bar + padRight("", 34) + bar);
+    EXPECT_EQ(s.text(16, 1, 67), padRight("", 7) + bar + padRight("", 5) + bar + padRight("", 10) +
+                                     bar + padRight("", 6) + bar + padRight("", 34) + bar);
     EXPECT_EQ(highlightedRow(s), 4);
     EXPECT_EQ(attrRun(s, 5, 1, 80), colour::normal);
     // Status line: key names in the hotkey colour, T and C in red here.
-    EXPECT_EQ(s.text(25), padRight("<ESC>-Exit  <Enter>-View  Order  Last Col.  Extract  Replace  Add", 78) + "TC");
+    EXPECT_EQ(
+        s.text(25),
+        padRight("<ESC>-Exit  <Enter>-View  Order  Last Col.  Extract  Replace  Add", 78) + "TC");
     EXPECT_EQ(attrRun(s, 25, 1, 5), 0x71);
     EXPECT_EQ(attrRun(s, 25, 6, 7), colour::highlight);
     EXPECT_EQ(s.attr(27, 25), 0x71);  // O
@@ -123,7 +128,7 @@ TEST_F(Session, ListMovesKeepTheSelectionInTheWindow) {
         int selectedRow;
     };
     const Case cases[] = {{"pgdn", 10, 16}, {"end", 10, 24}, {"home", 1, 4},
-                          {"down", 2, 24}, {"up", 2, 23}, {"pgup", 1, 4}};
+                          {"down", 2, 24},  {"up", 2, 23},   {"pgup", 1, 4}};
     for (const Case& c : cases) {
         const Snapshot s = snap(c.snap);
         ASSERT_TRUE(s.ok());
@@ -134,15 +139,17 @@ TEST_F(Session, ListMovesKeepTheSelectionInTheWindow) {
     const Snapshot s = snap("home");
     EXPECT_EQ(s.text(1, 78, 3), "   ");
     EXPECT_EQ(attrRun(s, 1, 78, 3), colour::highlight);
-    EXPECT_EQ(s.text(25, 1, 60), padRight("<ESC>-Exit  <Enter>-View  Order  Last Col.  Extract  Replace", 60));
+    EXPECT_EQ(s.text(25, 1, 60),
+              padRight("<ESC>-Exit  <Enter>-View  Order  Last Col.  Extract  Replace", 60));
 }
 
 TEST_F(Session, EmptyAndOutsideEntriesAreNotViewed) {
     // Entry 1 is empty; entry 2 claims bytes beyond the end of the file.
     const std::vector<uint8_t> body = binary(16);
-    box.writeFile(box.work("odd.mix"),
-                  mixwrite::rawMix(2, 16, {{1, 0, 0}, {2, 8, 100}}, body));
-    run({"odd.mix"}, "key Enter\nsnap empty\nkey Space\nkey Down\nkey Enter\nsnap outside\nkey Space\nsnap back\nkey Esc\n");
+    box.writeFile(box.work("odd.mix"), mixwrite::rawMix(2, 16, {{1, 0, 0}, {2, 8, 100}}, body));
+    run({"odd.mix"},
+        "key Enter\nsnap empty\nkey Space\nkey Down\nkey Enter\nsnap outside\nkey Space\nsnap "
+        "back\nkey Esc\n");
     const Snapshot e = snap("empty");
     ASSERT_TRUE(e.ok());
     EXPECT_EQ(e.text(9, 29, 22), "┌" + std::string() + "────────────────────" + "┐");
@@ -162,16 +169,21 @@ TEST_F(Session, EmptyAndOutsideEntriesAreNotViewed) {
 }
 
 TEST_F(Session, KnownTypeIsCheckedWhenViewed) {
-    const std::vector<uint8_t> archive = mixwrite::buildMix({{5, cpsLike()}, {6, bytes("just a note\r\n")}});
+    const std::vector<uint8_t> archive =
+        mixwrite::buildMix({{5, cpsLike()}, {6, bytes("just a note\r\n")}});
     box.writeFile(box.work("known.mix"), archive);
     box.writeFile(box.programDir() + "/BRAXEL.DAT",
-                  mixwrite::buildMix({{1, bytes("1,SHP,PIC.SHP,Claimed shape\r\n2,TXT,NOTE.TXT,A note\r\n")}}));
+                  mixwrite::buildMix(
+                      {{1, bytes("1,SHP,PIC.SHP,Claimed shape\r\n2,TXT,NOTE.TXT,A note\r\n")}}));
     box.setIni(
-        "[Options]\nExpert=FALSE\nLowRes=FALSE\nSinglePageVesa=FALSE\n[Mix]\nOrder=INDEX\nLastCol=OFFSET\n"
+        "[Options]\nExpert=FALSE\nLowRes=FALSE\nSinglePageVesa=FALSE\n[Mix]\nOrder=INDEX\nLastCol="
+        "OFFSET\n"
         "[Cps]\nZoom=OFF\n[Map]\nZoom=4\n[Shp]\nAll=OFF\nShadows=OFF\nZoom=OFF\n[Tmp]\nZoom=OFF\n"
         "[Data]\nData=KNOWN\nKNOWNEntry=1\nKNOWNID=2,00000006,WIN\n");
     // No palettes: the three Palette keys warn, so a key goes first.
-    run({"known"}, "key Enter\nsnap list\nkey Enter\nsnap differs\nkey Space\nsnap viewer\nkey Esc\nsnap after\nkey Esc\n");
+    run({"known"},
+        "key Enter\nsnap list\nkey Enter\nsnap differs\nkey Space\nsnap viewer\nkey Esc\nsnap "
+        "after\nkey Esc\n");
     const Snapshot l = snap("list");
     ASSERT_TRUE(l.ok());
     EXPECT_EQ(l.text(1, 78, 3), "WIN");
@@ -186,7 +198,8 @@ TEST_F(Session, KnownTypeIsCheckedWhenViewed) {
 }
 
 TEST_F(Session, ExtractThroughTheFilenameBox) {
-    box.writeFile(box.work("test.mix"), mixwrite::buildMix({{1, bytes("first")}, {2, bytes("second")}}));
+    box.writeFile(box.work("test.mix"),
+                  mixwrite::buildMix({{1, bytes("first")}, {2, bytes("second")}}));
     run({"test"},
         "key Down\nkey e\nsnap field\ntype out.bin\nsnap typed\nkey Enter\nsnap done\nkey Space\n"
         "key e\ntype ../up.bin\nkey Enter\nsnap refused\nkey Space\n"
@@ -210,12 +223,14 @@ TEST_F(Session, ExtractThroughTheFilenameBox) {
 }
 
 TEST_F(Session, ReplaceAndAddThroughTheChooser) {
-    box.writeFile(box.work("test.mix"), mixwrite::buildMix({{0x10, bytes("first")}, {0x20, bytes("second")}}));
+    box.writeFile(box.work("test.mix"),
+                  mixwrite::buildMix({{0x10, bytes("first")}, {0x20, bytes("second")}}));
     box.writeText(box.work("new.txt"), "brand new text\r\n");
     // The chooser lists test.mix (MIX) before new.txt (TXT).
     run({"test"},
         "key r\nsnap chooser\nkey Down\nkey Down\nkey Enter\nsnap replaced\nkey Space\n"
-        "key Alt-E\nsnap addon\nkey a\nkey Down\nkey Down\nkey Enter\nsnap idbox\ntype 10\nkey Enter\nsnap duplicate\n"
+        "key Alt-E\nsnap addon\nkey a\nkey Down\nkey Down\nkey Enter\nsnap idbox\ntype 10\nkey "
+        "Enter\nsnap duplicate\n"
         "key Space\ntype 15h\nkey Enter\nsnap added\nkey Space\nsnap list\nkey Esc\n");
     const Snapshot c = snap("chooser");
     ASSERT_TRUE(c.ok());
@@ -266,12 +281,14 @@ TEST_F(Session, ReadOnlyAndCdArchives) {
     run({"ro"}, "key r\nkey y\nsnap chooser\nkey Esc\nsnap back\nkey Esc\n");
     EXPECT_EQ(snap("chooser").text(2, 1, 16), " Name           ");
     EXPECT_EQ(snap("back").text(25, 77, 4), "  TC");
-    EXPECT_NE(std::filesystem::status(box.work("ro.mix")).permissions() & std::filesystem::perms::owner_write,
+    EXPECT_NE(std::filesystem::status(box.work("ro.mix")).permissions() &
+                  std::filesystem::perms::owner_write,
               std::filesystem::perms::none);
 
     run({"ro"}, "key r\nsnap cd\nkey Space\nkey Esc\n", {{"PC_CDROM", box.workDir()}});
     const Snapshot cd = snap("cd");
-    EXPECT_EQ(cd.text(25, 1, 60), padRight("<ESC>-Exit  <Enter>-View  Order  Last Col.  Extract", 60));
+    EXPECT_EQ(cd.text(25, 1, 60),
+              padRight("<ESC>-Exit  <Enter>-View  Order  Last Col.  Extract", 60));
     EXPECT_NE(cd.text(11).find("File is on the CD !"), std::string::npos);
 }
 
@@ -279,7 +296,8 @@ TEST_F(Session, HiddenCommandsWriteTheListAndTheHeader) {
     std::vector<uint8_t> archive = mixwrite::buildMix({{1, bytes("one")}, {2, bytes("two")}});
     archive.push_back('!');
     box.writeFile(box.work("pad.mix"), archive);
-    run({"-f", "pad"}, "key Alt-I\nsnap inf\nkey Space\nkey Alt-F\nsnap header\nkey Space\nkey Esc\n");
+    run({"-f", "pad"},
+        "key Alt-I\nsnap inf\nkey Space\nkey Alt-F\nsnap header\nkey Space\nkey Esc\n");
     EXPECT_NE(snap("inf").text(11).find("'MIX.INF' Written."), std::string::npos);
     EXPECT_NE(snap("header").text(11).find("Header Updated"), std::string::npos);
     const std::vector<uint8_t> inf = box.readFile(box.work("MIX.INF"));
@@ -293,7 +311,9 @@ TEST_F(Session, HiddenCommandsWriteTheListAndTheHeader) {
 
 TEST_F(Session, HexViewerRows) {
     box.writeFile(box.work("hex.mix"), mixwrite::buildMix({{1, binary(20)}}));
-    run({"hex"}, "key Enter\nsnap top\nkey Down\nsnap down\nkey Down\nsnap refused\nkey Up\nkey Up\nsnap attop\nkey x\nsnap still\nkey Esc\nkey Esc\n");
+    run({"hex"},
+        "key Enter\nsnap top\nkey Down\nsnap down\nkey Down\nsnap refused\nkey Up\nkey Up\nsnap "
+        "attop\nkey x\nsnap still\nkey Esc\nkey Esc\n");
     const Snapshot t = snap("top");
     ASSERT_TRUE(t.ok());
     EXPECT_EQ(t.text(1), padRight(titleStart() + "File : Index=1,Pos=1", 77) + "???");
@@ -325,7 +345,9 @@ TEST_F(Session, TextViewerScrollsWrapsAndEnds) {
     box.writeFile(box.work("text.mix"), mixwrite::buildMix({{1, bytes(text)}}));
     std::string script = "key Enter\nkey a\nkey Down\nkey Down\nkey PgUp\nsnap top\n";
     for (int i = 0; i < 10; ++i) script += "key Right\n";
-    script += "snap right\nkey w\nsnap wrap\nkey Down\nkey Down\nkey Down\nkey Up\nsnap wrapup\nkey w\nkey End\nsnap end\nkey PgDn\nsnap pgdn\nkey h\nsnap hex\nkey Esc\nkey Esc\n";
+    script +=
+        "snap right\nkey w\nsnap wrap\nkey Down\nkey Down\nkey Down\nkey Up\nsnap wrapup\nkey "
+        "w\nkey End\nsnap end\nkey PgDn\nsnap pgdn\nkey h\nsnap hex\nkey Esc\nkey Esc\n";
     run({"text"}, script);
     const Snapshot t = snap("top");
     ASSERT_TRUE(t.ok());
@@ -366,9 +388,11 @@ TEST_F(Session, DirectoryBrowserListsSortsAndOpens) {
     box.writeFile(box.work("a.dat"), binary(300));
     box.writeText(box.work("A rather long file name.txt"), "long name, opened whole\r\n");
     box.writeFile(box.work("z.mix"), mixwrite::buildMix({{1, bytes("one")}}));
-    run({}, "snap list\nkey o\nsnap sortby\nkey Esc\nkey x\nkey s\nsnap bysize\nkey Down\nkey Down\nkey Down\nkey Down\n"
-            "key Enter\nsnap viewer\nkey Esc\nkey Up\nkey Enter\nsnap archive\nkey Esc\nkey Up\n"
-            "key Up\nkey Enter\nsnap sub\nkey Esc\n");
+    run({},
+        "snap list\nkey o\nsnap sortby\nkey Esc\nkey x\nkey s\nsnap bysize\nkey Down\nkey "
+        "Down\nkey Down\nkey Down\n"
+        "key Enter\nsnap viewer\nkey Esc\nkey Up\nkey Enter\nsnap archive\nkey Esc\nkey Up\n"
+        "key Up\nkey Enter\nsnap sub\nkey Esc\n");
     const Snapshot l = snap("list");
     ASSERT_TRUE(l.ok());
     EXPECT_EQ(l.text(1), padRight(programTitle + programVersion + programNotice, 80));
@@ -381,7 +405,8 @@ TEST_F(Session, DirectoryBrowserListsSortsAndOpens) {
     EXPECT_EQ(l.text(9, 1, 17), " b.bin          " + bar);
     EXPECT_EQ(highlightedRow(l), 4);
     const std::string dir = box.workDir() + "/";
-    const std::string current = padRight("Current Dir : " + (dir.size() > 40 ? dir.substr(0, 37) + "..." : dir), 40);
+    const std::string current =
+        padRight("Current Dir : " + (dir.size() > 40 ? dir.substr(0, 37) + "..." : dir), 40);
     EXPECT_EQ(l.text(25), padRight(current + "  Order", 80));
     EXPECT_EQ(l.attr(int(current.size()) + 3, 25), 0x71);
     EXPECT_EQ(snap("sortby").text(25, 1, 30), padRight(" Sort by : Name Ext Size Type", 30));
@@ -390,7 +415,8 @@ TEST_F(Session, DirectoryBrowserListsSortsAndOpens) {
     EXPECT_EQ(s.text(7, 1, 8), " z.mix  ");
     EXPECT_EQ(s.text(8, 1, 8), " A rathe");
     EXPECT_EQ(s.text(9, 1, 8), " a.dat  ");
-    EXPECT_EQ(snap("viewer").text(1), padRight(titleStart() + "File : A rather long file name.txt", 77) + "TXT");
+    EXPECT_EQ(snap("viewer").text(1),
+              padRight(titleStart() + "File : A rather long file name.txt", 77) + "TXT");
     EXPECT_EQ(snap("archive").text(4, 1, 68), listRow(1, 1, 3, "TXT", ""));
     const Snapshot sub = snap("sub");
     EXPECT_EQ(sub.text(4, 1, 6), " <..> ");
@@ -409,8 +435,9 @@ TEST_F(Session, TextViewerPagesThroughDataLargerThanItsWindow) {
         text += line;
     }
     box.writeFile(box.work("big.mix"), mixwrite::buildMix({{7, bytes(text)}}));
-    run({"big"}, "key Enter\nkey End\nsnap end\nkey PgUp\nsnap pgup\nkey Home\nsnap home\n"
-                 "key PgDn\nkey PgDn\nkey PgDn\nsnap third\nkey Esc\nkey Esc\n");
+    run({"big"},
+        "key Enter\nkey End\nsnap end\nkey PgUp\nsnap pgup\nkey Home\nsnap home\n"
+        "key PgDn\nkey PgDn\nkey PgDn\nsnap third\nkey Esc\nkey Esc\n");
     struct Case {
         const char* snap;
         const char* top;
@@ -434,7 +461,8 @@ TEST_F(Session, TextViewerPagesThroughDataLargerThanItsWindow) {
 }
 
 TEST_F(Session, GameArchivesFoundLightTheStatusLine) {
-    for (const char* name : {"sample.mix", "temperat.mix", "desert.mix", "winter.mix"}) box.copySample(name);
+    for (const char* name : {"sample.mix", "temperat.mix", "desert.mix", "winter.mix"})
+        box.copySample(name);
     run({"sample"}, "snap status\nkey Esc\n");
     const Snapshot s = snap("status");
     ASSERT_TRUE(s.ok());
@@ -481,7 +509,9 @@ TEST_F(Session, DirectoryListMovesOneRowOrAPage) {
         int selectedRow;
     };
     // ".." and 30 files: 31 rows.
-    const Case cases[] = {{"pgdn", " f09.txt", 15}, {"bottom", " f09.txt", 24}, {"up", " f08.txt", 4},
+    const Case cases[] = {{"pgdn", " f09.txt", 15},
+                          {"bottom", " f09.txt", 24},
+                          {"up", " f08.txt", 4},
                           {"pgup", " <..>  ", 4}};
     for (const Case& c : cases) {
         const Snapshot s = snap(c.snap);
@@ -505,7 +535,8 @@ TEST_F(Session, UpUndoesDownOverMixedLineEnds) {
     for (bool wrap : {false, true}) {
         std::string script = std::string("key Enter\nkey a\n") + (wrap ? "key w\n" : "");
         for (int k = 0; k < steps; ++k)
-            script += "snap d" + std::to_string(k) + "\nkey Down\nkey Up\nsnap r" + std::to_string(k) + "\nkey Down\n";
+            script += "snap d" + std::to_string(k) + "\nkey Down\nkey Up\nsnap r" +
+                      std::to_string(k) + "\nkey Down\n";
         script += "key Esc\nkey Esc\n";
         run({"ends"}, script);
         int moved = 0;
@@ -516,7 +547,8 @@ TEST_F(Session, UpUndoesDownOverMixedLineEnds) {
             if (snap("d" + std::to_string(k + 1)).text(25, 1, 14) == d.text(25, 1, 14)) break;
             ++moved;
             for (int row = 2; row <= 24; ++row)
-                EXPECT_EQ(d.text(row), r.text(row)) << "wrap " << wrap << " step " << k << " row " << row;
+                EXPECT_EQ(d.text(row), r.text(row))
+                    << "wrap " << wrap << " step " << k << " row " << row;
             EXPECT_EQ(d.text(25, 1, 14), r.text(25, 1, 14)) << "wrap " << wrap << " step " << k;
         }
         EXPECT_GE(moved, wrap ? 13 : 10);

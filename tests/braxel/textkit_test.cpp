@@ -59,7 +59,15 @@ TEST(TextUtilities, PaddingAndCentring) {
         {centre("abc", 7), "  abc  "},
         {centre("Press any key...", 16), "Press any key..."},
         {centre("x", 0), "x"},
-        {padMarked("\x1b\x01" "A" "\x1b@" "b", 4), "\x1b\x01" "A" "\x1b@" "b  "},
+        {padMarked("\x1b\x01"
+                   "A"
+                   "\x1b@"
+                   "b",
+                   4),
+         "\x1b\x01"
+         "A"
+         "\x1b@"
+         "b  "},
         {repeatChar('-', 3), "---"},
         {cut("abcdef", 4), "abcd"},
         {decimal(-42), "-42"},
@@ -80,10 +88,18 @@ TEST(TextUtilities, PaddingAndCentring) {
         {letterLabel('A'), "(A)scii"},
         {letterLabel('P'), "(P)alette"},
         {letterLabel('Q'), "(Q)"},
-        {markedLetterLabel('H'), "\x1b\x01" "H" "\x1b@" "ex"},
+        {markedLetterLabel('H'),
+         "\x1b\x01"
+         "H"
+         "\x1b@"
+         "ex"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
-    EXPECT_EQ(visibleLength("\x1b\x01" "A" "\x1b@" "bc\x1b\x1b"), 3u);  // ESC's code byte is never an ESC
+    EXPECT_EQ(visibleLength("\x1b\x01"
+                            "A"
+                            "\x1b@"
+                            "bc\x1b\x1b"),
+              3u);  // ESC's code byte is never an ESC
 }
 
 TEST(TextUtilities, ParseHex) {
@@ -93,9 +109,16 @@ TEST(TextUtilities, ParseHex) {
         uint32_t value;
     };
     const Case cases[] = {
-        {"1a2bH", 0, 0x1A2B}, {"1A2Bh", 0, 0x1A2B}, {"0", 0, 0},
-        {"FFFFFFFF", 0, 0xFFFFFFFF}, {"00000000FF", 0, 0xFF},
-        {"", 1, 0}, {"H", 1, 0}, {"12G4", 3, 0}, {"1 2", 2, 0}, {"-1", 1, 0},
+        {"1a2bH", 0, 0x1A2B},
+        {"1A2Bh", 0, 0x1A2B},
+        {"0", 0, 0},
+        {"FFFFFFFF", 0, 0xFFFFFFFF},
+        {"00000000FF", 0, 0xFF},
+        {"", 1, 0},
+        {"H", 1, 0},
+        {"12G4", 3, 0},
+        {"1 2", 2, 0},
+        {"-1", 1, 0},
         {"100000000", 9, 0},  // more than 32 bits
     };
     for (const Case& c : cases) {
@@ -111,7 +134,8 @@ TEST(TextUtilities, ParseDecimal) {
     int64_t v = 0;
     EXPECT_TRUE(parseDecimal("110", v));
     EXPECT_EQ(v, 110);
-    for (const char* bad : {"", "-", "1x", "x1", " 1", "99999999999"}) EXPECT_FALSE(parseDecimal(bad, v)) << bad;
+    for (const char* bad : {"", "-", "1x", "x1", " 1", "99999999999"})
+        EXPECT_FALSE(parseDecimal(bad, v)) << bad;
 }
 
 TEST(BoxGeometry, MessageBoxes) {
@@ -173,9 +197,19 @@ TEST_F(Screen, MarkedTextSwitchesAndRestoresAttributes) {
         std::vector<uint8_t> attrs;  // one per visible character
     };
     const Case cases[] = {
-        {"a\x1b\x01" "b\x1b@" "c", 0x70, {0x70, 0x71, 0x70}},
-        {"\x1b\xCF" "x\x1b\x0E" "y", 0x07, {0x4F, 0x4E}},  // attribute, then foreground only
-        {"\x1b\x02" "never reset", 0x70, std::vector<uint8_t>(11, 0x72)},
+        {"a\x1b\x01"
+         "b\x1b@"
+         "c",
+         0x70,
+         {0x70, 0x71, 0x70}},
+        {"\x1b\xCF"
+         "x\x1b\x0E"
+         "y",
+         0x07,
+         {0x4F, 0x4E}},  // attribute, then foreground only
+        {"\x1b\x02"
+         "never reset",
+         0x70, std::vector<uint8_t>(11, 0x72)},
     };
     for (const Case& c : cases) {
         clearScreen();
@@ -271,17 +305,59 @@ TEST_P(EditLine, Behaviour) {
 INSTANTIATE_TEST_SUITE_P(
     TextKit, EditLine,
     ::testing::Values(
-        EditCase{"TypingReplacesPrefilledText", "OLD.TXT", 12, {code('n'), code('e'), code('w'), key::Enter}, "new", false},
-        EditCase{"LeftFirstKeepsTheText", "OLD", 12, {key::Left, code('x'), key::Enter}, "OLxD", false},
+        EditCase{"TypingReplacesPrefilledText",
+                 "OLD.TXT",
+                 12,
+                 {code('n'), code('e'), code('w'), key::Enter},
+                 "new",
+                 false},
+        EditCase{
+            "LeftFirstKeepsTheText", "OLD", 12, {key::Left, code('x'), key::Enter}, "OLxD", false},
         EditCase{"HomeThenType", "abc", 12, {key::Home, code('1'), key::Enter}, "1abc", false},
-        EditCase{"OverwriteReplacesUnderCursor", "abc", 12, {key::Home, key::Ins, code('X'), code('Y'), key::Enter}, "XYc", false},
-        EditCase{"OverwriteAtEndAppends", "ab", 12, {key::End, key::Ins, code('c'), key::Enter}, "abc", false},
-        EditCase{"DelAndBackspace", "abcd", 12, {key::Home, key::Right, key::Del, key::End, key::Backspace, key::Enter}, "ac", false},
-        EditCase{"BackspaceAtStartDoesNothing", "", 12, {key::Backspace, code('a'), key::Enter}, "a", false},
-        EditCase{"FullFieldBeepsAndKeepsText", "", 3, {code('a'), code('b'), code('c'), code('d'), key::Enter}, "abc", false},
-        EditCase{"BracesAndTildeAreRefused", "", 8, {code('{'), code('|'), code('}'), code('~'), code('z'), key::Enter}, "z", false},
-        EditCase{"EscRestoresTheOriginal", "KEEP", 12, {code('x'), code('y'), key::Esc}, "KEEP", true},
-        EditCase{"RightStopsAtTheEnd", "ab", 12, {key::Right, key::Right, code('c'), key::Enter}, "abc", false},
+        EditCase{"OverwriteReplacesUnderCursor",
+                 "abc",
+                 12,
+                 {key::Home, key::Ins, code('X'), code('Y'), key::Enter},
+                 "XYc",
+                 false},
+        EditCase{"OverwriteAtEndAppends",
+                 "ab",
+                 12,
+                 {key::End, key::Ins, code('c'), key::Enter},
+                 "abc",
+                 false},
+        EditCase{"DelAndBackspace",
+                 "abcd",
+                 12,
+                 {key::Home, key::Right, key::Del, key::End, key::Backspace, key::Enter},
+                 "ac",
+                 false},
+        EditCase{"BackspaceAtStartDoesNothing",
+                 "",
+                 12,
+                 {key::Backspace, code('a'), key::Enter},
+                 "a",
+                 false},
+        EditCase{"FullFieldBeepsAndKeepsText",
+                 "",
+                 3,
+                 {code('a'), code('b'), code('c'), code('d'), key::Enter},
+                 "abc",
+                 false},
+        EditCase{"BracesAndTildeAreRefused",
+                 "",
+                 8,
+                 {code('{'), code('|'), code('}'), code('~'), code('z'), key::Enter},
+                 "z",
+                 false},
+        EditCase{
+            "EscRestoresTheOriginal", "KEEP", 12, {code('x'), code('y'), key::Esc}, "KEEP", true},
+        EditCase{"RightStopsAtTheEnd",
+                 "ab",
+                 12,
+                 {key::Right, key::Right, code('c'), key::Enter},
+                 "abc",
+                 false},
         EditCase{"TooLongReturnsAtOnce", "abcdef", 3, {}, "abcdef", false}),
     [](const auto& param) { return std::string(param.param.name); });
 

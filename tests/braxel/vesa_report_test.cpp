@@ -48,7 +48,8 @@ TEST(VesaReport, UnderSeveralAdapters) {
         // OEM string, total memory and an empty line come before the mode.
         ASSERT_GE(l.size(), 4 + c.mode.size());
         EXPECT_EQ(l[1].rfind("OEM String : ", 0), 0u);
-        const int kb = std::stoi(std::string(c.setting).substr(std::string(c.setting).rfind(',') + 1));
+        const int kb =
+            std::stoi(std::string(c.setting).substr(std::string(c.setting).rfind(',') + 1));
         EXPECT_EQ(l[2], "Total Memory : " + std::to_string(kb) + "K");
         EXPECT_EQ(l[3], "");
         EXPECT_EQ(Lines(l.begin() + 4, l.begin() + 4 + long(c.mode.size())), c.mode) << c.setting;

@@ -56,18 +56,27 @@ TEST(ViewerChoice, RegisteredViewersJoinTheirTypes) {
 }
 
 TEST(TypedNames, OnlyPlainFileNamesReachTheFileSystem) {
-    for (const char* ok : {"OUT.BIN", "a long name.txt", "x"}) EXPECT_TRUE(isPlainFileName(ok)) << ok;
+    for (const char* ok : {"OUT.BIN", "a long name.txt", "x"})
+        EXPECT_TRUE(isPlainFileName(ok)) << ok;
     for (const char* bad : {"", ".", "..", "../x", "/etc/passwd", "a\\b", "C:X", "dir/file"})
         EXPECT_FALSE(isPlainFileName(bad)) << bad;
 }
 
-DirListEntry file(const char* name, uint64_t size, const char* type) { return {name, size, type, false}; }
+DirListEntry file(const char* name, uint64_t size, const char* type) {
+    return {name, size, type, false};
+}
 DirListEntry dir(const char* name) { return {name, 0, "   ", true}; }
 
 std::vector<std::string> namesAfter(int mode) {
     DirListing l;
-    l.entries = {file("b.txt", 10, "TXT"), dir("zz"), file("a.mix", 10, "MIX"), file("c.bin", 0, "???"),
-                 dir(".."), file("a.cps", 99, "CPS"), dir("aa"), file("noext", 5, "???")};
+    l.entries = {file("b.txt", 10, "TXT"),
+                 dir("zz"),
+                 file("a.mix", 10, "MIX"),
+                 file("c.bin", 0, "???"),
+                 dir(".."),
+                 file("a.cps", 99, "CPS"),
+                 dir("aa"),
+                 file("noext", 5, "???")};
     sortListing(l, mode);
     std::vector<std::string> names;
     for (const auto& e : l.entries) names.push_back(e.name);
@@ -76,10 +85,14 @@ std::vector<std::string> namesAfter(int mode) {
 
 TEST(DirectorySort, DirectoriesFirstThenTheMode) {
     using V = std::vector<std::string>;
-    EXPECT_EQ(namesAfter(sortByName), (V{"..", "aa", "zz", "a.cps", "a.mix", "b.txt", "c.bin", "noext"}));
-    EXPECT_EQ(namesAfter(sortByExtension), (V{"..", "aa", "zz", "noext", "c.bin", "a.cps", "a.mix", "b.txt"}));
-    EXPECT_EQ(namesAfter(sortBySize), (V{"..", "aa", "zz", "c.bin", "noext", "a.mix", "b.txt", "a.cps"}));
-    EXPECT_EQ(namesAfter(sortByType), (V{"..", "aa", "zz", "a.cps", "a.mix", "b.txt", "c.bin", "noext"}));
+    EXPECT_EQ(namesAfter(sortByName),
+              (V{"..", "aa", "zz", "a.cps", "a.mix", "b.txt", "c.bin", "noext"}));
+    EXPECT_EQ(namesAfter(sortByExtension),
+              (V{"..", "aa", "zz", "noext", "c.bin", "a.cps", "a.mix", "b.txt"}));
+    EXPECT_EQ(namesAfter(sortBySize),
+              (V{"..", "aa", "zz", "c.bin", "noext", "a.mix", "b.txt", "a.cps"}));
+    EXPECT_EQ(namesAfter(sortByType),
+              (V{"..", "aa", "zz", "a.cps", "a.mix", "b.txt", "c.bin", "noext"}));
 }
 
 }  // namespace
@@ -91,7 +104,8 @@ TEST(ReadDirectory, TakesAThousandEntriesDirectoriesFirst) {
     const pc::testing::TempDir temp("braxel_dir");
     const fs::path dir = temp.path();
     for (const char* d : {"beta", "alpha"}) fs::create_directory(dir / d);
-    for (int i = 0; i < 1200; ++i) std::ofstream(dir / ("f" + std::to_string(i) + ".txt")) << "text " << i << "\n";
+    for (int i = 0; i < 1200; ++i)
+        std::ofstream(dir / ("f" + std::to_string(i) + ".txt")) << "text " << i << "\n";
     std::ofstream(dir / ".hidden") << "x";
     std::string previous;
     pc::dos::currentDirectory(previous);

@@ -34,7 +34,8 @@ formats::IndexedPicture readPicture(const Folder& f, const std::string& name) {
     formats::PcxRules rules = formats::PcxRules::forShapes();
     rules.maxPixels = 1u << 24;
     rules.maxWidth = 65535;
-    auto e = formats::IsPngName(name) ? formats::DecodeIndexedPng(bytes, rules, p) : formats::DecodePcx(bytes, rules, p);
+    auto e = formats::IsPngName(name) ? formats::DecodeIndexedPng(bytes, rules, p)
+                                      : formats::DecodePcx(bytes, rules, p);
     EXPECT_EQ(e, formats::PictureError::none) << name;
     return p;
 }
@@ -113,34 +114,48 @@ struct UsageCase {
 TEST(ConverterArguments, UsageScreens) {
     const std::string orvantis =
         "Usage : \nORVANTIS [options] source[.SHP] [dest[.PCX]]\n\n"
-        "Only the first 5 character of the filename will be used. The last\nthree will contain the frame number.\n"
-        "Options :\n -i              Display SHP info, do not convert.\n -s              Remove shadows\n"
+        "Only the first 5 character of the filename will be used. The last\nthree will contain the "
+        "frame number.\n"
+        "Options :\n -i              Display SHP info, do not convert.\n -s              Remove "
+        "shadows\n"
         " -p:fname[.pal]  Use specified palette\n\n"
         "If the palette is not specified, TEMPERAT.PAL must be in current directory.\n\n";
     const std::string tessarin =
-        "Usage : \nTESSARIN options source[.PCX] [dest[.SHP]]\n\nConverters multiple PCX files to SHP.\n"
+        "Usage : \nTESSARIN options source[.PCX] [dest[.SHP]]\n\nConverters multiple PCX files to "
+        "SHP.\n"
         "The last three chars of PCX filenames should be the frame number.\n"
         "Specify only the base name of the PCX files (max 5 chars)\n"
         "ALL PCX MUST BE OF THE SAME SIZE ! That will also be the SHPs size\nOptions :\n"
         " -n:<NumImg>    Number of frames\n// -w:<Width>     Width of each frame \\\\\n"
         "\\\\ -h:<Height>    Height of each frame// Not yet supported !\n"
-        " -u1:<hhhh>     Unknown header field 1, Hex (word)\n -u2:<hhhh>     Unknown header field 2, Hex (word)\n"
-        " -u3:<hhhhhhhh> Unknown header filed 3, Hex (longint)\n\nYou must specify the number of frames.\n";
+        " -u1:<hhhh>     Unknown header field 1, Hex (word)\n -u2:<hhhh>     Unknown header field "
+        "2, Hex (word)\n"
+        " -u3:<hhhhhhhh> Unknown header filed 3, Hex (longint)\n\nYou must specify the number of "
+        "frames.\n";
     const std::string caldrow =
         "Usage : \nCALDROW [options] source[.TMP] [dest[.PCX]]\n\nOptions :\n"
-        " -w:<Cols>         Specifies number of tiles in each row\n -p:fname[.pal]    Use specified palette\n"
+        " -w:<Cols>         Specifies number of tiles in each row\n -p:fname[.pal]    Use "
+        "specified palette\n"
         " -e:[fname[.txt]]  File to write info on empty tiles\n\nIf -w option must be specified\n"
         "If the palette is not specified, TEMPERAT.PAL must be in current directory.\n\n";
-    const std::string vimbrel = "Usage : VIMBREL [-f] source[.pcx] [dest[.cps]]\n -f : fix palette for title.pic\n\n";
+    const std::string vimbrel =
+        "Usage : VIMBREL [-f] source[.pcx] [dest[.cps]]\n -f : fix palette for title.pic\n\n";
     const std::string northak =
-        "Usage : NORTHAK source[.CPS] [dest[.PCX]]\nIf CPS is without palette SETUP.PAL must be in current dir.\n";
+        "Usage : NORTHAK source[.CPS] [dest[.PCX]]\nIf CPS is without palette SETUP.PAL must be in "
+        "current dir.\n";
     const UsageCase cases[] = {
-        {"orvantis", {"-?"}, 0, orvantis}, {"orvantis", {"a", "/H"}, 0, orvantis},
-        {"tessarin", {"-?"}, 0, tessarin}, {"caldrow", {"-h"}, 0, caldrow},
-        {"caldrow", {"-?", "-w:3"}, 0, caldrow}, {"vimbrel", {}, 2, vimbrel},
-        {"vimbrel", {"-x", "a"}, 2, vimbrel}, {"vimbrel", {"-"}, 2, vimbrel},
-        {"vimbrel", {"-?"}, 0, vimbrel}, {"vimbrel", {"p", "/?"}, 0, vimbrel},
-        {"northak", {}, 2, northak}, {"northak", {"-?"}, 0, northak},
+        {"orvantis", {"-?"}, 0, orvantis},
+        {"orvantis", {"a", "/H"}, 0, orvantis},
+        {"tessarin", {"-?"}, 0, tessarin},
+        {"caldrow", {"-h"}, 0, caldrow},
+        {"caldrow", {"-?", "-w:3"}, 0, caldrow},
+        {"vimbrel", {}, 2, vimbrel},
+        {"vimbrel", {"-x", "a"}, 2, vimbrel},
+        {"vimbrel", {"-"}, 2, vimbrel},
+        {"vimbrel", {"-?"}, 0, vimbrel},
+        {"vimbrel", {"p", "/?"}, 0, vimbrel},
+        {"northak", {}, 2, northak},
+        {"northak", {"-?"}, 0, northak},
         {"northak", {"/?"}, 0, northak},
     };
     for (const UsageCase& c : cases) {
@@ -178,7 +193,9 @@ Bytes cps(const Bytes& pixels, const Bytes& palette6) {
     return out;
 }
 
-Bytes tmp(const Bytes& cells, size_t images) { return formats::WriteTmp(cells, Ramp(images * 576, 3)); }
+Bytes tmp(const Bytes& cells, size_t images) {
+    return formats::WriteTmp(cells, Ramp(images * 576, 3));
+}
 
 void put16(Bytes& b, size_t at, uint16_t v) {
     b[at] = uint8_t(v);
@@ -188,131 +205,323 @@ void put16(Bytes& b, size_t at, uint16_t v) {
 TEST(ConverterFailures, MessageAndExitCode) {
     const Bytes pal = GamePaletteBytes();
     auto withPalette = [pal](const Folder& f) { f.write("TEMPERAT.PAL", pal); };
-    auto picture = [](int w, int h) { return PcxFile(w, h, Ramp(size_t(w * h)), times4(GamePaletteBytes())); };
+    auto picture = [](int w, int h) {
+        return PcxFile(w, h, Ramp(size_t(w * h)), times4(GamePaletteBytes()));
+    };
     const FailureCase cases[] = {
-        {"no palette", "orvantis", [](const Folder& f) { f.write("a.shp", ShpFile(2, 2, {Ramp(4)})); }, {"a"},
+        {"no palette",
+         "orvantis",
+         [](const Folder& f) { f.write("a.shp", ShpFile(2, 2, {Ramp(4)})); },
+         {"a"},
          "Palette not found : TEMPERAT.PAL !"},
-        {"short palette", "orvantis", [](const Folder& f) { f.write("x.pal", Bytes(767, 1)); }, {"-p:x", "a"},
+        {"short palette",
+         "orvantis",
+         [](const Folder& f) { f.write("x.pal", Bytes(767, 1)); },
+         {"-p:x", "a"},
          "Error reading Palette !"},
         {"no SHP", "orvantis", withPalette, {"a"}, "Could not open SHP file !"},
-        {"short SHP header", "orvantis", [&](const Folder& f) { withPalette(f); f.write("a.SHP", Bytes(13, 0)); },
-         {"a"}, "Error reading SHP file : a.SHP"},
-        {"700 frames", "orvantis", [&](const Folder& f) { f.write("a.shp", shpHeaderOnly(700)); }, {"-i", "a.shp"},
+        {"short SHP header",
+         "orvantis",
+         [&](const Folder& f) {
+             withPalette(f);
+             f.write("a.SHP", Bytes(13, 0));
+         },
+         {"a"},
+         "Error reading SHP file : a.SHP"},
+        {"700 frames",
+         "orvantis",
+         [&](const Folder& f) { f.write("a.shp", shpHeaderOnly(700)); },
+         {"-i", "a.shp"},
          "Too many images in SHP file !"},
-        {"table cut short", "orvantis", [&](const Folder& f) { withPalette(f); f.write("a.shp", shpHeaderOnly(3)); },
-         {"a.shp"}, "Error reading SHP file : a.shp"},
-        {"frame beyond 16-bit decoding", "orvantis",
-         [&](const Folder& f) { withPalette(f); Bytes b = ShpFile(256, 257, {}); b[0] = 1; f.write("a.shp", b); },
-         {"a.shp"}, "Error reading SHP file : a.shp"},
-        {"missing frame", "tessarin", [&](const Folder& f) { f.write("f000.pcx", picture(4, 3)); }, {"-n:2", "f.pcx"},
+        {"table cut short",
+         "orvantis",
+         [&](const Folder& f) {
+             withPalette(f);
+             f.write("a.shp", shpHeaderOnly(3));
+         },
+         {"a.shp"},
+         "Error reading SHP file : a.shp"},
+        {"frame beyond 16-bit decoding",
+         "orvantis",
+         [&](const Folder& f) {
+             withPalette(f);
+             Bytes b = ShpFile(256, 257, {});
+             b[0] = 1;
+             f.write("a.shp", b);
+         },
+         {"a.shp"},
+         "Error reading SHP file : a.shp"},
+        {"missing frame",
+         "tessarin",
+         [&](const Folder& f) { f.write("f000.pcx", picture(4, 3)); },
+         {"-n:2", "f.pcx"},
          "Could not open PCX file : f001.pcx !"},
         {"699 frames", "tessarin", nullptr, {"-n:699", "f"}, "Too many images !"},
-        {"frame size differs", "tessarin",
-         [&](const Folder& f) { f.write("f000.PCX", picture(4, 3)); f.write("f001.PCX", picture(5, 3)); },
-         {"-n:2", "f"}, "PCX image size differs from frame 000 : f001.PCX !"},
-        {"frame too wide", "tessarin", [&](const Folder& f) { f.write("f000.PCX", picture(2049, 1)); }, {"-n:1", "f"},
+        {"frame size differs",
+         "tessarin",
+         [&](const Folder& f) {
+             f.write("f000.PCX", picture(4, 3));
+             f.write("f001.PCX", picture(5, 3));
+         },
+         {"-n:2", "f"},
+         "PCX image size differs from frame 000 : f001.PCX !"},
+        {"frame too wide",
+         "tessarin",
+         [&](const Folder& f) { f.write("f000.PCX", picture(2049, 1)); },
+         {"-n:1", "f"},
          "PCX image too large !"},
-        {"frame beyond 16-bit packing", "tessarin", [&](const Folder& f) { f.write("f000.PCX", picture(2048, 33)); },
-         {"-n:1", "f"}, "PCX image too large !"},
-        {"frame not 256 colours", "tessarin",
-         [&](const Folder& f) { Bytes b = picture(4, 3); b[3] = 4; f.write("f000.PCX", b); }, {"-n:1", "f"},
+        {"frame beyond 16-bit packing",
+         "tessarin",
+         [&](const Folder& f) { f.write("f000.PCX", picture(2048, 33)); },
+         {"-n:1", "f"},
+         "PCX image too large !"},
+        {"frame not 256 colours",
+         "tessarin",
+         [&](const Folder& f) {
+             Bytes b = picture(4, 3);
+             b[3] = 4;
+             f.write("f000.PCX", b);
+         },
+         {"-n:1", "f"},
          "This is not a 256 color PCX !"},
-        {"frame data cut", "tessarin",
-         [&](const Folder& f) { Bytes b = picture(40, 30); b.erase(b.begin() + 200, b.end() - 769); f.write("f000.PCX", b); },
-         {"-n:1", "f"}, "PCX file too short !"},
-        {"PNG not indexed", "tessarin", [&](const Folder& f) { f.write("f000.png", Bytes{0x89, 'P', 'N', 'G'}); },
-         {"-n:1", "f.png"}, "Wrong PNG file format : f000.png !"},
+        {"frame data cut",
+         "tessarin",
+         [&](const Folder& f) {
+             Bytes b = picture(40, 30);
+             b.erase(b.begin() + 200, b.end() - 769);
+             f.write("f000.PCX", b);
+         },
+         {"-n:1", "f"},
+         "PCX file too short !"},
+        {"PNG not indexed",
+         "tessarin",
+         [&](const Folder& f) {
+             f.write("f000.png", Bytes{0x89, 'P', 'N', 'G'});
+         },
+         {"-n:1", "f.png"},
+         "Wrong PNG file format : f000.png !"},
         {"no TMP", "caldrow", withPalette, {"-w:1", "t"}, "Could not open TMP file !"},
-        {"short TMP", "caldrow", [&](const Folder& f) { withPalette(f); f.write("t.tmp", Bytes(31, 0)); },
-         {"-w:1", "t.tmp"}, "Error reading TMP file !"},
-        {"markers swapped", "caldrow",
-         [&](const Folder& f) { withPalette(f); Bytes b = tmp({0}, 1); put16(b, 20, 0x0D1A); put16(b, 22, 0xFFFF); f.write("t.TMP", b); },
-         {"-w:1", "t"}, "Not a Template file !"},
-        {"file size 64001", "caldrow",
-         [&](const Folder& f) { withPalette(f); Bytes b = tmp({0}, 1); put16(b, 8, 64001 & 0xFFFF); b[10] = 0; f.write("t.TMP", b); },
-         {"-w:1", "t"}, "File too large !"},
-        {"tile size", "caldrow",
-         [&](const Folder& f) { withPalette(f); Bytes b = tmp({0}, 1); b[0] = 16; f.write("t.TMP", b); }, {"-w:1", "t"},
+        {"short TMP",
+         "caldrow",
+         [&](const Folder& f) {
+             withPalette(f);
+             f.write("t.tmp", Bytes(31, 0));
+         },
+         {"-w:1", "t.tmp"},
+         "Error reading TMP file !"},
+        {"markers swapped",
+         "caldrow",
+         [&](const Folder& f) {
+             withPalette(f);
+             Bytes b = tmp({0}, 1);
+             put16(b, 20, 0x0D1A);
+             put16(b, 22, 0xFFFF);
+             f.write("t.TMP", b);
+         },
+         {"-w:1", "t"},
+         "Not a Template file !"},
+        {"file size 64001",
+         "caldrow",
+         [&](const Folder& f) {
+             withPalette(f);
+             Bytes b = tmp({0}, 1);
+             put16(b, 8, 64001 & 0xFFFF);
+             b[10] = 0;
+             f.write("t.TMP", b);
+         },
+         {"-w:1", "t"},
+         "File too large !"},
+        {"tile size",
+         "caldrow",
+         [&](const Folder& f) {
+             withPalette(f);
+             Bytes b = tmp({0}, 1);
+             b[0] = 16;
+             f.write("t.TMP", b);
+         },
+         {"-w:1", "t"},
          "Wrong tile size !"},
-        {"columns do not divide", "caldrow",
-         [&](const Folder& f) { withPalette(f); f.write("t.TMP", tmp({0, 1, 2, 3, 4, 5}, 6)); }, {"-w:4", "t"},
+        {"columns do not divide",
+         "caldrow",
+         [&](const Folder& f) {
+             withPalette(f);
+             f.write("t.TMP", tmp({0, 1, 2, 3, 4, 5}, 6));
+         },
+         {"-w:4", "t"},
          "Wrong number of columns !"},
-        {"no cells", "caldrow", [&](const Folder& f) { withPalette(f); f.write("t.TMP", tmp({}, 0)); }, {"-w:1", "t"},
+        {"no cells",
+         "caldrow",
+         [&](const Folder& f) {
+             withPalette(f);
+             f.write("t.TMP", tmp({}, 0));
+         },
+         {"-w:1", "t"},
          "Template has no tiles !"},
-        {"picture wider than a PCX can say", "caldrow",
-         [&](const Folder& f) { withPalette(f); f.write("t.TMP", tmp(Bytes(2731, 255), 0)); }, {"-w:2731", "t"},
+        {"picture wider than a PCX can say",
+         "caldrow",
+         [&](const Folder& f) {
+             withPalette(f);
+             f.write("t.TMP", tmp(Bytes(2731, 255), 0));
+         },
+         {"-w:2731", "t"},
          "Wrong number of columns !"},
-        {"image beyond the file", "caldrow",
-         [&](const Folder& f) { withPalette(f); f.write("t.TMP", tmp({0, 7}, 1)); }, {"-w:2", "t"},
+        {"image beyond the file",
+         "caldrow",
+         [&](const Folder& f) {
+             withPalette(f);
+             f.write("t.TMP", tmp({0, 7}, 1));
+         },
+         {"-w:2", "t"},
          "Tile image beyond end of file !"},
-        {"frame cannot be created", "orvantis",
-         [&](const Folder& f) { withPalette(f); f.write("a.shp", ShpFile(2, 2, {Ramp(4)})); }, {"a", "no/dir/b"},
+        {"frame cannot be created",
+         "orvantis",
+         [&](const Folder& f) {
+             withPalette(f);
+             f.write("a.shp", ShpFile(2, 2, {Ramp(4)}));
+         },
+         {"a", "no/dir/b"},
          "Could not write PCX file !"},
-        {"PNG frame cannot be created", "orvantis",
-         [&](const Folder& f) { withPalette(f); f.write("a.shp", ShpFile(2, 2, {Ramp(4)})); }, {"a", "no/b.png"},
+        {"PNG frame cannot be created",
+         "orvantis",
+         [&](const Folder& f) {
+             withPalette(f);
+             f.write("a.shp", ShpFile(2, 2, {Ramp(4)}));
+         },
+         {"a", "no/b.png"},
          "Could not write PNG file !"},
-        {"SHP cannot be created", "tessarin", [&](const Folder& f) { f.write("f000.PCX", picture(4, 3)); },
-         {"-n:1", "f", "no/x"}, "Error rwriting SHP file : no/x.SHP !"},
-        {"TMP picture cannot be created", "caldrow",
-         [&](const Folder& f) { withPalette(f); f.write("t.TMP", tmp({0}, 1)); }, {"-w:1", "t", "no/t"},
+        {"SHP cannot be created",
+         "tessarin",
+         [&](const Folder& f) { f.write("f000.PCX", picture(4, 3)); },
+         {"-n:1", "f", "no/x"},
+         "Error rwriting SHP file : no/x.SHP !"},
+        {"TMP picture cannot be created",
+         "caldrow",
+         [&](const Folder& f) {
+             withPalette(f);
+             f.write("t.TMP", tmp({0}, 1));
+         },
+         {"-w:1", "t", "no/t"},
          "Could not write PCX file !"},
-        {"CPS cannot be created", "vimbrel",
-         [&](const Folder& f) { f.write("p.PCX", PcxFile(320, 200, Bytes(64000, 5), times4(pal))); },
-         {"p", "no/p"}, "Could not rewrite CPS file !"},
-        {"PCX from CPS cannot be created", "northak", [&](const Folder& f) { f.write("c.CPS", cps(Bytes(64000, 1), pal)); },
-         {"c", "no/c"}, "Could not write PCX file !"},
+        {"CPS cannot be created",
+         "vimbrel",
+         [&](const Folder& f) {
+             f.write("p.PCX", PcxFile(320, 200, Bytes(64000, 5), times4(pal)));
+         },
+         {"p", "no/p"},
+         "Could not rewrite CPS file !"},
+        {"PCX from CPS cannot be created",
+         "northak",
+         [&](const Folder& f) { f.write("c.CPS", cps(Bytes(64000, 1), pal)); },
+         {"c", "no/c"},
+         "Could not write PCX file !"},
         {"no PCX", "vimbrel", nullptr, {"p"}, "Could not open PCX file !"},
-        {"too small", "vimbrel", [&](const Folder& f) { f.write("p.PCX", Bytes(897, 10)); }, {"p"}, "Wrong file format !"},
-        {"version 3", "vimbrel", [&](const Folder& f) { Bytes b = picture(320, 200); b[1] = 3; f.write("p.PCX", b); },
-         {"p"}, "This is not a suitable PCX file !"},
-        {"palette marker 10", "vimbrel",
-         [&](const Folder& f) { Bytes b = picture(320, 200); b[b.size() - 769] = 10; f.write("p.PCX", b); }, {"p"},
+        {"too small",
+         "vimbrel",
+         [&](const Folder& f) { f.write("p.PCX", Bytes(897, 10)); },
+         {"p"},
+         "Wrong file format !"},
+        {"version 3",
+         "vimbrel",
+         [&](const Folder& f) {
+             Bytes b = picture(320, 200);
+             b[1] = 3;
+             f.write("p.PCX", b);
+         },
+         {"p"},
+         "This is not a suitable PCX file !"},
+        {"palette marker 10",
+         "vimbrel",
+         [&](const Folder& f) {
+             Bytes b = picture(320, 200);
+             b[b.size() - 769] = 10;
+             f.write("p.PCX", b);
+         },
+         {"p"},
          "Palette not found !"},
-        {"321 wide", "vimbrel", [&](const Folder& f) { f.write("p.PCX", picture(321, 200)); }, {"p"},
+        {"321 wide",
+         "vimbrel",
+         [&](const Folder& f) { f.write("p.PCX", picture(321, 200)); },
+         {"p"},
          "Only 320x200 images supported"},
-        {"bytes per line", "vimbrel",
-         [&](const Folder& f) { Bytes b = picture(320, 200); put16(b, 66, 322); f.write("p.PCX", b); }, {"p"},
+        {"bytes per line",
+         "vimbrel",
+         [&](const Folder& f) {
+             Bytes b = picture(320, 200);
+             put16(b, 66, 322);
+             f.write("p.PCX", b);
+         },
+         {"p"},
          "Wrong number of bytes per line !"},
-        {"PNG 320x199", "vimbrel",
+        {"PNG 320x199",
+         "vimbrel",
          [&](const Folder& f) {
              formats::Palette8 p{};
              f.write("p.png", formats::EncodeIndexedPng(320, 199, Ramp(320 * 199), p));
          },
-         {"p.png"}, "Only 320x200 images supported"},
-        {"packed data too large", "vimbrel",
+         {"p.png"},
+         "Only 320x200 images supported"},
+        {"packed data too large",
+         "vimbrel",
          [&](const Folder& f) {
              Bytes px(64000);
              for (size_t i = 0; i < px.size(); ++i) px[i] = i % 3 == 2 ? 9 : 7;  // a a b ...
              f.write("p.PCX", PcxFile(320, 200, px, times4(GamePaletteBytes())));
          },
-         {"p"}, "Image too complex, packed data do not fit a CPS file !"},
+         {"p"},
+         "Image too complex, packed data do not fit a CPS file !"},
         {"no CPS", "northak", nullptr, {"c"}, "Could not open CPS file !"},
-        {"short header", "northak", [&](const Folder& f) { f.write("c.CPS", Bytes(9, 0)); }, {"c"},
+        {"short header",
+         "northak",
+         [&](const Folder& f) { f.write("c.CPS", Bytes(9, 0)); },
+         {"c"},
          "Error reading CPS file !"},
-        {"short palette", "northak",
-         [&](const Folder& f) { Bytes b = cps(Bytes(64000, 1), pal); b.resize(500); f.write("c.CPS", b); }, {"c"},
+        {"short palette",
+         "northak",
+         [&](const Folder& f) {
+             Bytes b = cps(Bytes(64000, 1), pal);
+             b.resize(500);
+             f.write("c.CPS", b);
+         },
+         {"c"},
          "Error reading CPS file !"},
-        {"no SETUP.PAL", "northak",
-         [&](const Folder& f) { Bytes b = cps(Bytes(64000, 1), pal); put16(b, 8, 0); f.write("c.CPS", b); }, {"c"},
+        {"no SETUP.PAL",
+         "northak",
+         [&](const Folder& f) {
+             Bytes b = cps(Bytes(64000, 1), pal);
+             put16(b, 8, 0);
+             f.write("c.CPS", b);
+         },
+         {"c"},
          "CPS without palette, SETUP.PAL not found !"},
-        {"short SETUP.PAL", "northak",
+        {"short SETUP.PAL",
+         "northak",
          [&](const Folder& f) {
              Bytes b = cps(Bytes(64000, 1), pal);
              put16(b, 8, 0);
              f.write("c.CPS", b);
              f.write("setup.pal", Bytes(100, 0));
          },
-         {"c"}, "Error reading SETUP.PAL !"},
-        {"wrong size", "northak", [&](const Folder& f) { Bytes b = cps(Bytes(64000, 1), pal); put16(b, 4, 64001); f.write("c.CPS", b); },
-         {"c"}, "Wrong image size !"},
-        {"unpacks short", "northak",
+         {"c"},
+         "Error reading SETUP.PAL !"},
+        {"wrong size",
+         "northak",
+         [&](const Folder& f) {
+             Bytes b = cps(Bytes(64000, 1), pal);
+             put16(b, 4, 64001);
+             f.write("c.CPS", b);
+         },
+         {"c"},
+         "Wrong image size !"},
+        {"unpacks short",
+         "northak",
          [&](const Folder& f) {
              Bytes b = cps(Bytes(64000, 1), pal);
              b.resize(778);
              for (uint8_t x : {0xFE, 0x00, 0x10, 0x01, 0x80}) b.push_back(x);  // 4,096 bytes only
              f.write("c.CPS", b);
          },
-         {"c"}, "Error converting image !"},
+         {"c"},
+         "Error converting image !"},
     };
     for (const FailureCase& c : cases) {
         Folder f;
@@ -343,7 +552,8 @@ TEST(ConverterFailures, OrvantisKeepsFramesWrittenBeforeABadOne) {
     RunResult r = f.run("orvantis", {"a.shp"});
     EXPECT_EQ(lastLine(r), "Error reading image in SHP !");
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(f.files(), (std::vector<std::string>{"TEMPERAT.PAL", "a.shp", "a000.PCX", "a001.PCX"}));
+    EXPECT_EQ(f.files(),
+              (std::vector<std::string>{"TEMPERAT.PAL", "a.shp", "a000.PCX", "a001.PCX"}));
 }
 
 // ---- conversions ---------------------------------------------------------
@@ -353,12 +563,17 @@ TEST(Orvantis, InfoWithoutPalette) {
     Bytes shp = ShpFile(3, 2, {Ramp(6), Ramp(6)});
     put16(shp, 2, 0x00AB);
     put16(shp, 4, 0xF00D);
-    shp[10] = 0x78; shp[11] = 0x56; shp[12] = 0x34; shp[13] = 0x12;
+    shp[10] = 0x78;
+    shp[11] = 0x56;
+    shp[12] = 0x34;
+    shp[13] = 0x12;
     f.write("unit.SHP", shp);
     RunResult r = f.run("orvantis", {"-i", "unit"});
     EXPECT_EQ(r.output, std::string(banner("orvantis")) +
-                            "\n\nSHP Info :\n -Number of frames : 2\n -Frame Width      : 3\n -Frame Height     : 2\n"
-                            " -Unknown Field 1  : 00ABh\n -Unknown Field 2  : F00Dh\n -Unknown Field 3  : 12345678h\n\n");
+                            "\n\nSHP Info :\n -Number of frames : 2\n -Frame Width      : 3\n "
+                            "-Frame Height     : 2\n"
+                            " -Unknown Field 1  : 00ABh\n -Unknown Field 2  : F00Dh\n -Unknown "
+                            "Field 3  : 12345678h\n\n");
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(f.files().size(), 1u);
 }
@@ -379,10 +594,14 @@ TEST(Orvantis, FramesNamedAndDecodedInFull) {
         std::vector<std::string> args;
         std::vector<std::string> outputs;
     } cases[] = {
-        {{"-p:game", "units/tank.shp"}, {"units/tank000.PCX", "units/tank001.PCX", "units/tank002.PCX"}},
-        {{"units/tank", "out/tank.pcx", "/Pgame.pal"}, {"out/tank000.pcx", "out/tank001.pcx", "out/tank002.pcx"}},
-        {{"-pgame", "units/tank", "out/longname"}, {"out/longn000.PCX", "out/longn001.PCX", "out/longn002.PCX"}},
-        {{"-s", "-p:game", "units/tank", "out/x.png"}, {"out/x000.png", "out/x001.png", "out/x002.png"}},
+        {{"-p:game", "units/tank.shp"},
+         {"units/tank000.PCX", "units/tank001.PCX", "units/tank002.PCX"}},
+        {{"units/tank", "out/tank.pcx", "/Pgame.pal"},
+         {"out/tank000.pcx", "out/tank001.pcx", "out/tank002.pcx"}},
+        {{"-pgame", "units/tank", "out/longname"},
+         {"out/longn000.PCX", "out/longn001.PCX", "out/longn002.PCX"}},
+        {{"-s", "-p:game", "units/tank", "out/x.png"},
+         {"out/x000.png", "out/x001.png", "out/x002.png"}},
     };
     for (const Case& k : cases) {
         Folder f;
@@ -392,8 +611,9 @@ TEST(Orvantis, FramesNamedAndDecodedInFull) {
         RunResult r = f.run("orvantis", k.args);
         ASSERT_EQ(r.code, 0) << r.output;
         auto lines = r.lines();
-        EXPECT_EQ(std::vector<std::string>(lines.end() - 5, lines.end()),
-                  (std::vector<std::string>{"Converting....", "Frame 0", "Frame 1", "Frame 2", "Done."}));
+        EXPECT_EQ(
+            std::vector<std::string>(lines.end() - 5, lines.end()),
+            (std::vector<std::string>{"Converting....", "Frame 0", "Frame 1", "Frame 2", "Done."}));
         const bool shadows = k.args[0] == "-s";
         Bytes expected[3] = {a, b, c};
         if (shadows)
@@ -444,7 +664,8 @@ TEST(Tessarin, TableOffsetsAndHeaderFields) {
     }
     EXPECT_EQ(table[3].offset, at);
     EXPECT_EQ(shp.size(), at);
-    EXPECT_TRUE(std::all_of(shp.begin() + 14 + 8 * 4, shp.begin() + 54, [](uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(
+        std::all_of(shp.begin() + 14 + 8 * 4, shp.begin() + 54, [](uint8_t b) { return b == 0; }));
 }
 
 TEST(RoundTrips, FramesThroughShp) {
@@ -452,7 +673,8 @@ TEST(RoundTrips, FramesThroughShp) {
     std::vector<Bytes> frames;
     for (unsigned i = 0; i < 4; ++i) {
         Bytes px(37 * 11);
-        for (size_t k = 0; k < px.size(); ++k) px[k] = uint8_t(k % 7 == 0 ? 200 + i : (k / 37) * (i + 1));
+        for (size_t k = 0; k < px.size(); ++k)
+            px[k] = uint8_t(k % 7 == 0 ? 200 + i : (k / 37) * (i + 1));
         frames.push_back(px);
     }
     for (std::string ext : {".pcx", ".png", ".PNG"}) {
@@ -480,7 +702,8 @@ TEST(RoundTrips, FramesThroughShp) {
 
 TEST(RoundTrips, PictureThroughCps) {
     Bytes px(64000);
-    for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t((i % 320) / 5 + ((i / 320) % 3 == 0 ? 190 : 0));
+    for (size_t i = 0; i < px.size(); ++i)
+        px[i] = uint8_t((i % 320) / 5 + ((i / 320) % 3 == 0 ? 190 : 0));
     const Bytes pal6 = GamePaletteBytes(7);
     for (auto [in, out] : {std::pair{"title.pcx", "again.pcx"}, std::pair{"title.png", "again.png"},
                            std::pair{"title.pcx", "again.png"}}) {
@@ -495,10 +718,12 @@ TEST(RoundTrips, PictureThroughCps) {
         }
         RunResult v = f.run("vimbrel", {in, "mid"});
         ASSERT_EQ(v.code, 0) << v.output;
-        EXPECT_EQ(v.output, std::string(banner("vimbrel")) + "\n\nLoading " + in + "\nSaving mid.CPS\nDone.\n\n");
+        EXPECT_EQ(v.output, std::string(banner("vimbrel")) + "\n\nLoading " + in +
+                                "\nSaving mid.CPS\nDone.\n\n");
         RunResult n = f.run("northak", {"mid", out});
         ASSERT_EQ(n.code, 0) << n.output;
-        EXPECT_EQ(n.output, std::string(banner("northak")) + "\n\nLoading mid.CPS\nSaving " + out + "\nDone.\n");
+        EXPECT_EQ(n.output, std::string(banner("northak")) + "\n\nLoading mid.CPS\nSaving " + out +
+                                "\nDone.\n");
         formats::IndexedPicture p = readPicture(f, out);
         EXPECT_EQ(p.pixels, px);
         EXPECT_EQ(Bytes(p.palette.begin(), p.palette.end()), times4(pal6));
@@ -529,8 +754,8 @@ TEST(Northak, PaletteSourcesAndVariantB) {
     // 63 (FF 03) five times, then a run of 3 and the last byte alone.
     Bytes file = f.read("b.PCX");
     Bytes first(file.begin() + 128, file.begin() + 128 + 16);
-    EXPECT_EQ(first, (Bytes{0xC1, 0xC8, 0xFF, 0x03, 0xFF, 0x03, 0xFF, 0x03, 0xFF, 0x03, 0xFF, 0x03, 0xC3, 0x03, 0x03,
-                            0xFF}));
+    EXPECT_EQ(first, (Bytes{0xC1, 0xC8, 0xFF, 0x03, 0xFF, 0x03, 0xFF, 0x03, 0xFF, 0x03, 0xFF, 0x03,
+                            0xC3, 0x03, 0x03, 0xFF}));
 }
 
 TEST(Caldrow, LayoutAndEmptyCells) {
@@ -542,7 +767,8 @@ TEST(Caldrow, LayoutAndEmptyCells) {
     ASSERT_EQ(r.code, 0) << r.output;
     auto lines = r.lines();
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()),
-              (std::vector<std::string>{"Loading palette : TEMPERAT.PAL", "Converting....", "Empty Tiles :", "XOXOOX",
+              (std::vector<std::string>{"Loading palette : TEMPERAT.PAL", "Converting....",
+                                        "Empty Tiles :", "XOXOOX",
                                         "Writing to file : maps/clear.TXT", "Done."}));
     EXPECT_EQ(f.read("maps/clear.TXT"), (Bytes{'X', 'O', 'X', 'O', 'O', 'X', '\r', '\n'}));
     formats::IndexedPicture p = readPicture(f, "maps/clear.PCX");
@@ -550,13 +776,14 @@ TEST(Caldrow, LayoutAndEmptyCells) {
     ASSERT_EQ(p.height, 48);
     const Bytes images = Ramp(2 * 576, 3);
     auto pixel = [&](size_t x, size_t y) { return p.pixels[y * 72 + x]; };
-    EXPECT_EQ(pixel(0, 0), 0);                           // empty cell 0
-    EXPECT_EQ(pixel(24 + 5, 7), images[7 * 24 + 5]);     // cell 1 shows image 0
+    EXPECT_EQ(pixel(0, 0), 0);                              // empty cell 0
+    EXPECT_EQ(pixel(24 + 5, 7), images[7 * 24 + 5]);        // cell 1 shows image 0
     EXPECT_EQ(pixel(5, 24 + 7), images[576 + 7 * 24 + 5]);  // cell 3 shows image 1
-    EXPECT_EQ(pixel(71, 47), 0);                         // empty cell 5
+    EXPECT_EQ(pixel(71, 47), 0);                            // empty cell 5
     EXPECT_EQ(Bytes(p.palette.begin(), p.palette.end()), times4(pal));
 
-    ASSERT_EQ(f.run("caldrow", {"-w:6", "-p:TEMPERAT", "maps/clear", "wide.png", "-e:cells"}).code, 0);
+    ASSERT_EQ(f.run("caldrow", {"-w:6", "-p:TEMPERAT", "maps/clear", "wide.png", "-e:cells"}).code,
+              0);
     EXPECT_EQ(readPicture(f, "wide.png").width, 144);
     EXPECT_EQ(f.read("cells.TXT").size(), 8u);
 }
@@ -571,12 +798,13 @@ TEST(Vimbrel, TitleColours) {
     // The table's colours, set at their indices.
     auto titled = [](Bytes& pal) {
         const int table[27][4] = {
-            {159, 15, 38, 14}, {12, 0, 0, 0}, {154, 16, 16, 16}, {13, 21, 21, 21}, {134, 29, 25, 25},
-            {196, 27, 27, 27}, {133, 36, 32, 29}, {195, 33, 33, 33}, {194, 40, 40, 40}, {14, 42, 42, 42},
-            {169, 18, 18, 18}, {193, 47, 47, 47}, {142, 15, 25, 14}, {143, 18, 30, 17}, {155, 40, 36, 31},
-            {112, 1, 1, 2}, {41, 21, 44, 9}, {167, 35, 50, 2}, {198, 13, 13, 13}, {3, 0, 42, 0},
-            {114, 9, 11, 13}, {197, 20, 20, 20}, {140, 10, 17, 9}, {4, 21, 63, 21}, {15, 63, 63, 63},
-            {141, 12, 21, 11}, {0, 0, 0, 0}};
+            {159, 15, 38, 14}, {12, 0, 0, 0},     {154, 16, 16, 16}, {13, 21, 21, 21},
+            {134, 29, 25, 25}, {196, 27, 27, 27}, {133, 36, 32, 29}, {195, 33, 33, 33},
+            {194, 40, 40, 40}, {14, 42, 42, 42},  {169, 18, 18, 18}, {193, 47, 47, 47},
+            {142, 15, 25, 14}, {143, 18, 30, 17}, {155, 40, 36, 31}, {112, 1, 1, 2},
+            {41, 21, 44, 9},   {167, 35, 50, 2},  {198, 13, 13, 13}, {3, 0, 42, 0},
+            {114, 9, 11, 13},  {197, 20, 20, 20}, {140, 10, 17, 9},  {4, 21, 63, 21},
+            {15, 63, 63, 63},  {141, 12, 21, 11}, {0, 0, 0, 0}};
         for (auto& e : table)
             for (int k = 0; k < 3; ++k) pal[size_t(e[0] * 3 + k)] = uint8_t(e[k + 1]);
     };
@@ -591,8 +819,7 @@ TEST(Vimbrel, TitleColours) {
     for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = uint8_t(i / 8);
     auto at = [](const Bytes& px, size_t v) { return px[v * 8]; };
     const FixCase cases[] = {
-        {"already in place",
-         [&](Bytes& pal, Bytes&) { titled(pal); },
+        {"already in place", [&](Bytes& pal, Bytes&) { titled(pal); },
          [&](const Bytes& pal, const Bytes& px) {
              Bytes want = GamePaletteBytes(9);
              titled(want);
@@ -634,7 +861,8 @@ TEST(Vimbrel, TitleColours) {
              setColour(pal, 15, 30, 30, 31);
              setColour(pal, 77, 30, 30, 30);
              for (size_t i = 0; i < 256; ++i)
-                 if (pal[i * 3] == 63 && pal[i * 3 + 1] == 63 && pal[i * 3 + 2] == 63 && i != 15) setColour(pal, i, 1, 60, 1);
+                 if (pal[i * 3] == 63 && pal[i * 3 + 1] == 63 && pal[i * 3 + 2] == 63 && i != 15)
+                     setColour(pal, i, 1, 60, 1);
          },
          [&](const Bytes& pal, const Bytes& px) {
              EXPECT_EQ(pal[15 * 3], 63);

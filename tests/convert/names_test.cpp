@@ -48,11 +48,18 @@ TEST(ConverterNames, DecimalValuesAreDigitsOnly) {
         const char* text;
         std::optional<uint32_t> value;
     } cases[] = {
-        {"0", 0u},    {"007", 7u},          {"999999999", 999999999u}, {"1234567890", std::nullopt},
-        {"", std::nullopt}, {"+1", std::nullopt}, {"-1", std::nullopt},  {"12a", std::nullopt},
+        {"0", 0u},
+        {"007", 7u},
+        {"999999999", 999999999u},
+        {"1234567890", std::nullopt},
+        {"", std::nullopt},
+        {"+1", std::nullopt},
+        {"-1", std::nullopt},
+        {"12a", std::nullopt},
         {" 1", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(convert::Decimal(c.text), c.value) << '"' << c.text << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(convert::Decimal(c.text), c.value) << '"' << c.text << '"';
 }
 
 }  // namespace

@@ -77,17 +77,28 @@ struct EncodeCase {
 
 TEST(PcxLineEncoder, WrittenBytes) {
     const EncodeCase cases[] = {
-        {"worked example", {0x05, 0x05, 0x05, 0x07, 0xC8, 0x09},
-         {0xC3, 0x05, 0x07, 0xC1, 0xC8, 0x09}, {0xC2, 0x05, 0x05, 0x07, 0xC1, 0xC8, 0x09}},
+        {"worked example",
+         {0x05, 0x05, 0x05, 0x07, 0xC8, 0x09},
+         {0xC3, 0x05, 0x07, 0xC1, 0xC8, 0x09},
+         {0xC2, 0x05, 0x05, 0x07, 0xC1, 0xC8, 0x09}},
         {"63 equal bytes", repeat(63, 0x10), {0xFF, 0x10}, {0xFE, 0x10, 0x10}},
         {"64 equal bytes", repeat(64, 0x10), {0xFF, 0x10, 0x10}, {0xFF, 0x10, 0x10}},
-        {"65 equal bytes", repeat(65, 0x10), {0xFF, 0x10, 0xC2, 0x10}, {0xFF, 0x10, 0xC1, 0x10, 0x10}},
+        {"65 equal bytes",
+         repeat(65, 0x10),
+         {0xFF, 0x10, 0xC2, 0x10},
+         {0xFF, 0x10, 0xC1, 0x10, 0x10}},
         {"width 1 plain", {0x07}, {0x07}, {0x07}},
         {"width 1 high", {0xC8}, {0xC1, 0xC8}, {0xC1, 0xC8}},
-        {"lone 192 and 255", {0xC0, 0x01, 0xFF}, {0xC1, 0xC0, 0x01, 0xC1, 0xFF}, {0xC1, 0xC0, 0x01, 0xC1, 0xFF}},
+        {"lone 192 and 255",
+         {0xC0, 0x01, 0xFF},
+         {0xC1, 0xC0, 0x01, 0xC1, 0xFF},
+         {0xC1, 0xC0, 0x01, 0xC1, 0xFF}},
         {"pair below 192", {0x07, 0x07}, {0xC2, 0x07}, {0xC1, 0x07, 0x07}},
         {"pair of high bytes", {0xC8, 0xC8}, {0xC2, 0xC8}, {0xC1, 0xC8, 0xC1, 0xC8}},
-        {"run ends the line", {0x01, 0x02, 0x02, 0x02}, {0x01, 0xC3, 0x02}, {0x01, 0xC2, 0x02, 0x02}},
+        {"run ends the line",
+         {0x01, 0x02, 0x02, 0x02},
+         {0x01, 0xC3, 0x02},
+         {0x01, 0xC2, 0x02, 0x02}},
         {"empty", {}, {}, {}},
     };
     for (const EncodeCase& c : cases) {
@@ -235,7 +246,8 @@ TEST(PcxLineDecoder, AgreesWithStepByStepDecodingOnAnyStream) {
                 const formats::PcxLineResult w = plainDecode(rest, want);
                 ASSERT_EQ(r.consumed, w.consumed) << "round " << round << " line " << line;
                 ASSERT_EQ(r.produced, w.produced) << "round " << round << " line " << line;
-                ASSERT_TRUE(std::equal(want.begin(), want.begin() + ptrdiff_t(w.produced), got.begin()))
+                ASSERT_TRUE(
+                    std::equal(want.begin(), want.begin() + ptrdiff_t(w.produced), got.begin()))
                     << "round " << round << " line " << line;
                 if (r.consumed == 0) break;
                 rest = rest.subspan(r.consumed);
@@ -257,8 +269,8 @@ TEST(PcxHeader, FieldsAsWritten) {
     auto h = formats::MakePcxHeader(321, 200);
     Bytes expected(128, 0);
     const std::pair<size_t, uint8_t> set[] = {
-        {0, 10}, {1, 5}, {2, 1}, {3, 8}, {8, 0x40}, {9, 0x01}, {10, 199}, {12, 20}, {14, 20},
-        {65, 1}, {66, 0x41}, {67, 0x01}, {68, 2},
+        {0, 10},  {1, 5},   {2, 1},  {3, 8},     {8, 0x40},  {9, 0x01}, {10, 199},
+        {12, 20}, {14, 20}, {65, 1}, {66, 0x41}, {67, 0x01}, {68, 2},
     };
     for (auto [at, v] : set) expected[at] = v;
     EXPECT_EQ(Bytes(h.begin(), h.end()), expected);
@@ -292,9 +304,11 @@ void setWord(Bytes& b, size_t at, uint16_t v) {
 
 TEST(PcxFile, ReadsBackWhatItWrites) {
     for (auto [w, h] : {std::pair{320, 200}, std::pair{1, 1}, std::pair{33, 7}}) {
-        Bytes file = samplePcx(w, h, w == 320 ? PcxLineEncoder::variantB : PcxLineEncoder::variantA);
+        Bytes file =
+            samplePcx(w, h, w == 320 ? PcxLineEncoder::variantB : PcxLineEncoder::variantA);
         formats::IndexedPicture picture;
-        formats::PcxRules rules = w == 320 ? formats::PcxRules::forPicture() : formats::PcxRules::forShapes();
+        formats::PcxRules rules =
+            w == 320 ? formats::PcxRules::forPicture() : formats::PcxRules::forShapes();
         ASSERT_EQ(formats::DecodePcx(file, rules, picture), PictureError::none);
         EXPECT_EQ(picture.width, w);
         EXPECT_EQ(picture.height, h);
@@ -321,38 +335,45 @@ TEST(PcxFile, ReaderTestsInOrder) {
         {"valid 320x200", 320, 200, none, PictureError::none, PictureError::none},
         {"one byte short of the smallest file", 1, 1, [](Bytes& b) { b.resize(897); },
          PictureError::wrongFormat, PictureError::wrongFormat},
-        {"manufacturer 11", 320, 200, [](Bytes& b) { b[0] = 11; }, PictureError::notSuitable, PictureError::notSuitable},
-        {"version 3", 320, 200, [](Bytes& b) { b[1] = 3; }, PictureError::notSuitable, PictureError::notSuitable},
+        {"manufacturer 11", 320, 200, [](Bytes& b) { b[0] = 11; }, PictureError::notSuitable,
+         PictureError::notSuitable},
+        {"version 3", 320, 200, [](Bytes& b) { b[1] = 3; }, PictureError::notSuitable,
+         PictureError::notSuitable},
         {"4 bits per pixel", 320, 200, [](Bytes& b) { b[3] = 4; }, PictureError::not256Colours,
          PictureError::not256Colours},
-        {"1 bit in 8 planes passes the depth test", 320, 200, [](Bytes& b) { b[3] = 1; b[65] = 8; },
+        {"1 bit in 8 planes passes the depth test", 320, 200,
+         [](Bytes& b) {
+             b[3] = 1;
+             b[65] = 8;
+         },
          PictureError::none, PictureError::none},
-        {"8 bits in 3 planes is true colour", 320, 200, [](Bytes& b) { b[65] = 3; }, PictureError::not256Colours,
-         PictureError::not256Colours},
-        {"palette marker 10", 320, 200, [](Bytes& b) { b[b.size() - 769] = 10; }, PictureError::none,
-         PictureError::noPalette},
-        {"marker test comes before the size test", 321, 200, [](Bytes& b) { b[b.size() - 769] = 10; },
+        {"8 bits in 3 planes is true colour", 320, 200, [](Bytes& b) { b[65] = 3; },
+         PictureError::not256Colours, PictureError::not256Colours},
+        {"palette marker 10", 320, 200, [](Bytes& b) { b[b.size() - 769] = 10; },
          PictureError::none, PictureError::noPalette},
+        {"marker test comes before the size test", 321, 200,
+         [](Bytes& b) { b[b.size() - 769] = 10; }, PictureError::none, PictureError::noPalette},
         {"321 wide", 321, 200, none, PictureError::none, PictureError::wrongSize},
         {"2048 wide", 2048, 1, none, PictureError::none, PictureError::wrongSize},
         {"2049 wide", 2049, 1, none, PictureError::tooLarge, PictureError::wrongSize},
-        {"more pixels than a frame can hold", 256, 257, none, PictureError::tooLarge, PictureError::wrongSize},
-        {"x min past x max", 320, 200, [](Bytes& b) { setWord(b, 4, 400); }, PictureError::wrongFormat,
-         PictureError::wrongFormat},
-        {"bytes per line 322", 320, 200, [](Bytes& b) { setWord(b, 66, 322); }, PictureError::bytesPerLine,
-         PictureError::bytesPerLine},
+        {"more pixels than a frame can hold", 256, 257, none, PictureError::tooLarge,
+         PictureError::wrongSize},
+        {"x min past x max", 320, 200, [](Bytes& b) { setWord(b, 4, 400); },
+         PictureError::wrongFormat, PictureError::wrongFormat},
+        {"bytes per line 322", 320, 200, [](Bytes& b) { setWord(b, 66, 322); },
+         PictureError::bytesPerLine, PictureError::bytesPerLine},
         {"data end before the last line", 320, 200,
-         [](Bytes& b) {
-             b.erase(b.begin() + 200, b.end() - 769);
-         },
-         PictureError::tooShort, PictureError::none},
+         [](Bytes& b) { b.erase(b.begin() + 200, b.end() - 769); }, PictureError::tooShort,
+         PictureError::none},
     };
     for (const RuleCase& c : cases) {
         Bytes file = samplePcx(c.width, c.height);
         c.change(file);
         formats::IndexedPicture picture;
-        EXPECT_EQ(formats::DecodePcx(file, formats::PcxRules::forShapes(), picture), c.shapes) << c.what;
-        EXPECT_EQ(formats::DecodePcx(file, formats::PcxRules::forPicture(), picture), c.picture) << c.what;
+        EXPECT_EQ(formats::DecodePcx(file, formats::PcxRules::forShapes(), picture), c.shapes)
+            << c.what;
+        EXPECT_EQ(formats::DecodePcx(file, formats::PcxRules::forPicture(), picture), c.picture)
+            << c.what;
     }
 }
 
@@ -360,7 +381,8 @@ TEST(PcxFile, ShortDataLeaveTheRestOfThePictureBlack) {
     Bytes file = samplePcx(320, 200);
     file.erase(file.begin() + 1000, file.end() - 769);
     formats::IndexedPicture picture;
-    ASSERT_EQ(formats::DecodePcx(file, formats::PcxRules::forPicture(), picture), PictureError::none);
+    ASSERT_EQ(formats::DecodePcx(file, formats::PcxRules::forPicture(), picture),
+              PictureError::none);
     EXPECT_EQ(picture.pixels.back(), 0);
     EXPECT_EQ(picture.pixels[63999 - 320 * 10], 0);
     EXPECT_NE(picture.pixels[1], 0);

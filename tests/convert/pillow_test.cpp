@@ -62,14 +62,16 @@ protected:
     Seen decode(const std::string& name) {
         python({"decode", name});
         Bytes mode = folder.read(name + ".mode");
-        return {std::string(mode.begin(), mode.end()), folder.read(name + ".pixels"), folder.read(name + ".palette")};
+        return {std::string(mode.begin(), mode.end()), folder.read(name + ".pixels"),
+                folder.read(name + ".palette")};
     }
 
     void encode(const std::string& mode, int w, int h, const Bytes& pixels, const Bytes& palette8,
                 const std::string& out) {
         folder.write("raw.pixels", pixels);
         folder.write("raw.palette", palette8);
-        python({"encode", mode, std::to_string(w), std::to_string(h), "raw.pixels", "raw.palette", out});
+        python({"encode", mode, std::to_string(w), std::to_string(h), "raw.pixels", "raw.palette",
+                out});
     }
 
     Folder folder;
@@ -86,7 +88,8 @@ Bytes texture(size_t w, size_t h, unsigned salt) {
     for (size_t i = 0; i < px.size(); ++i) {
         // Groups of four equal pixels keep the packed pictures small.
         const size_t x = i % w / 4, y = i / w;
-        px[i] = (x + y) % 5 == 0 ? uint8_t(192 + (x * salt) % 64) : uint8_t((y / 3) * 7 + salt + (x / 9));
+        px[i] = (x + y) % 5 == 0 ? uint8_t(192 + (x * salt) % 64)
+                                 : uint8_t((y / 3) * 7 + salt + (x / 9));
     }
     return px;
 }
@@ -142,7 +145,8 @@ TEST_F(Pillow, ConvertersReadWhatPillowWrites) {
         formats::CpsPicture cps;
         ASSERT_EQ(formats::ReadCps(folder.read(in + ".cps"), cps), formats::CpsError::none);
         EXPECT_EQ(cps.pixels, picture) << in;
-        EXPECT_EQ(Bytes(cps.palette.rgb.begin(), cps.palette.rgb.end()), GamePaletteBytes(13)) << in;
+        EXPECT_EQ(Bytes(cps.palette.rgb.begin(), cps.palette.rgb.end()), GamePaletteBytes(13))
+            << in;
     }
 
     // Frames: even-width PCX, and PNG with a 16-colour palette, which Pillow

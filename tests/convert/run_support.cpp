@@ -26,7 +26,9 @@ void Folder::write(const std::string& name, const Bytes& bytes) const {
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-void Folder::write(const std::string& name, const std::string& text) const { write(name, Bytes(text.begin(), text.end())); }
+void Folder::write(const std::string& name, const std::string& text) const {
+    write(name, Bytes(text.begin(), text.end()));
+}
 
 Bytes Folder::read(const std::string& name) const {
     std::ifstream in(path_ / name, std::ios::binary);
@@ -48,7 +50,8 @@ RunResult Folder::run(const std::string& program, const std::vector<std::string>
     options.workingDirectory = path_.string();
     options.environment = {{"PC_VIDEO", "headless"}};
     options.errorToOutput = true;
-    const auto result = pc::testing::runProcess(std::string(TOOLSET_BIN_DIR) + "/" + program, args, options);
+    const auto result =
+        pc::testing::runProcess(std::string(TOOLSET_BIN_DIR) + "/" + program, args, options);
     return {result.exitCode, result.out};
 }
 

@@ -40,8 +40,8 @@ private:
 };
 
 // Fixtures.
-Bytes Ramp(size_t n, unsigned step = 1);          // i * step mod 256
-Bytes GamePaletteBytes(unsigned seed = 1);        // 768 bytes of 0-63
+Bytes Ramp(size_t n, unsigned step = 1);    // i * step mod 256
+Bytes GamePaletteBytes(unsigned seed = 1);  // 768 bytes of 0-63
 Bytes PcxFile(int width, int height, const Bytes& pixels, const Bytes& palette8);
 Bytes ShpFile(int width, int height, const std::vector<Bytes>& frames);
 

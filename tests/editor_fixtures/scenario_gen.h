@@ -34,30 +34,44 @@ inline const char* const units[] = {"None", "VICE", "FTNK", "STNK", "LTNK", "MTN
                                     "MHQ",  "LST",  "MLRS", "ARTY", "HARV", "MCV",  "JEEP",
                                     "BGGY", "BIKE", "MSAM", "APC",  "BOAT", "TRIC", "TREX",
                                     "RAPT", "STEG", "A10",  "TRAN", "ORCA", "HELI"};
-inline const char* const soldiers[] = {"None", "E1", "E2", "E3", "E4", "E5", "E6",
+inline const char* const soldiers[] = {"None", "E1",   "E2",      "E3",     "E4", "E5", "E6",
                                        "RMBO", "CHAN", "MOEBIUS", "DELPHI", "C1", "C2", "C3",
-                                       "C4", "C5", "C6", "C7", "C8", "C9", "C10"};
-inline const char* const buildingsLead[] = {"None", "TMPL", "EYE", "WEAP", "GTWR", "ATWR", "OBLI", "GUN",
-                                            "FACT", "PROC", "SILO", "HPAD", "HQ",  "SAM",  "AFLD", "NUKE",
-                                            "NUK2", "BIO",  "HOSP", "PYLE", "HAND", "ARCO", "FIX"};
+                                       "C4",   "C5",   "C6",      "C7",     "C8", "C9", "C10"};
+inline const char* const buildingsLead[] = {
+    "None", "TMPL", "EYE",  "WEAP", "GTWR", "ATWR", "OBLI", "GUN",  "FACT", "PROC", "SILO", "HPAD",
+    "HQ",   "SAM",  "AFLD", "NUKE", "NUK2", "BIO",  "HOSP", "PYLE", "HAND", "ARCO", "FIX"};
 inline const char* const overlayNames[] = {
-    "None", "CONC", "SBAG", "CYCL", "BRIK", "BARB", "WOOD", "TI1",  "TI2",  "TI3",
-    "TI4",  "TI5",  "TI6",  "TI7",  "TI8",  "TI9",  "TI10", "TI11", "TI12", "V12",
+    "None", "CONC", "SBAG", "CYCL", "BRIK", "BARB", "WOOD", "TI1",    "TI2",   "TI3",
+    "TI4",  "TI5",  "TI6",  "TI7",  "TI8",  "TI9",  "TI10", "TI11",   "TI12",  "V12",
     "V13",  "V14",  "V15",  "V16",  "V17",  "V18",  "FPLS", "WCRATE", "SCRATE"};
 inline const char* const smudgeNames[] = {"None", "SC1", "SC2", "SC3", "SC4", "SC5", "SC6",
                                           "CR1",  "CR2", "CR3", "CR4", "CR5", "CR6"};
 inline const char* const actionNames[] = {
-    "None", "Guard", "Area Guard", "Harvest", "Sticky", "Sleep", "Hunt", "Timed Hunt",
-    "Return", "Attack", "Move", "Retreat", "Enter", "Capture", "Stop", "Ambush",
-    "Construction", "Selling", "Repair", "Rescue", "Missile"};
+    "None",       "Guard",  "Area Guard",   "Harvest", "Sticky",  "Sleep",  "Hunt",
+    "Timed Hunt", "Return", "Attack",       "Move",    "Retreat", "Enter",  "Capture",
+    "Stop",       "Ambush", "Construction", "Selling", "Repair",  "Rescue", "Missile"};
 inline const char* const eventNames[] = {
-    "None", "Player Enters", "Discovered", "Attacked", "Destroyed", "Any", "House Discov.",
-    "Units Destr.", "Bldgs Destr.", "All Destr.", "Credits", "Time", "# Bldgs Dstr.",
-    "# Units Dstr.", "No Factories", "Civ. Evac.", "Built It"};
-inline const char* const trigActionNames[] = {
-    "None", "Win", "Production", "Create Team", "Dstry Team", "All to Hunt", "Reinforce.",
-    "DZ at 'Z'", "Airstrike", "Nuclear Missile", "Ion Cannon", "Dstry Trig 'XXXX'",
-    "Dstry Trig 'YYYY'", "Dstry Trig 'ZZZZ'", "Autocreate", "Cap=Win/Des=Lose", "Allow Win", "Lose"};
+    "None",          "Player Enters", "Discovered",   "Attacked",   "Destroyed", "Any",
+    "House Discov.", "Units Destr.",  "Bldgs Destr.", "All Destr.", "Credits",   "Time",
+    "# Bldgs Dstr.", "# Units Dstr.", "No Factories", "Civ. Evac.", "Built It"};
+inline const char* const trigActionNames[] = {"None",
+                                              "Win",
+                                              "Production",
+                                              "Create Team",
+                                              "Dstry Team",
+                                              "All to Hunt",
+                                              "Reinforce.",
+                                              "DZ at 'Z'",
+                                              "Airstrike",
+                                              "Nuclear Missile",
+                                              "Ion Cannon",
+                                              "Dstry Trig 'XXXX'",
+                                              "Dstry Trig 'YYYY'",
+                                              "Dstry Trig 'ZZZZ'",
+                                              "Autocreate",
+                                              "Cap=Win/Des=Lose",
+                                              "Allow Win",
+                                              "Lose"};
 
 inline std::string Building(int code) {
     if (code <= 22) return buildingsLead[code];
@@ -87,7 +101,6 @@ inline std::string ObjectTrigger(int i, int triggers) {
 }
 
 }  // namespace detail
-
 
 // Cells of the generated objects (increasing with the key).
 inline int UnitCell(int i) { return 65 + 31 * i; }
@@ -146,8 +159,8 @@ inline std::string ScenarioIni(const ScenarioOptions& o = {}) {
     header("[INFANTRY]");
     for (int i = 0; i < o.infantry; ++i)
         line(Format("%03d=%s,%s,%d,%d,%d,%s,%d,%s", i, houses[(i + 3) % 10], soldiers[1 + i % 20],
-                    200 - i, InfantryCell(i), InfantrySub(i), actionNames[(i + 5) % 21], (i * 16) % 256,
-                    ObjectTrigger(i + 1, o.triggers).c_str()));
+                    200 - i, InfantryCell(i), InfantrySub(i), actionNames[(i + 5) % 21],
+                    (i * 16) % 256, ObjectTrigger(i + 1, o.triggers).c_str()));
 
     header("[STRUCTURES]");
     for (int i = 0; i < o.structures; ++i)
@@ -163,7 +176,8 @@ inline std::string ScenarioIni(const ScenarioOptions& o = {}) {
     line(Format("Count=%d", o.base));
 
     header("[OVERLAY]");
-    for (int k = 0; k < o.overlays; ++k) line(Format("%d=%s", 3 + 19 * k, overlayNames[1 + k % 28]));
+    for (int k = 0; k < o.overlays; ++k)
+        line(Format("%d=%s", 3 + 19 * k, overlayNames[1 + k % 28]));
 
     header("[SMUDGE]");
     for (int k = 0; k < o.smudges; ++k) {
@@ -204,7 +218,8 @@ inline bool WriteFile(const std::string& path, const void* data, size_t size) {
 }
 
 // Writes dir/stem.ini and dir/stem.bin.
-inline bool WriteScenario(const std::string& dir, const std::string& stem, const ScenarioOptions& o = {}) {
+inline bool WriteScenario(const std::string& dir, const std::string& stem,
+                          const ScenarioOptions& o = {}) {
     std::string ini = ScenarioIni(o);
     std::vector<unsigned char> bin = ScenarioBin();
     return WriteFile(dir + "/" + stem + ".ini", ini.data(), ini.size()) &&

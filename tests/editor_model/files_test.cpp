@@ -122,7 +122,8 @@ TEST_F(Files, BackupFailureIsReportedAndLoadingGoesOn) {
     pc::dos::testing::failCreate(1, pc::dos::accessDenied);
     std::string printed;
     ASSERT_EQ(LoadPrinting("b.ini", "b.bin", printed), 0);
-    EXPECT_EQ(printed, "Couldn't create file 'original.ini'. There will be no backup of your ini file.\n");
+    EXPECT_EQ(printed,
+              "Couldn't create file 'original.ini'. There will be no backup of your ini file.\n");
     EXPECT_EQ(num_triggers, 1);
 }
 
@@ -139,12 +140,16 @@ TEST_F(Files, LargeFilesAndLongStems) {
 }
 
 TEST_F(Files, SavedFileReadsBackTheSame) {
-    Put("r.ini", "[Units]\r\n009=GoodGuy,ORCA,256,100,0,Guard,None\r\n004=BadGuy,HELI,256,99,0,Hunt,None\r\n");
+    Put("r.ini",
+        "[Units]\r\n009=GoodGuy,ORCA,256,100,0,Guard,None\r\n004=BadGuy,HELI,256,99,0,Hunt,"
+        "None\r\n");
     Put("r.bin", "");
     ASSERT_EQ(LoadScenario("r.ini", "r.bin"), 0);
     ASSERT_EQ(WriteIni(), 0);
     std::string saved = ReadAll(dir_ / "r.ini");
-    EXPECT_EQ(saved, "[Units]\r\n000=BadGuy,HELI,256,99,0,Hunt,None\r\n001=GoodGuy,ORCA,256,100,0,Guard,None\r\n");
+    EXPECT_EQ(saved,
+              "[Units]\r\n000=BadGuy,HELI,256,99,0,Hunt,None\r\n001=GoodGuy,ORCA,256,100,0,Guard,"
+              "None\r\n");
     ASSERT_EQ(LoadScenario("r.ini", "r.bin"), 0);
     EXPECT_TRUE(warnings.empty());
     EXPECT_EQ(vehdata[0].type, 26);
@@ -218,10 +223,13 @@ TEST_F(Files, ShortMapFilesLeaveTheRestEmpty) {
 }
 
 TEST_F(Files, UpdateArraysIndexesRecordsByCell) {
-    Load("[Units]\r\n000=GoodGuy,MTNK,256,100,0,Guard,None\r\n001=GoodGuy,LTNK,256,100,0,Guard,None\r\n"
-         "002=GoodGuy,LTNK,256,4095,0,Guard,None\r\n\r\n"
-         "[Infantry]\r\n000=GoodGuy,E1,256,65,4,Guard,0,None\r\n001=GoodGuy,E1,256,65,0,Guard,0,None\r\n\r\n"
-         "[Structures]\r\n005=GoodGuy,FACT,256,130,0,None\r\n");
+    Load(
+        "[Units]\r\n000=GoodGuy,MTNK,256,100,0,Guard,None\r\n001=GoodGuy,LTNK,256,100,0,Guard,"
+        "None\r\n"
+        "002=GoodGuy,LTNK,256,4095,0,Guard,None\r\n\r\n"
+        "[Infantry]\r\n000=GoodGuy,E1,256,65,4,Guard,0,None\r\n001=GoodGuy,E1,256,65,0,Guard,0,"
+        "None\r\n\r\n"
+        "[Structures]\r\n005=GoodGuy,FACT,256,130,0,None\r\n");
     EXPECT_EQ(vehicles[100 % 64][100 / 64], 1);  // the later record on a cell wins
     EXPECT_EQ(vehicles[63][63], 2);
     EXPECT_EQ(infantry[InfIndex(1, 1, 4)], 0);
@@ -245,7 +253,8 @@ TEST_F(Files, InitArraysResetsEverything) {
         ASSERT_EQ(celltriggers[c % 64][c / 64], NOCODE);
         ASSERT_EQ(map[c % 64][c / 64], -1);
     }
-    for (int i = 0; i < MAXOBJECTS; ++i) ASSERT_EQ(vehdata[i].cell + infdata[i].cell + blddata[i].cell, -3);
+    for (int i = 0; i < MAXOBJECTS; ++i)
+        ASSERT_EQ(vehdata[i].cell + infdata[i].cell + blddata[i].cell, -3);
     EXPECT_EQ(lookuptable[16], 22.5);
     EXPECT_EQ(lookuptable[240], 337.5);
     EXPECT_EQ(lookuptable[17], 0);

@@ -10,15 +10,24 @@ TEST_F(IndexTest, HeadersAreMatchedCaseBlindOverTheirOwnLength) {
         int slot;  // -1: not recognised
     };
     const Case cases[] = {
-        {"[Units]", SEC_UNITS},          {"[units]", SEC_UNITS},
-        {"[UNITS] ; comment", SEC_UNITS}, {" [Units]", -1},
-        {"[Unts]", -1},                  {"[WAYPOINTS]", SEC_WAYPOINTS},
-        {"[Waypoints]", SEC_WAYPOINTS},  {"[Multi4]", 9},
-        {"[TeamTypes]", SEC_TEAMTYPES},  {"[Teams]", SEC_TEAMS},
-        {"[CellTriggers]", SEC_CELLTRIGGERS}, {"[Triggers]", SEC_TRIGGERS},
-        {"[Reinforcements]", SEC_REINFORCEMENTS}, {"[Briefing]", SEC_BRIEFING},
-        {"[Base]", SEC_BASE},            {"[Map]", SEC_MAP},
-        {"[Mapx]", -1},             {"Units", -1},
+        {"[Units]", SEC_UNITS},
+        {"[units]", SEC_UNITS},
+        {"[UNITS] ; comment", SEC_UNITS},
+        {" [Units]", -1},
+        {"[Unts]", -1},
+        {"[WAYPOINTS]", SEC_WAYPOINTS},
+        {"[Waypoints]", SEC_WAYPOINTS},
+        {"[Multi4]", 9},
+        {"[TeamTypes]", SEC_TEAMTYPES},
+        {"[Teams]", SEC_TEAMS},
+        {"[CellTriggers]", SEC_CELLTRIGGERS},
+        {"[Triggers]", SEC_TRIGGERS},
+        {"[Reinforcements]", SEC_REINFORCEMENTS},
+        {"[Briefing]", SEC_BRIEFING},
+        {"[Base]", SEC_BASE},
+        {"[Map]", SEC_MAP},
+        {"[Mapx]", -1},
+        {"Units", -1},
     };
     for (const Case& c : cases) {
         long index[NUMSECTIONS];
@@ -53,8 +62,8 @@ TEST_F(IndexTest, OrderedOffsetsPutAbsentSectionsFirstThenFileOrder) {
     ParseOffsets(Text(ini), offsets);
     OrderOffsets(offsets, ordered_ofs);
     for (int k = 0; k < 22; ++k) EXPECT_EQ(ordered_ofs[k], -1) << k;
-    const long expected[] = {offsets[SEC_BASIC], offsets[SEC_TRIGGERS], offsets[SEC_UNITS], offsets[SEC_MAP],
-                             offsets[SEC_BASE]};
+    const long expected[] = {offsets[SEC_BASIC], offsets[SEC_TRIGGERS], offsets[SEC_UNITS],
+                             offsets[SEC_MAP], offsets[SEC_BASE]};
     for (int k = 0; k < 5; ++k) EXPECT_EQ(ordered_ofs[22 + k], expected[k]) << k;
     EXPECT_LT(ordered_ofs[23], ordered_ofs[24]);  // Triggers before Units, as in the file
 }

@@ -32,9 +32,7 @@ protected:
         return IniText{text_.data(), long(text_.size())};
     }
     // Loads a whole INI as start-up does (without files).
-    void Load(const std::string& ini) {
-        LoadScenarioText(ini.data(), long(ini.size()));
-    }
+    void Load(const std::string& ini) { LoadScenarioText(ini.data(), long(ini.size())); }
     // Load, then save to text.
     std::string RoundTrip(const std::string& ini) {
         Load(ini);

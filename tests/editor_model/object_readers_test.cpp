@@ -50,15 +50,28 @@ TEST_F(ObjectReaders, NameMatchingOrders) {
         unsigned char code;
     };
     const Case cases[] = {
-        {"goodguy", ini::MatchOwner, 0}, {"Multi", ini::MatchOwner, 4},   {"", ini::MatchOwner, 1},
-        {"G", ini::MatchOwner, 0},       {"Multi6", ini::MatchOwner, 9}, {"None", ini::MatchOwner, NOCODE},
+        {"goodguy", ini::MatchOwner, 0},
+        {"Multi", ini::MatchOwner, 4},
+        {"", ini::MatchOwner, 1},
+        {"G", ini::MatchOwner, 0},
+        {"Multi6", ini::MatchOwner, 9},
+        {"None", ini::MatchOwner, NOCODE},
         {"GoodGuys", ini::MatchOwner, NOCODE},
-        {"H", ini::MatchAction, 6},      {"Ha", ini::MatchAction, 3},    {"", ini::MatchAction, 0},
-        {"Area Guard", ini::MatchAction, 2}, {"timed hunt", ini::MatchAction, 7},
-        {"Missile", ini::MatchAction, 20},   {"Fly", ini::MatchAction, NOCODE},
-        {"V1", ini::MatchStructure, 41}, {"V01", ini::MatchStructure, 23}, {"V37", ini::MatchStructure, 59},
-        {"FACT", ini::MatchStructure, 8}, {"MISS", ini::MatchStructure, 60}, {"H", ini::MatchStructure, 20},
-        {"NUK", ini::MatchStructure, 16}, {"XYZ", ini::MatchStructure, NOCODE},
+        {"H", ini::MatchAction, 6},
+        {"Ha", ini::MatchAction, 3},
+        {"", ini::MatchAction, 0},
+        {"Area Guard", ini::MatchAction, 2},
+        {"timed hunt", ini::MatchAction, 7},
+        {"Missile", ini::MatchAction, 20},
+        {"Fly", ini::MatchAction, NOCODE},
+        {"V1", ini::MatchStructure, 41},
+        {"V01", ini::MatchStructure, 23},
+        {"V37", ini::MatchStructure, 59},
+        {"FACT", ini::MatchStructure, 8},
+        {"MISS", ini::MatchStructure, 60},
+        {"H", ini::MatchStructure, 20},
+        {"NUK", ini::MatchStructure, 16},
+        {"XYZ", ini::MatchStructure, NOCODE},
     };
     for (const Case& c : cases) EXPECT_EQ(c.match(c.field), c.code) << '"' << c.field << '"';
 }
@@ -69,8 +82,8 @@ TEST_F(ObjectReaders, UnitTypesIncludingAircraft) {
         const char* type;
         int code;
     };
-    const Case cases[] = {{"MHQ", 7}, {"M", 5}, {"STEG", 22}, {"A10", 23}, {"TRAN", 24},
-                          {"ORCA", 25}, {"HELI", 26}, {"a", 10}, {"E1", NOCODE}};
+    const Case cases[] = {{"MHQ", 7},   {"M", 5},     {"STEG", 22}, {"A10", 23},   {"TRAN", 24},
+                          {"ORCA", 25}, {"HELI", 26}, {"a", 10},    {"E1", NOCODE}};
     for (const Case& c : cases) {
         InitArrays();
         Units(std::string("000=GoodGuy,") + c.type + ",256,100,0,Guard,None\r\n");
@@ -80,8 +93,8 @@ TEST_F(ObjectReaders, UnitTypesIncludingAircraft) {
 
 TEST_F(ObjectReaders, InfantryTypes) {
     SetTriggers({"None"});
-    const std::pair<const char*, int> cases[] = {{"C1", 11}, {"C10", 20}, {"E", 1}, {"MOEBIUS", 9},
-                                                 {"rmbo", 7}, {"MTNK", NOCODE}};
+    const std::pair<const char*, int> cases[] = {{"C1", 11},     {"C10", 20}, {"E", 1},
+                                                 {"MOEBIUS", 9}, {"rmbo", 7}, {"MTNK", NOCODE}};
     for (auto [type, code] : cases) {
         InitArrays();
         Infantry(std::string("000=GoodGuy,") + type + ",256,100,0,Guard,0,None\r\n");
@@ -95,8 +108,8 @@ TEST_F(ObjectReaders, TriggerFieldTakesLastMatchingTrigger) {
         const char* field;
         int index;
     };
-    const Case cases[] = {{"atk", 5}, {"atk1", 3}, {"ATK2", 5}, {"None", 0}, {"NONEsuch", 0},
-                          {"Non", 0}, {"y", 2}, {"q", NOCODE}};
+    const Case cases[] = {{"atk", 5},      {"atk1", 3}, {"ATK2", 5}, {"None", 0},
+                          {"NONEsuch", 0}, {"Non", 0},  {"y", 2},    {"q", NOCODE}};
     for (const Case& c : cases) {
         InitArrays();
         SetTriggers({"None", "x", "y", "atk1", "z", "atk2"});
@@ -158,10 +171,11 @@ TEST_F(ObjectReaders, CountIsHighestKeyPlusOne) {
 
 TEST_F(ObjectReaders, OutOfRangeLinesAreReportedAndNotStored) {
     SetTriggers({"None"});
-    Units("127=GoodGuy,MTNK,256,100,0,Guard,None\r\n"
-          "-1=GoodGuy,MTNK,256,100,0,Guard,None\r\n"
-          "003=GoodGuy,MTNK,256,4096,0,Guard,None\r\n"
-          "004=GoodGuy,MTNK,256,-5,0,Guard,None\r\n");
+    Units(
+        "127=GoodGuy,MTNK,256,100,0,Guard,None\r\n"
+        "-1=GoodGuy,MTNK,256,100,0,Guard,None\r\n"
+        "003=GoodGuy,MTNK,256,4096,0,Guard,None\r\n"
+        "004=GoodGuy,MTNK,256,-5,0,Guard,None\r\n");
     Infantry("001=GoodGuy,E1,256,100,5,Guard,0,None\r\n");
     Structures("200=GoodGuy,FACT,256,100,0,None\r\n");
     EXPECT_EQ(num_vehicles, 0);

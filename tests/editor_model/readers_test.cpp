@@ -106,8 +106,9 @@ TEST_F(Readers, LongTriggerNamesAreCutWithAWarning) {
     TeamTypes("");
     Triggers("a_very_long_trigger_name=None,None,0,None,None,0\r\n");
     EXPECT_STREQ(triggers[1].name, "a_very_long_trigger");
-    EXPECT_EQ(warnings, std::vector<std::string>{"[Triggers] section: trigger 1 has a name of more than 19 "
-                                                 "characters (a_very_long_trigger_name)\n"});
+    EXPECT_EQ(warnings,
+              std::vector<std::string>{"[Triggers] section: trigger 1 has a name of more than 19 "
+                                       "characters (a_very_long_trigger_name)\n"});
 }
 
 TEST_F(Readers, TablesBeyondCapacityAreReported) {
@@ -128,11 +129,13 @@ TEST_F(Readers, TablesBeyondCapacityAreReported) {
     TeamTypes(body);
     EXPECT_EQ(num_teamtypes, MAXTEAMTYPES);
     EXPECT_STREQ(teamtypes[127].name, "tt127");
-    EXPECT_EQ(warnings, std::vector<std::string>{"[TeamTypes] section: teamtype 128 does not fit, 127 at most\n"});
+    EXPECT_EQ(warnings, std::vector<std::string>{
+                            "[TeamTypes] section: teamtype 128 does not fit, 127 at most\n"});
 }
 
 TEST_F(Readers, WaypointsKeepEveryNumberRead) {
-    ParseWaypoints(Text("0=100\r\n1=-1\r\n5=4095\r\n40=3\r\n7=4096\r\n-2=1\r\n"), waypoints, num_waypoints, 0);
+    ParseWaypoints(Text("0=100\r\n1=-1\r\n5=4095\r\n40=3\r\n7=4096\r\n-2=1\r\n"), waypoints,
+                   num_waypoints, 0);
     EXPECT_EQ(waypoints[0], 100);
     EXPECT_EQ(waypoints[1], -1);
     EXPECT_EQ(waypoints[5], 4095);
@@ -188,7 +191,8 @@ TEST_F(Readers, SmudgeIsColumnMajorAndReadsTheNameOnly) {
     EXPECT_EQ(smudge[1][1], 7);
     EXPECT_EQ(smudge[2][1], 6);
     EXPECT_EQ(smudge[3][1], NOCODE);
-    const std::vector<std::string> expected = {"[Smudge]: smudge 2 contains an illegal identifier (XX1)\n"};
+    const std::vector<std::string> expected = {
+        "[Smudge]: smudge 2 contains an illegal identifier (XX1)\n"};
     EXPECT_EQ(warnings, expected);
 }
 
@@ -222,16 +226,17 @@ TEST_F(Readers, LayerCellsOffTheMapAreReported) {
 TEST_F(Readers, SectionsWarnInTheOrderTheyAreRead) {
     // The file lists the sections backwards; the warnings (each a key wait)
     // come in reading order, team types and triggers before their users.
-    Load("[Base]\r\n000=QQQQ,256\r\n\r\n"
-         "[Structures]\r\n000=Nobody,FACT,256,5,0,None\r\n\r\n"
-         "[Units]\r\n000=Nobody,MTNK,256,5,0,Guard,None\r\n\r\n"
-         "[Smudge]\r\n1=XX\r\n\r\n"
-         "[CellTriggers]\r\n5=ghost\r\n\r\n"
-         "[Infantry]\r\n000=Nobody,E1,256,5,0,Guard,0,t\r\n\r\n"
-         "[Triggers]\r\nt=Boom,Win,0,GoodGuy,team,0\r\n\r\n"
-         "[TeamTypes]\r\nteam=x\r\n\r\n"
-         "[Waypoints]\r\n50=1\r\n\r\n"
-         "[Overlay]\r\n5=XX\r\n");
+    Load(
+        "[Base]\r\n000=QQQQ,256\r\n\r\n"
+        "[Structures]\r\n000=Nobody,FACT,256,5,0,None\r\n\r\n"
+        "[Units]\r\n000=Nobody,MTNK,256,5,0,Guard,None\r\n\r\n"
+        "[Smudge]\r\n1=XX\r\n\r\n"
+        "[CellTriggers]\r\n5=ghost\r\n\r\n"
+        "[Infantry]\r\n000=Nobody,E1,256,5,0,Guard,0,t\r\n\r\n"
+        "[Triggers]\r\nt=Boom,Win,0,GoodGuy,team,0\r\n\r\n"
+        "[TeamTypes]\r\nteam=x\r\n\r\n"
+        "[Waypoints]\r\n50=1\r\n\r\n"
+        "[Overlay]\r\n5=XX\r\n");
     const std::vector<std::string> expected = {
         "[Overlays] section: overlay at cell 5 has an unknown value (XX\r\n)\n",
         "[Waypoints] section: waypoint 50 is out of range\n",

@@ -8,10 +8,10 @@ class Writer : public ModelTest {};
 const char* const unitLine = "000=GoodGuy,MTNK,256,2080,0,Guard,None\r\n";
 
 TEST_F(Writer, CopiedAndRegeneratedSectionsInFileOrder) {
-    const std::string ini = std::string("; scenario\r\n[Basic]\r\nName=x\r\n\r\n[Units]\r\n") + unitLine +
-                            "\r\n[Map]\r\nTheater=DESERT\r\nX=1\r\n";
-    const std::string expected = std::string("; scenario\r\n[Basic]\r\nName=x\r\n\r\n[Units]\r\n") + unitLine +
-                                 "\r\n[MAP]\r\nTheater=DESERT\r\nX=1\r\n";
+    const std::string ini = std::string("; scenario\r\n[Basic]\r\nName=x\r\n\r\n[Units]\r\n") +
+                            unitLine + "\r\n[Map]\r\nTheater=DESERT\r\nX=1\r\n";
+    const std::string expected = std::string("; scenario\r\n[Basic]\r\nName=x\r\n\r\n[Units]\r\n") +
+                                 unitLine + "\r\n[MAP]\r\nTheater=DESERT\r\nX=1\r\n";
     EXPECT_EQ(RoundTrip(ini), expected);
 }
 
@@ -23,18 +23,23 @@ TEST_F(Writer, BodiesAsWritten) {
     };
     const Case cases[] = {
         {"keys renumbered in cell order",
-         "[Units]\r\n007=GoodGuy,MTNK,256,100,0,Guard,None\r\n003=BadGuy,LTNK,200,50,64,Hunt,None\r\n",
+         "[Units]\r\n007=GoodGuy,MTNK,256,100,0,Guard,None\r\n003=BadGuy,LTNK,200,50,64,Hunt,"
+         "None\r\n",
          "000=BadGuy,LTNK,200,50,64,Hunt,None\r\n001=GoodGuy,MTNK,256,100,0,Guard,None\r\n"},
-        {"base numbered against the scan", "[Base]\r\n000=FACT,16777472\r\n001=PROC,33554944\r\nCount=2\r\n",
+        {"base numbered against the scan",
+         "[Base]\r\n000=FACT,16777472\r\n001=PROC,33554944\r\nCount=2\r\n",
          "001=FACT,16777472\r\n000=PROC,33554944\r\nCount=2\r\n"},
         {"empty base", "[Base]\r\nCount=0\r\n", "Count=0\r\n"},
         {"smudge", "[Smudge]\r\n65=CR1,65,3\r\n", "065=CR1,065,0\r\n"},
         {"overlay without zeros", "[Overlay]\r\n5=CONC\r\n0130=TI10\r\n", "5=CONC\r\n130=TI10\r\n"},
         {"infantry by cell and sub-position",
-         "[Infantry]\r\n000=GoodGuy,E1,256,100,3,Guard,0,None\r\n001=BadGuy,E2,256,100,1,Hunt,64,None\r\n",
+         "[Infantry]\r\n000=GoodGuy,E1,256,100,3,Guard,0,None\r\n001=BadGuy,E2,256,100,1,Hunt,64,"
+         "None\r\n",
          "000=BadGuy,E2,256,100,1,Hunt,64,None\r\n001=GoodGuy,E1,256,100,3,Guard,0,None\r\n"},
-        {"structures", "[Structures]\r\n000=Neutral,V19,256,4095,0,None\r\n", "000=Neutral,V19,256,4095,0,None\r\n"},
-        {"waypoints downwards", "[Waypoints]\r\n0=100\r\n1=-1\r\n2=4095\r\n", "2=4095\r\n1=-1\r\n0=100\r\n"},
+        {"structures", "[Structures]\r\n000=Neutral,V19,256,4095,0,None\r\n",
+         "000=Neutral,V19,256,4095,0,None\r\n"},
+        {"waypoints downwards", "[Waypoints]\r\n0=100\r\n1=-1\r\n2=4095\r\n",
+         "2=4095\r\n1=-1\r\n0=100\r\n"},
         {"empty triggers", "[Triggers]\r\n", ""},
         {"trigger names from the tables",
          "[Triggers]\r\nt1=Built It.,Dstry Teams,5,None,N,1\r\nt2=any,w,0,badguy,,0\r\n",
@@ -49,7 +54,8 @@ TEST_F(Writer, BodiesAsWritten) {
 }
 
 TEST_F(Writer, CellTriggersUseThreeDigitsAndSkipNone) {
-    std::string ini = "[Triggers]\r\natk=None,None,0,None,None,0\r\n\r\n[CellTriggers]\r\n5=atk\r\n6=None\r\n";
+    std::string ini =
+        "[Triggers]\r\natk=None,None,0,None,None,0\r\n\r\n[CellTriggers]\r\n5=atk\r\n6=None\r\n";
     EXPECT_EQ(RoundTrip(ini),
               "[Triggers]\r\natk=None,None,0,None,None,0\r\n\r\n[CELLTRIGGERS]\r\n005=atk\r\n");
 }
@@ -119,7 +125,8 @@ TEST_F(Writer, HeaderAfterRegeneratedSectionIsInCapitals) {
 }
 
 TEST_F(Writer, HeaderOnTheLastLineGetsItsLineEnd) {
-    EXPECT_EQ(RoundTrip("[Basic]\r\nx=1\r\n\r\n[Waypoints]"), "[Basic]\r\nx=1\r\n\r\n[Waypoints]\r\n");
+    EXPECT_EQ(RoundTrip("[Basic]\r\nx=1\r\n\r\n[Waypoints]"),
+              "[Basic]\r\nx=1\r\n\r\n[Waypoints]\r\n");
     Load("[Overlay]");
     overlays[4] = 2;
     EXPECT_EQ(BuildIni(), "[Overlay]\r\n4=SBAG\r\n");
@@ -132,9 +139,11 @@ TEST_F(Writer, FileWithoutKnownSectionsIsCopied) {
 
 TEST_F(Writer, ObjectsSharingAPlaceAreAllKept) {
     const std::string ini =
-        "[Units]\r\n000=GoodGuy,MTNK,256,100,0,Guard,None\r\n001=BadGuy,LTNK,256,100,0,Hunt,None\r\n"
+        "[Units]\r\n000=GoodGuy,MTNK,256,100,0,Guard,None\r\n001=BadGuy,LTNK,256,100,0,Hunt,"
+        "None\r\n"
         "002=GoodGuy,JEEP,256,100,0,Guard,None\r\n003=GoodGuy,BIKE,256,120,0,Guard,None\r\n\r\n"
-        "[INFANTRY]\r\n000=GoodGuy,E1,256,65,2,Guard,0,None\r\n001=GoodGuy,E2,256,65,2,Guard,0,None\r\n\r\n"
+        "[INFANTRY]\r\n000=GoodGuy,E1,256,65,2,Guard,0,None\r\n001=GoodGuy,E2,256,65,2,Guard,0,"
+        "None\r\n\r\n"
         "[STRUCTURES]\r\n000=GoodGuy,FACT,256,7,0,None\r\n001=GoodGuy,PROC,256,7,0,None\r\n";
     EXPECT_EQ(RoundTrip(ini), ini);
     EXPECT_EQ(vehicles[100 % 64][100 / 64], 2);
@@ -148,11 +157,29 @@ TEST_F(Writer, ObjectsAreWrittenAtTheirTableCell) {
 }
 
 TEST_F(Writer, GeneratedScenarioRoundTripsByteForByte) {
-    const fixtures::ScenarioOptions options[] = {
-        {}, {.units = 0, .infantry = 0, .structures = 0, .triggers = 0, .teamtypes = 0, .overlays = 0,
-             .smudges = 0, .celltriggers = 0, .waypoints = 0, .base = 0, .theatre = 2},
-        {.units = 3, .infantry = 11, .structures = 1, .triggers = 2, .teamtypes = 1, .overlays = 1,
-         .smudges = 1, .celltriggers = 1, .waypoints = 40, .base = 1, .theatre = 3}};
+    const fixtures::ScenarioOptions options[] = {{},
+                                                 {.units = 0,
+                                                  .infantry = 0,
+                                                  .structures = 0,
+                                                  .triggers = 0,
+                                                  .teamtypes = 0,
+                                                  .overlays = 0,
+                                                  .smudges = 0,
+                                                  .celltriggers = 0,
+                                                  .waypoints = 0,
+                                                  .base = 0,
+                                                  .theatre = 2},
+                                                 {.units = 3,
+                                                  .infantry = 11,
+                                                  .structures = 1,
+                                                  .triggers = 2,
+                                                  .teamtypes = 1,
+                                                  .overlays = 1,
+                                                  .smudges = 1,
+                                                  .celltriggers = 1,
+                                                  .waypoints = 40,
+                                                  .base = 1,
+                                                  .theatre = 3}};
     for (const auto& o : options) {
         InitArrays();
         std::string ini = fixtures::ScenarioIni(o);

@@ -20,14 +20,12 @@ struct TerrainCase {
 
 class ColourMapCase : public ::testing::TestWithParam<TerrainCase> {};
 
-TEST_P(ColourMapCase, GivesTheTheatresColour)
-{
+TEST_P(ColourMapCase, GivesTheTheatresColour) {
     const TerrainCase& c = GetParam();
     static int terrain[64][64];
     static unsigned char colours[64][64];
     for (auto& column : terrain)
-        for (int& cell : column)
-            cell = 0x100 | 13;  // rock in every theatre
+        for (int& cell : column) cell = 0x100 | 13;  // rock in every theatre
     std::memset(colours, 0, sizeof colours);
     terrain[3][5] = c.terrain;  // column 3, row 5
     ColourMap(c.theatre, terrain, colours);
@@ -62,8 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         TerrainCase{1, 150, 144}, TerrainCase{3, 173, 157}, TerrainCase{3, 180, 157},
         TerrainCase{3, 179, 242}));
 
-TEST(ColourMap, LeavesColoursAloneForAnUnknownTheatre)
-{
+TEST(ColourMap, LeavesColoursAloneForAnUnknownTheatre) {
     static int terrain[64][64];
     static unsigned char colours[64][64];
     for (int theatreCode : {0, 4, -1}) {
@@ -71,13 +68,11 @@ TEST(ColourMap, LeavesColoursAloneForAnUnknownTheatre)
         std::memset(colours, 7, sizeof colours);
         ColourMap(theatreCode, terrain, colours);
         for (auto& column : colours)
-            for (unsigned char c : column)
-                ASSERT_EQ(c, 7) << "theatre " << theatreCode;
+            for (unsigned char c : column) ASSERT_EQ(c, 7) << "theatre " << theatreCode;
     }
 }
 
-std::vector<unsigned char> ReadBytes(const char* name)
-{
+std::vector<unsigned char> ReadBytes(const char* name) {
     std::ifstream in(std::string(TOOLSET_BIN_DIR) + "/" + name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
@@ -87,17 +82,14 @@ struct Shade {
     int sum() const { return r + g + b; }
 };
 
-Shade Entry(const std::vector<unsigned char>& pal, int i)
-{
+Shade Entry(const std::vector<unsigned char>& pal, int i) {
     return {pal[size_t(3 * i)], pal[size_t(3 * i + 1)], pal[size_t(3 * i + 2)]};
 }
 
-TEST(EditorPalette, EveryMeaningfulColourReadsAsWhatItMarks)
-{
+TEST(EditorPalette, EveryMeaningfulColourReadsAsWhatItMarks) {
     const auto pal = ReadBytes("talvenor.pal");
     ASSERT_EQ(pal.size(), 768u);
-    for (unsigned char v : pal)
-        ASSERT_LE(v, 63) << "six-bit components";
+    for (unsigned char v : pal) ASSERT_LE(v, 63) << "six-bit components";
     auto blue = [&](int i) {
         const Shade s = Entry(pal, i);
         return s.b > s.r && s.b > s.g;
@@ -136,8 +128,7 @@ TEST(EditorPalette, EveryMeaningfulColourReadsAsWhatItMarks)
             }
 }
 
-TEST(EditorFont, IsTheEightByFourteenSetInTheKitsRecord)
-{
+TEST(EditorFont, IsTheEightByFourteenSetInTheKitsRecord) {
     const auto fon = ReadBytes("talvenor.fon");
     ASSERT_EQ(fon.size(), 4098u);
     EXPECT_EQ(fon[0], 8);
@@ -145,7 +136,8 @@ TEST(EditorFont, IsTheEightByFourteenSetInTheKitsRecord)
     const uint8_t* glyphs = pc::fonts::cp437_8x14();
     for (int c = 0; c < 256; ++c) {
         for (int r = 0; r < 14; ++r)
-            ASSERT_EQ(fon[size_t(2 + 16 * c + r)], glyphs[14 * c + r]) << "char " << c << " row " << r;
+            ASSERT_EQ(fon[size_t(2 + 16 * c + r)], glyphs[14 * c + r])
+                << "char " << c << " row " << r;
         ASSERT_EQ(fon[size_t(2 + 16 * c + 14)], 0);
         ASSERT_EQ(fon[size_t(2 + 16 * c + 15)], 0);
     }

@@ -21,8 +21,7 @@ protected:
     std::optional<pc::testing::TempDir> temp;
     fs::path dir;
     std::string previous;
-    void SetUp() override
-    {
+    void SetUp() override {
         static char name[] = "editor_shell_tests";
         static char* argv[] = {name, nullptr};
         pc::startup(1, argv);
@@ -31,22 +30,19 @@ protected:
         pc::dos::currentDirectory(previous);
         ASSERT_EQ(pc::dos::changeDirectory(dir.string()), 0);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         pc::dos::changeDirectory(previous);
         temp.reset();
     }
-    void Write(const char* name, const std::string& bytes) const
-    {
+    void Write(const char* name, const std::string& bytes) const {
         std::ofstream(dir / name, std::ios::binary) << bytes;
     }
 };
 
-TEST_F(DataFiles, PaletteOfTheCurrentDirectoryComesFirst)
-{
+TEST_F(DataFiles, PaletteOfTheCurrentDirectoryComesFirst) {
     std::string bytes(768, '\0');
     bytes[45] = bytes[46] = bytes[47] = 63;  // entry 15 white
-    bytes[3] = char(0xC1);                    // only six bits reach the registers
+    bytes[3] = char(0xC1);                   // only six bits reach the registers
     Write("talvenor.pal", bytes);
     RGB pal[256] = {};
     ASSERT_EQ(SetPalette(pal), 1);
@@ -57,20 +53,17 @@ TEST_F(DataFiles, PaletteOfTheCurrentDirectoryComesFirst)
     EXPECT_EQ(pal[14].r, 0) << "not the built palette beside the program";
 }
 
-TEST_F(DataFiles, ShortPaletteKeepsTheRestOfTheTable)
-{
+TEST_F(DataFiles, ShortPaletteKeepsTheRestOfTheTable) {
     Write("talvenor.pal", std::string(6, '\x05'));
     RGB pal[256];
-    for (RGB& c : pal)
-        c = RGB{7, 8, 9};
+    for (RGB& c : pal) c = RGB{7, 8, 9};
     ASSERT_EQ(SetPalette(pal), 1);
     EXPECT_EQ(pal[1].b, 5);
     EXPECT_EQ(pal[2].r, 7);
     EXPECT_EQ(pal[255].b, 9);
 }
 
-TEST_F(DataFiles, WithoutLocalFilesTheProgramsOwnAreRead)
-{
+TEST_F(DataFiles, WithoutLocalFilesTheProgramsOwnAreRead) {
     // The test program lies beside the built data files.
     RGB pal[256] = {};
     EXPECT_EQ(SetPalette(pal), 1);
@@ -80,8 +73,7 @@ TEST_F(DataFiles, WithoutLocalFilesTheProgramsOwnAreRead)
     EXPECT_EQ(newfont.height, 14);
 }
 
-TEST_F(DataFiles, FontFieldsStayWithinTheKitsLimits)
-{
+TEST_F(DataFiles, FontFieldsStayWithinTheKitsLimits) {
     std::string bytes(4098, '\0');
     bytes[0] = 20;
     bytes[1] = 40;

@@ -16,8 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(GetEvent, DescribesMouseAndKeysAsTheyCome)
-{
+TEST(GetEvent, DescribesMouseAndKeysAsTheyCome) {
     const pc::testing::TempDir temp("talvenor_events");
     const fs::path script = fs::path(temp.path()) / "events.txt";
     std::ofstream(script) << "press 100 120 left\nkey a\nrelease\nclick 5 6 right\nkey Esc\n";

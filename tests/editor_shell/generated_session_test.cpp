@@ -13,8 +13,7 @@ namespace {
 
 class GeneratedScenario : public ::testing::TestWithParam<int> {};
 
-TEST_P(GeneratedScenario, DrawsEveryRecordAndSavesTheSameBytes)
-{
+TEST_P(GeneratedScenario, DrawsEveryRecordAndSavesTheSameBytes) {
     const int theatre = GetParam();
     Session s;
     fixtures::ScenarioOptions options;
@@ -45,10 +44,10 @@ TEST_P(GeneratedScenario, DrawsEveryRecordAndSavesTheSameBytes)
             const int x = column * 7 + 1, y = row * 7 + 4;
             const int c = img.at(x, y);
             const int expected = TerrainColour(theatre, bin[size_t(2 * (row * 64 + column))]);
-            if (c == expected)
-                ++checked;
+            if (c == expected) ++checked;
             else
-                EXPECT_TRUE(std::set<int>({153, 97, 156, 100, 214, 33, 240, 199, 2, 139, 3}).count(c))
+                EXPECT_TRUE(
+                    std::set<int>({153, 97, 156, 100, 214, 33, 240, 199, 2, 139, 3}).count(c))
                     << "cell " << column << "," << row << " shows " << c << " for " << expected;
         }
     EXPECT_GT(checked, 62 * 62 / 2);

@@ -4,18 +4,17 @@
 
 #include <cstdio>
 
-bool ReadIndexedPng(const std::string& path, IndexedImage& out)
-{
+bool ReadIndexedPng(const std::string& path, IndexedImage& out) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
+    if (!f) return false;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = false;
     if (png && info && setjmp(png_jmpbuf(png)) == 0) {
         png_init_io(png, f);
         png_read_info(png, info);
-        if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(png, info) == 8) {
+        if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
+            png_get_bit_depth(png, info) == 8) {
             out.width = int(png_get_image_width(png, info));
             out.height = int(png_get_image_height(png, info));
             out.pixels.assign(size_t(out.width) * size_t(out.height), 0);

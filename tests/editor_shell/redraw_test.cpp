@@ -29,17 +29,16 @@ constexpr int cx = 10 * 7 + 3, cy = 10 * 7 + 3;
 
 int Px(int cell) { return cell * 7 + 3; }
 
-TEST(FullRedraw, PutsTheCurrentModesLayerOnTop)
-{
+TEST(FullRedraw, PutsTheCurrentModesLayerOnTop) {
     RunningEditor editor(crowdedIni, std::string(8192, '\xff'));
     const struct {
         int mode;
         int colour;
         const char* top;
     } cases[] = {
-        {0, 129, "infantry"},  {1, 15, "waypoints"}, {2, 129, "infantry"},
-        {3, 132, "cell triggers"}, {4, 3, "smudges"}, {5, 142, "units"},
-        {6, 100, "overlays"},  {7, 140, "structures"}, {8, 15, "base list"},
+        {0, 129, "infantry"},      {1, 15, "waypoints"},   {2, 129, "infantry"},
+        {3, 132, "cell triggers"}, {4, 3, "smudges"},      {5, 142, "units"},
+        {6, 100, "overlays"},      {7, 140, "structures"}, {8, 15, "base list"},
     };
     for (const auto& c : cases) {
         // Something the redraw must wipe: a stray tint over the map.
@@ -50,8 +49,7 @@ TEST(FullRedraw, PutsTheCurrentModesLayerOnTop)
     }
 }
 
-TEST(FullRedraw, ClosingAPanelClearsItAndRedrawsInMapOrder)
-{
+TEST(FullRedraw, ClosingAPanelClearsItAndRedrawsInMapOrder) {
     RunningEditor editor(crowdedIni, std::string(8192, '\xff'));
     currX = 20;
     currY = 21;
@@ -74,8 +72,7 @@ TEST(FullRedraw, ClosingAPanelClearsItAndRedrawsInMapOrder)
     }
 }
 
-TEST(FullRedraw, OverviewShowsStructuresOverInfantryOverOverlays)
-{
+TEST(FullRedraw, OverviewShowsStructuresOverInfantryOverOverlays) {
     RunningEditor editor(crowdedIni, std::string(8192, '\xff'));
     EXPECT_EQ(ScreenAt(5 + 10, 455 + 10), 140);
 }

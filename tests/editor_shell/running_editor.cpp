@@ -15,8 +15,7 @@
 
 namespace fs = std::filesystem;
 
-RunningEditor::RunningEditor(const std::string& ini, const std::string& bin)
-{
+RunningEditor::RunningEditor(const std::string& ini, const std::string& bin) {
     static char name[] = "editor_shell_tests";
     static char* argv[] = {name, nullptr};
     pc::startup(1, argv);
@@ -30,18 +29,18 @@ RunningEditor::RunningEditor(const std::string& ini, const std::string& bin)
     ShowFirstScreen();
 }
 
-RunningEditor::~RunningEditor()
-{
+RunningEditor::~RunningEditor() {
     EndEditor();
     pc::dos::changeDirectory(previous_);
 }
 
-std::string RunningEditor::Read(const std::string& name) const
-{
+std::string RunningEditor::Read(const std::string& name) const {
     std::ifstream in(dir_ / name, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-int ScreenAt(int x, int y) { return pc::kit::screen()[size_t(y) * pc::kit::screenWidth + size_t(x)]; }
+int ScreenAt(int x, int y) {
+    return pc::kit::screen()[size_t(y) * pc::kit::screenWidth + size_t(x)];
+}

@@ -16,25 +16,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int NoticePixels()
-{
+int NoticePixels() {
     int lit = 0;
     for (int y = 530; y < 544; ++y)
-        for (int x = 0; x < 478; ++x)
-            lit += ScreenAt(x, y) != 0;
+        for (int x = 0; x < 478; ++x) lit += ScreenAt(x, y) != 0;
     return lit;
 }
 
-EventMsg Key(unsigned int code)
-{
+EventMsg Key(unsigned int code) {
     EventMsg e;
     e.type = keyEventType;
     e.key = code;
     return e;
 }
 
-TEST(EditorSave, FailedSaveKeepsTheFileAndShowsANotice)
-{
+TEST(EditorSave, FailedSaveKeepsTheFileAndShowsANotice) {
     const std::string ini =
         "[Basic]\r\nName=x\r\n\r\n[Units]\r\n003=GoodGuy,MTNK,256,100,0,Guard,None\r\n\r\n"
         "[Map]\r\nTheater=TEMPERATE\r\nX=1\r\nY=1\r\nWidth=62\r\nHeight=62\r\n";

@@ -29,8 +29,7 @@ constexpr Placed unitCell{40, 10}, infantryCell{40, 12}, overlayCell{10, 50}, sm
 std::string CellText(Placed p) { return std::to_string(CellNumber(p.column, p.row)); }
 
 // A scenario with every layer, on clear ground in the temperate theatre.
-ScenarioFiles FullScenario()
-{
+ScenarioFiles FullScenario() {
     ScenarioFiles s;
     s.Fill(255);
     s.SetTerrain(waterCell.column, waterCell.row, 1);
@@ -39,15 +38,13 @@ ScenarioFiles FullScenario()
     s.SetTerrain(treeCell.column, treeCell.row, 83);
     std::string ini;
     ini += Line("[Basic]") + Line("Name=session") + Line("");
-    ini += Line("[Map]") + Line("Theater=TEMPERATE") + Line("X=1") + Line("Y=1") + Line("Width=62") +
-           Line("Height=62") + Line("");
+    ini += Line("[Map]") + Line("Theater=TEMPERATE") + Line("X=1") + Line("Y=1") +
+           Line("Width=62") + Line("Height=62") + Line("");
     ini += Line("[Waypoints]");
     for (int k = 0; k <= 26; ++k) {
         std::string cell = "-1";
-        if (k == 0)
-            cell = CellText(waypoint0);
-        if (k == 26)
-            cell = CellText(startView);
+        if (k == 0) cell = CellText(waypoint0);
+        if (k == 26) cell = CellText(startView);
         ini += Line(std::to_string(k) + "=" + cell);
     }
     ini += Line("");
@@ -77,15 +74,14 @@ class EditorSession : public ::testing::Test {
 protected:
     Session session;
     void SetUp() override { session.Write(stem, FullScenario()); }
-    IndexedImage RunAndSnap(const std::string& keysBefore, const std::string& name)
-    {
-        EXPECT_EQ(session.Run(stem, keysBefore + "snap " + name + "\nkey q\n"), 0) << session.Stderr();
+    IndexedImage RunAndSnap(const std::string& keysBefore, const std::string& name) {
+        EXPECT_EQ(session.Run(stem, keysBefore + "snap " + name + "\nkey q\n"), 0)
+            << session.Stderr();
         return session.Snapshot(name);
     }
 };
 
-TEST_F(EditorSession, FirstScreenShowsTerrainFrameGridAndLayers)
-{
+TEST_F(EditorSession, FirstScreenShowsTerrainFrameGridAndLayers) {
     const IndexedImage img = RunAndSnap("", "first");
     ASSERT_EQ(img.width, 800);
     ASSERT_EQ(img.height, 600);
@@ -138,10 +134,10 @@ TEST_F(EditorSession, FirstScreenShowsTerrainFrameGridAndLayers)
         int x, y;
     };
     const Word words[] = {
-        {"SAVE", 5, 560},         {"OVERLAYS", 56, 560},   {"BASE", 130, 560},
-        {"TRIGGERS", 180, 560},   {"QUIT", 5, 580},        {"VIEW START", 56, 580},
-        {"REDRAW MAP", 150, 580}, {"WAYPOINTS", 245, 580}, {"INFANTRY", 330, 580},
-        {"CELLTRIGGERS", 410, 580}, {"SMUDGE", 520, 580},  {"UNITS", 580, 580},
+        {"SAVE", 5, 560},           {"OVERLAYS", 56, 560},   {"BASE", 130, 560},
+        {"TRIGGERS", 180, 560},     {"QUIT", 5, 580},        {"VIEW START", 56, 580},
+        {"REDRAW MAP", 150, 580},   {"WAYPOINTS", 245, 580}, {"INFANTRY", 330, 580},
+        {"CELLTRIGGERS", 410, 580}, {"SMUDGE", 520, 580},    {"UNITS", 580, 580},
         {"BUILDINGS", 630, 580},
     };
     for (const Word& w : words) {
@@ -160,10 +156,10 @@ TEST_F(EditorSession, FirstScreenShowsTerrainFrameGridAndLayers)
     EXPECT_EQ(session.ReadFile("original.ini"), FullScenario().ini);
 }
 
-TEST_F(EditorSession, StartingViewTintsAllButTheViewUntilRedraw)
-{
-    EXPECT_EQ(session.Run(stem, "key v\nsnap tinted\nkey r\nsnap redrawn\n"
-                                "click 59 583\nsnap clicked\nclick 59 583\nsnap twice\nkey q\n"),
+TEST_F(EditorSession, StartingViewTintsAllButTheViewUntilRedraw) {
+    EXPECT_EQ(session.Run(stem,
+                          "key v\nsnap tinted\nkey r\nsnap redrawn\n"
+                          "click 59 583\nsnap clicked\nclick 59 583\nsnap twice\nkey q\n"),
               0)
         << session.Stderr();
     const IndexedImage tinted = session.Snapshot("tinted");
@@ -191,8 +187,7 @@ TEST_F(EditorSession, StartingViewTintsAllButTheViewUntilRedraw)
     EXPECT_EQ(session.Snapshot("twice").at(Px(5), Px(40)), 242);
 }
 
-TEST_F(EditorSession, HoldingACommandWordActsOnce)
-{
+TEST_F(EditorSession, HoldingACommandWordActsOnce) {
     // The held button repeats mouse events; VIEW START must not toggle the
     // tint on each of them.
     for (int ms : {100, 300, 400, 500}) {
@@ -202,8 +197,7 @@ TEST_F(EditorSession, HoldingACommandWordActsOnce)
     }
 }
 
-TEST_F(EditorSession, DefenceCirclesCoverTheirRangeAndStayInTheMap)
-{
+TEST_F(EditorSession, DefenceCirclesCoverTheirRangeAndStayInTheMap) {
     const IndexedImage img = RunAndSnap("key d\n", "defences");
     struct Circle {
         Placed at;
@@ -225,8 +219,7 @@ TEST_F(EditorSession, DefenceCirclesCoverTheirRangeAndStayInTheMap)
     EXPECT_EQ(img.at(455, Px(gun.row)), 0);
 }
 
-TEST_F(EditorSession, ClickingTheMapMovesTheHighlight)
-{
+TEST_F(EditorSession, ClickingTheMapMovesTheHighlight) {
     const int x = Px(33), y = Px(22);
     const std::string script = "click " + std::to_string(x) + " " + std::to_string(y) +
                                "\nsnap one\nclick 0 100\nsnap edge\nclick 447 100\nsnap last\n"
@@ -248,11 +241,11 @@ TEST_F(EditorSession, ClickingTheMapMovesTheHighlight)
     EXPECT_EQ(last.at(63 * 7, 100), 15) << "x = 447 is column 63";
     EXPECT_EQ(last.at(33 * 7, y), 0);
 
-    EXPECT_EQ(session.Snapshot("right").at(15 * 7, 100), 0) << "a right click selects nothing in mode 0";
+    EXPECT_EQ(session.Snapshot("right").at(15 * 7, 100), 0)
+        << "a right click selects nothing in mode 0";
 }
 
-TEST_F(EditorSession, KeysMatchOnlyLowerCase)
-{
+TEST_F(EditorSession, KeysMatchOnlyLowerCase) {
     // Q and Shift-S do nothing; q quits at once.
     ASSERT_EQ(session.Run(stem, "key Q\nkey S\nkey V\nsnap same\nkey q\n"), 0) << session.Stderr();
     const IndexedImage img = session.Snapshot("same");
@@ -260,38 +253,36 @@ TEST_F(EditorSession, KeysMatchOnlyLowerCase)
     EXPECT_EQ(session.ReadFile(stem + ".ini"), FullScenario().ini);
 }
 
-TEST_F(EditorSession, SaveRegeneratesTheModelledSections)
-{
+TEST_F(EditorSession, SaveRegeneratesTheModelledSections) {
     Session s;
     ScenarioFiles files;
     files.Fill(255);
     const std::string ini = Line("[Basic]") + Line("Name=save test") + Line("") + Line("[Units]") +
                             Line("007=GoodGuy,MTNK,200,2080,64,Guard,None") +
-                            Line("003=BadGuy,JEEP,256,100,0,Hunt,None") + Line("") + Line("[Map]") + Line("Theater=TEMPERATE") + Line("X=1") +
-                            Line("Y=1") + Line("Width=62") + Line("Height=62") + Line("") +
-                            Line("[Smudge]") + Line("65=CR1,65,3") + Line("") + Line("[Base]") +
+                            Line("003=BadGuy,JEEP,256,100,0,Hunt,None") + Line("") + Line("[Map]") +
+                            Line("Theater=TEMPERATE") + Line("X=1") + Line("Y=1") +
+                            Line("Width=62") + Line("Height=62") + Line("") + Line("[Smudge]") +
+                            Line("65=CR1,65,3") + Line("") + Line("[Base]") +
                             Line("000=PROC,33554944") + Line("001=FACT,16777472") + Line("Count=2");
     files.ini = ini;
     s.Write("saved", files);
     ASSERT_EQ(s.Run("saved", "key s\nsnap saved\nkey q\n"), 0) << s.Stderr();
     const std::string expected =
         Line("[Basic]") + Line("Name=save test") + Line("") + Line("[Units]") +
-        Line("000=BadGuy,JEEP,256,100,0,Hunt,None") + Line("001=GoodGuy,MTNK,200,2080,64,Guard,None") +
-        Line("") + Line("[MAP]") + Line("Theater=TEMPERATE") + Line("X=1") + Line("Y=1") +
-        Line("Width=62") + Line("Height=62") + Line("") + Line("[Smudge]") + Line("065=CR1,065,0") +
-        Line("") + Line("[BASE]") + Line("001=FACT,16777472") + Line("000=PROC,33554944") +
-        Line("Count=2");
+        Line("000=BadGuy,JEEP,256,100,0,Hunt,None") +
+        Line("001=GoodGuy,MTNK,200,2080,64,Guard,None") + Line("") + Line("[MAP]") +
+        Line("Theater=TEMPERATE") + Line("X=1") + Line("Y=1") + Line("Width=62") +
+        Line("Height=62") + Line("") + Line("[Smudge]") + Line("065=CR1,065,0") + Line("") +
+        Line("[BASE]") + Line("001=FACT,16777472") + Line("000=PROC,33554944") + Line("Count=2");
     EXPECT_EQ(s.ReadFile("saved.ini"), expected);
     EXPECT_EQ(s.ReadFile("original.ini"), ini) << "the backup is the file as it was";
     const IndexedImage img = s.Snapshot("saved");
     int notice = 0;
-    for (int x = 0; x < 478; ++x)
-        notice += img.at(x, 535) != 0;
+    for (int x = 0; x < 478; ++x) notice += img.at(x, 535) != 0;
     EXPECT_EQ(notice, 0) << "a successful save shows nothing";
 }
 
-TEST_F(EditorSession, SaveOfAScenarioInWrittenFormIsTheSameFile)
-{
+TEST_F(EditorSession, SaveOfAScenarioInWrittenFormIsTheSameFile) {
     // A file the editor wrote reads back and writes again unchanged.
     ASSERT_EQ(session.Run(stem, "key s\nkey q\n"), 0) << session.Stderr();
     const std::string once = session.ReadFile(stem + ".ini");
@@ -300,20 +291,21 @@ TEST_F(EditorSession, SaveOfAScenarioInWrittenFormIsTheSameFile)
     EXPECT_EQ(session.ReadFile("original.ini"), once);
 }
 
-TEST(EditorStartup, PromptsForTheStemWithoutAnArgument)
-{
+TEST(EditorStartup, PromptsForTheStemWithoutAnArgument) {
     Session s;
     s.Write("a_long_prompted_stem", FullScenario());
     // The first word typed, however long; blank lines and later words do not count.
-    ASSERT_EQ(s.Run("", "key Enter\ntype   a_long_prompted_stem other words\nkey Enter\nsnap shown\nkey q\n"), 0)
+    ASSERT_EQ(
+        s.Run("",
+              "key Enter\ntype   a_long_prompted_stem other words\nkey Enter\nsnap shown\nkey q\n"),
+        0)
         << s.Stderr();
     EXPECT_NE(s.Stdout().find("Enter filename: "), std::string::npos);
     EXPECT_EQ(s.Snapshot("shown").at(Px(waterCell.column), Px(waterCell.row)), 158);
     EXPECT_EQ(s.ReadFile("original.ini"), FullScenario().ini);
 }
 
-TEST(EditorStartup, MapThatVanishesBeforeItIsReadEndsWithTwo)
-{
+TEST(EditorStartup, MapThatVanishesBeforeItIsReadEndsWithTwo) {
     // The backup cannot be made (a folder has its name), so start-up waits
     // for a key; meanwhile the map file goes away.
     Session s;
@@ -323,9 +315,10 @@ TEST(EditorStartup, MapThatVanishesBeforeItIsReadEndsWithTwo)
         "n=0; until grep -q 'no backup' stdout.txt 2>/dev/null || [ $n -ge 400 ]; do sleep 0.05; "
         "n=$((n+1)); done; rm -f scen1.bin; echo";
     EXPECT_EQ(s.RunFed("scen1", feeder), 2) << s.Stderr();
-    EXPECT_NE(s.Stdout().find("Couldn't create file 'original.ini'. There will be no backup of your ini "
-                              "file.\n"),
-              std::string::npos);
+    EXPECT_NE(
+        s.Stdout().find("Couldn't create file 'original.ini'. There will be no backup of your ini "
+                        "file.\n"),
+        std::string::npos);
     EXPECT_NE(s.Stdout().find("Couldn't open specified .bin file (scen1.bin)\n"), std::string::npos)
         << s.Stdout();
     EXPECT_EQ(s.ReadFile("scen1.ini"), FullScenario().ini);
@@ -338,8 +331,7 @@ struct TheatreCase {
 
 class EditorTheatre : public ::testing::TestWithParam<TheatreCase> {};
 
-TEST_P(EditorTheatre, PaintsTheTheatresColours)
-{
+TEST_P(EditorTheatre, PaintsTheTheatresColours) {
     const TheatreCase& t = GetParam();
     Session s;
     ScenarioFiles files;
@@ -379,15 +371,12 @@ struct StartupFailure {
 
 class EditorStartupFailure : public ::testing::TestWithParam<StartupFailure> {};
 
-TEST_P(EditorStartupFailure, EndsWithItsCode)
-{
+TEST_P(EditorStartupFailure, EndsWithItsCode) {
     const StartupFailure& f = GetParam();
     Session s;
     ScenarioFiles files = FullScenario();
-    if (*f.writeIni)
-        s.WriteFile(std::string(f.writeIni) + ".ini", files.ini);
-    if (f.writeBin)
-        s.WriteFile("scen1.bin", std::string(files.bin.begin(), files.bin.end()));
+    if (*f.writeIni) s.WriteFile(std::string(f.writeIni) + ".ini", files.ini);
+    if (f.writeBin) s.WriteFile("scen1.bin", std::string(files.bin.begin(), files.bin.end()));
     std::string program;
     if (f.copyProgram) {
         program = (s.dir() / "bin" / "talvenor").string();
@@ -405,23 +394,23 @@ TEST_P(EditorStartupFailure, EndsWithItsCode)
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, EditorStartupFailure,
-    ::testing::Values(
-        StartupFailure{"NoMap", "scen1", "scen1", false, "", false, false, 3,
-                       "Couldn't open specified .bin file (scen1.bin)\n"},
-        StartupFailure{"NoIni", "scen1", "", true, "", false, false, 3,
-                       "Couldn't open specified .ini file (scen1.ini)\n"},
-        StartupFailure{"ExtensionGiven", "scen1.ini", "scen1", true, "", false, false, 3,
-                       "Couldn't open specified .bin file (scen1.ini.bin)\n"},
-        StartupFailure{"NoMouse", "scen1", "scen1", true, "PC_MOUSE=off", false, false, 1, ""},
-        StartupFailure{"NoPalette", "scen1", "scen1", true, "", true, false, 1,
-                       "Could not load palette information\n"},
-        StartupFailure{"NoFont", "scen1", "scen1", true, "", true, true, 3,
-                       "Could not open font file (talvenor.fon)\n"},
-        // The palette and the font are loaded before the mouse is started.
-        StartupFailure{"NoPaletteNorMouse", "scen1", "scen1", true, "PC_MOUSE=off", true, false, 1,
-                       "Could not load palette information\n"},
-        StartupFailure{"NoFontNorMouse", "scen1", "scen1", true, "PC_MOUSE=off", true, true, 3,
-                       "Could not open font file (talvenor.fon)\n"}),
+    ::testing::Values(StartupFailure{"NoMap", "scen1", "scen1", false, "", false, false, 3,
+                                     "Couldn't open specified .bin file (scen1.bin)\n"},
+                      StartupFailure{"NoIni", "scen1", "", true, "", false, false, 3,
+                                     "Couldn't open specified .ini file (scen1.ini)\n"},
+                      StartupFailure{"ExtensionGiven", "scen1.ini", "scen1", true, "", false, false,
+                                     3, "Couldn't open specified .bin file (scen1.ini.bin)\n"},
+                      StartupFailure{"NoMouse", "scen1", "scen1", true, "PC_MOUSE=off", false,
+                                     false, 1, ""},
+                      StartupFailure{"NoPalette", "scen1", "scen1", true, "", true, false, 1,
+                                     "Could not load palette information\n"},
+                      StartupFailure{"NoFont", "scen1", "scen1", true, "", true, true, 3,
+                                     "Could not open font file (talvenor.fon)\n"},
+                      // The palette and the font are loaded before the mouse is started.
+                      StartupFailure{"NoPaletteNorMouse", "scen1", "scen1", true, "PC_MOUSE=off",
+                                     true, false, 1, "Could not load palette information\n"},
+                      StartupFailure{"NoFontNorMouse", "scen1", "scen1", true, "PC_MOUSE=off", true,
+                                     true, 3, "Could not open font file (talvenor.fon)\n"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -13,8 +13,7 @@ namespace {
 
 int Pixel(int x, int y) { return kit::screen()[size_t(y) * kit::screenWidth + size_t(x)]; }
 
-EventMsg MouseAt(int x, int y, int button = 1)
-{
+EventMsg MouseAt(int x, int y, int button = 1) {
     EventMsg e;
     e.type = mouseEventType;
     e.mx = x;
@@ -23,8 +22,7 @@ EventMsg MouseAt(int x, int y, int button = 1)
     return e;
 }
 
-EventMsg Key(unsigned int code)
-{
+EventMsg Key(unsigned int code) {
     EventMsg e;
     e.type = keyEventType;
     e.key = code;
@@ -33,13 +31,11 @@ EventMsg Key(unsigned int code)
 
 class Widgets : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         static char name[] = "editor_shell_tests";
         static char* argv[] = {name, nullptr};
         static bool started = false;
-        if (!started)
-            pc::startup(1, argv);
+        if (!started) pc::startup(1, argv);
         started = true;
         kit::enter800();
         static kit::Font font = [] {
@@ -47,8 +43,7 @@ protected:
             f.width = 8;
             f.height = 14;
             for (int c = 0; c < 256; ++c)
-                for (int r = 2; r < 12; ++r)
-                    f.data[16 * c + r] = c == ' ' ? 0 : uint8_t(c);
+                for (int r = 2; r < 12; ++r) f.data[16 * c + r] = c == ' ' ? 0 : uint8_t(c);
             return f;
         }();
         kit::setFont(&font);
@@ -56,8 +51,7 @@ protected:
     void SetUp() override { kit::fillPage(0); }
 };
 
-TEST_F(Widgets, WindowHasRaisedFrameFaceAndEngravedBorder)
-{
+TEST_F(Widgets, WindowHasRaisedFrameFaceAndEngravedBorder) {
     Windw w(100, 100, 60, 40, 1, 0);
     w.DrawWindow();
     struct Expect {
@@ -65,25 +59,31 @@ TEST_F(Widgets, WindowHasRaisedFrameFaceAndEngravedBorder)
         int x, y, colour;
     };
     const Expect expects[] = {
-        {"top edge", 130, 100, 15},         {"inner top edge", 130, 101, 15},
-        {"left edge", 100, 120, 15},        {"top right corner", 160, 100, 15},
-        {"bottom left corner", 100, 140, 15}, {"bottom edge", 130, 140, 4},
-        {"inner bottom edge", 130, 139, 4}, {"right edge", 160, 120, 4},
-        {"face", 105, 105, 14},             {"face corner", 158, 138, 14},
-        {"engraved top", 130, 110, 4},      {"engraved left", 110, 120, 4},
-        {"engraved right", 150, 120, 15},   {"engraved bottom", 130, 130, 15},
-        {"outside", 161, 120, 0},           {"below", 130, 141, 0},
+        {"top edge", 130, 100, 15},
+        {"inner top edge", 130, 101, 15},
+        {"left edge", 100, 120, 15},
+        {"top right corner", 160, 100, 15},
+        {"bottom left corner", 100, 140, 15},
+        {"bottom edge", 130, 140, 4},
+        {"inner bottom edge", 130, 139, 4},
+        {"right edge", 160, 120, 4},
+        {"face", 105, 105, 14},
+        {"face corner", 158, 138, 14},
+        {"engraved top", 130, 110, 4},
+        {"engraved left", 110, 120, 4},
+        {"engraved right", 150, 120, 15},
+        {"engraved bottom", 130, 130, 15},
+        {"outside", 161, 120, 0},
+        {"below", 130, 141, 0},
     };
-    for (const Expect& e : expects)
-        EXPECT_EQ(Pixel(e.x, e.y), e.colour) << e.what;
+    for (const Expect& e : expects) EXPECT_EQ(Pixel(e.x, e.y), e.colour) << e.what;
 }
 
-TEST_F(Widgets, BufferedWindowPutsBackWhatWasUnderIt)
-{
+TEST_F(Widgets, BufferedWindowPutsBackWhatWasUnderIt) {
     for (int y = 200; y <= 260; ++y)
-        for (int x = 200; x <= 280; ++x)
-            kit::drawPoint(kit::set, (x * 7 + y) & 0xFF, x, y);
-    std::vector<uint8_t> before(kit::screen(), kit::screen() + kit::screenWidth * kit::screenHeight);
+        for (int x = 200; x <= 280; ++x) kit::drawPoint(kit::set, (x * 7 + y) & 0xFF, x, y);
+    std::vector<uint8_t> before(kit::screen(),
+                                kit::screen() + kit::screenWidth * kit::screenHeight);
     {
         Windw w(210, 210, 50, 30, 0, 1);
         w.DrawWindow();
@@ -98,8 +98,7 @@ TEST_F(Widgets, BufferedWindowPutsBackWhatWasUnderIt)
     EXPECT_EQ(Pixel(230, 220), 9);
 }
 
-TEST_F(Widgets, ClickTestsAreStrictlyInside)
-{
+TEST_F(Widgets, ClickTestsAreStrictlyInside) {
     Tile t(100, 100, 50, 20, 3);
     struct Case {
         int x, y, button;
@@ -119,8 +118,7 @@ TEST_F(Widgets, ClickTestsAreStrictlyInside)
     EXPECT_EQ(t.Clicked(Key(0x1C0D)), 0);
 }
 
-TEST_F(Widgets, TileDrawsItsColourInsideTheEngravedFrame)
-{
+TEST_F(Widgets, TileDrawsItsColourInsideTheEngravedFrame) {
     Tile t(300, 300, 100, 60, 42);
     t.DrawTile();
     EXPECT_EQ(Pixel(350, 301), 15);
@@ -134,16 +132,15 @@ TEST_F(Widgets, TileDrawsItsColourInsideTheEngravedFrame)
     EXPECT_EQ(Pixel(300, 300), 0) << "the tile has no outer frame line";
 }
 
-TEST_F(Widgets, ButtonLabelsBindTheirShortcutsWhenDrawn)
-{
+TEST_F(Widgets, ButtonLabelsBindTheirShortcutsWhenDrawn) {
     struct Case {
         const char* label;
         unsigned int key;
         bool isLong;
     };
     const Case answering[] = {
-        {"OK", 0x1C0D, false},     {"Yes", 0x1C0D, false},   {"No", 0x011B, false},
-        {"CANCEL", 0x011B, false}, {"CLOSE", 0x011B, true},  {"^Delete", 0x2064, false},
+        {"OK", 0x1C0D, false},     {"Yes", 0x1C0D, false},  {"No", 0x011B, false},
+        {"CANCEL", 0x011B, false}, {"CLOSE", 0x011B, true}, {"^Delete", 0x2064, false},
         {"^Save", 0x1F73, true},   {"OK", 0x1C0D, true},
     };
     for (const Case& c : answering) {
@@ -169,8 +166,7 @@ TEST_F(Widgets, ButtonLabelsBindTheirShortcutsWhenDrawn)
     EXPECT_EQ(plain.Clicked(MouseAt(120, 110, 2)), 0);
 }
 
-TEST_F(Widgets, CaretIsNotShown)
-{
+TEST_F(Widgets, CaretIsNotShown) {
     Button marked(100, 100, "^Delete");
     Button bare(300, 100, "Delete");
     marked.DrawWindow();
@@ -182,17 +178,14 @@ TEST_F(Widgets, CaretIsNotShown)
     EXPECT_EQ(Pixel(100 + 27 - 24 - 1, 110), 14);
 }
 
-TEST_F(Widgets, HotWordEraseAndClickFollowTheLastText)
-{
+TEST_F(Widgets, HotWordEraseAndClickFollowTheLastText) {
     HotWord word(200, 200, 0, 15, "");
     word.DrawWord("Infantry");
     int lit = 0;
-    for (int x = 232; x < 264; ++x)
-        lit += Pixel(x, 206) != 0;
+    for (int x = 232; x < 264; ++x) lit += Pixel(x, 206) != 0;
     EXPECT_GT(lit, 0);
     word.DrawWord("Unit");
-    for (int x = 232; x <= 264; ++x)
-        ASSERT_EQ(Pixel(x, 206), 0) << "old text erased at " << x;
+    for (int x = 232; x <= 264; ++x) ASSERT_EQ(Pixel(x, 206), 0) << "old text erased at " << x;
     EXPECT_EQ(word.LClicked(MouseAt(231, 207)), 1);
     EXPECT_EQ(word.LClicked(MouseAt(232, 207)), 0);
     EXPECT_EQ(word.LClicked(MouseAt(240, 207)), 0);
@@ -202,8 +195,7 @@ TEST_F(Widgets, HotWordEraseAndClickFollowTheLastText)
     EXPECT_EQ(word.LClicked(MouseAt(210, 214)), 0);
 }
 
-TEST_F(Widgets, TextFieldsKeepWhatFits)
-{
+TEST_F(Widgets, TextFieldsKeepWhatFits) {
     const std::string longText(60, 'x');
     HotWord word(0, 0, 0, 15, longText.c_str());
     EXPECT_EQ(std::string(word.text), std::string(27, 'x'));
@@ -211,8 +203,7 @@ TEST_F(Widgets, TextFieldsKeepWhatFits)
     EXPECT_EQ(std::string(b.label), "TOOLONG");
 }
 
-TEST_F(Widgets, ListItemAnswersInItsFixedBox)
-{
+TEST_F(Widgets, ListItemAnswersInItsFixedBox) {
     ListItem item(100, 300, 14, 15, "E1", 7);
     int var = -1;
     EXPECT_EQ(item.Clicked(MouseAt(110, 310), var), 1);
@@ -225,8 +216,7 @@ TEST_F(Widgets, ListItemAnswersInItsFixedBox)
     EXPECT_EQ(item.text_w, 16);
 }
 
-TEST_F(Widgets, SpinButtonsNeverReachTheirLimit)
-{
+TEST_F(Widgets, SpinButtonsNeverReachTheirLimit) {
     struct Case {
         bool add;
         long num, value, step;
@@ -234,8 +224,12 @@ TEST_F(Widgets, SpinButtonsNeverReachTheirLimit)
         long after;
     };
     const Case cases[] = {
-        {false, 5, 5, 1, 0, 5}, {false, 6, 5, 1, 0, 6}, {false, 7, 5, 1, 1, 6},
-        {true, 9, 10, 1, 0, 9}, {true, 8, 10, 1, 1, 9}, {true, 0, 100, 10, 1, 10},
+        {false, 5, 5, 1, 0, 5},
+        {false, 6, 5, 1, 0, 6},
+        {false, 7, 5, 1, 1, 6},
+        {true, 9, 10, 1, 0, 9},
+        {true, 8, 10, 1, 1, 9},
+        {true, 0, 100, 10, 1, 10},
         {false, -2147483647L - 1, 0, 1, 0, -2147483647L - 1},
     };
     for (const Case& c : cases) {
@@ -257,8 +251,7 @@ TEST_F(Widgets, SpinButtonsNeverReachTheirLimit)
     EXPECT_EQ(num, 7);
 }
 
-TEST_F(Widgets, SpinPressSinksTheFrameAndShiftsTheFace)
-{
+TEST_F(Widgets, SpinPressSinksTheFrameAndShiftsTheFace) {
     AddButton add(300, 300, 14, 0, 320, 300);
     MinusButton minus(350, 300, 14, 0, 370, 300);
     long num = 0;
@@ -278,8 +271,7 @@ TEST_F(Widgets, SpinPressSinksTheFrameAndShiftsTheFace)
     }
 }
 
-TEST_F(Widgets, RadioAndBinaryWordsFollowTheirVariable)
-{
+TEST_F(Widgets, RadioAndBinaryWordsFollowTheirVariable) {
     RadioButton radio(500, 500, 14, 140, 3);
     int var = 1;
     radio.DrawRadio(var);

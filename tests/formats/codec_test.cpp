@@ -43,24 +43,42 @@ TEST_P(DecodeBackCopyTest, ProducesBytesAndResult) {
         Bytes out(c.size + 8, sentinel);
         EXPECT_EQ(DecodeBackCopy(c.stream, out, c.size), c.ok);
         ASSERT_LE(c.expected.size(), c.size);
-        EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<long>(c.expected.size())), c.expected);
-        for (size_t i = c.size; i < out.size(); ++i) ASSERT_EQ(out[i], sentinel) << "wrote past size at " << i;
+        EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<long>(c.expected.size())),
+                  c.expected);
+        for (size_t i = c.size; i < out.size(); ++i)
+            ASSERT_EQ(out[i], sentinel) << "wrote past size at " << i;
     });
 }
 
 const DecodeCase decodeCases[] = {
     {"EndAloneSizeZero", {0x80}, 0, true, {}},
     {"EndAloneSizeFive", {0x80}, 5, false, {}},
-    {"WorkedExample", {0x82, 0x61, 0x62, 0xFE, 0x03, 0x00, 0x63, 0x81, 0x64, 0x81, 0x65, 0x80}, 7, true,
+    {"WorkedExample",
+     {0x82, 0x61, 0x62, 0xFE, 0x03, 0x00, 0x63, 0x81, 0x64, 0x81, 0x65, 0x80},
+     7,
+     true,
      {0x61, 0x62, 0x63, 0x63, 0x63, 0x64, 0x65}},
     {"RelativeDistanceOneRepeats", {0x81, 0x41, 0x70, 0x01, 0x80}, 11, true, Bytes(11, 0x41)},
-    {"RelativeCopyPattern", {0x83, 0x41, 0x42, 0x43, 0x10, 0x03, 0x80}, 7, true,
+    {"RelativeCopyPattern",
+     {0x83, 0x41, 0x42, 0x43, 0x10, 0x03, 0x80},
+     7,
+     true,
      {0x41, 0x42, 0x43, 0x41, 0x42, 0x43, 0x41}},
-    {"AbsoluteCopyOverlapRepeats", {0x82, 0x41, 0x42, 0xC0, 0x00, 0x00, 0x80}, 5, true,
+    {"AbsoluteCopyOverlapRepeats",
+     {0x82, 0x41, 0x42, 0xC0, 0x00, 0x00, 0x80},
+     5,
+     true,
      {0x41, 0x42, 0x41, 0x42, 0x41}},
-    {"LongAbsoluteCopy", {0x82, 0x41, 0x42, 0xFF, 0x04, 0x00, 0x00, 0x00, 0x80}, 6, true,
+    {"LongAbsoluteCopy",
+     {0x82, 0x41, 0x42, 0xFF, 0x04, 0x00, 0x00, 0x00, 0x80},
+     6,
+     true,
      {0x41, 0x42, 0x41, 0x42, 0x41, 0x42}},
-    {"LongCopyOfZeroCopiesNothing", {0x81, 0x41, 0xFF, 0x00, 0x00, 0x09, 0x00, 0x80}, 1, true, {0x41}},
+    {"LongCopyOfZeroCopiesNothing",
+     {0x81, 0x41, 0xFF, 0x00, 0x00, 0x09, 0x00, 0x80},
+     1,
+     true,
+     {0x41}},
     {"FillOfZeroIs65536AndFails", {0xFE, 0x00, 0x00, 0x07, 0x80}, 100, false, Bytes(100, 0x07)},
     {"FullButNextCommandWrites", {0x81, 0x41, 0x81, 0x42, 0x80}, 1, false, {0x41}},
     {"FullAndSourceEnds", {0x81, 0x41}, 1, false, {0x41}},
@@ -71,7 +89,11 @@ const DecodeCase decodeCases[] = {
     {"RelativeDistanceBeyondStart", {0x81, 0x41, 0x00, 0x05, 0x80}, 4, false, {0x41}},
     {"RelativeDistanceZero", {0x81, 0x41, 0x00, 0x00, 0x80}, 4, false, {0x41}},
     {"AbsoluteAtOutputPosition", {0x81, 0x41, 0xC0, 0x01, 0x00, 0x80}, 4, false, {0x41}},
-    {"LongAbsoluteBeyondOutput", {0x81, 0x41, 0xFF, 0x02, 0x00, 0x40, 0x00, 0x80}, 4, false, {0x41}},
+    {"LongAbsoluteBeyondOutput",
+     {0x81, 0x41, 0xFF, 0x02, 0x00, 0x40, 0x00, 0x80},
+     4,
+     false,
+     {0x41}},
     {"EmptyStream", {}, 0, false, {}},
     {"TruncatedRelative", {0x81, 0x41, 0x00}, 4, false, {0x41}},
     {"TruncatedLiteral", {0x83, 0x41}, 3, false, {0x41}},
@@ -80,7 +102,8 @@ const DecodeCase decodeCases[] = {
     {"TruncatedLongCopy", {0x81, 0x41, 0xFF, 0x01, 0x00, 0x00}, 2, false, {0x41}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Streams, DecodeBackCopyTest, testing::ValuesIn(decodeCases), CaseName<DecodeCase>);
+INSTANTIATE_TEST_SUITE_P(Streams, DecodeBackCopyTest, testing::ValuesIn(decodeCases),
+                         CaseName<DecodeCase>);
 
 TEST(DecodeBackCopy, RelativeDistanceReachesBack4095) {
     // 11 22 33, 4093 zeros, then three bytes copied from 4095 back.
@@ -120,11 +143,23 @@ const DeltaCase deltaCases[] = {
     {"EndOnEmptyFrame", {0x80, 0x00, 0x00}, {}, true, {}},
     {"EndOnNonEmptyFrame", {0x80, 0x00, 0x00}, {1, 2, 3}, false, {1, 2, 3}},
     {"XorFillShort", {0x00, 0x03, 0xFF, 0x80, 0x00, 0x00}, {1, 2, 3}, true, {0xFE, 0xFD, 0xFC}},
-    {"XorFillOfZeroChangesNothing", {0x00, 0x00, 0x55, 0x83, 0x80, 0x00, 0x00}, {1, 2, 3}, true, {1, 2, 3}},
+    {"XorFillOfZeroChangesNothing",
+     {0x00, 0x00, 0x55, 0x83, 0x80, 0x00, 0x00},
+     {1, 2, 3},
+     true,
+     {1, 2, 3}},
     {"XorBytesShort", {0x02, 0x10, 0x20, 0x81, 0x80, 0x00, 0x00}, {1, 2, 3}, true, {0x11, 0x22, 3}},
     {"SkipWord", {0x80, 0x02, 0x00, 0x01, 0x0F, 0x80, 0x00, 0x00}, {1, 2, 3}, true, {1, 2, 0x0C}},
-    {"XorBytesWord", {0x80, 0x02, 0x80, 0x10, 0x20, 0x81, 0x80, 0x00, 0x00}, {1, 2, 3}, true, {0x11, 0x22, 3}},
-    {"XorFillWord", {0x80, 0x03, 0xC0, 0x0F, 0x80, 0x00, 0x00}, {1, 2, 3}, true, {0x0E, 0x0D, 0x0C}},
+    {"XorBytesWord",
+     {0x80, 0x02, 0x80, 0x10, 0x20, 0x81, 0x80, 0x00, 0x00},
+     {1, 2, 3},
+     true,
+     {0x11, 0x22, 3}},
+    {"XorFillWord",
+     {0x80, 0x03, 0xC0, 0x0F, 0x80, 0x00, 0x00},
+     {1, 2, 3},
+     true,
+     {0x0E, 0x0D, 0x0C}},
     {"SkipPastEndFails", {0x84, 0x80, 0x00, 0x00}, {1, 2, 3}, false, {1, 2, 3}},
     {"SkipWordPastEndFails", {0x80, 0x04, 0x00, 0x80, 0x00, 0x00}, {1, 2, 3}, false, {1, 2, 3}},
     {"XorPastEndStopsAtEnd", {0x04, 1, 1, 1, 1, 0x80, 0x00, 0x00}, {1, 2, 3}, false, {0, 3, 2}},
@@ -137,11 +172,13 @@ const DeltaCase deltaCases[] = {
     {"TruncatedWordFill", {0x80, 0x03, 0xC0}, {1, 2, 3}, false, {1, 2, 3}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Streams, ApplyXorDeltaTest, testing::ValuesIn(deltaCases), CaseName<DeltaCase>);
+INSTANTIATE_TEST_SUITE_P(Streams, ApplyXorDeltaTest, testing::ValuesIn(deltaCases),
+                         CaseName<DeltaCase>);
 
 TEST(ApplyXorDelta, Bit14BelongsToSkipCount) {
     Bytes target(0x4001, 0);
-    EXPECT_TRUE(ApplyXorDelta(Bytes{0x80, 0x00, 0x40, 0x01, 0x07, 0x80, 0x00, 0x00}, target, target.size()));
+    EXPECT_TRUE(ApplyXorDelta(Bytes{0x80, 0x00, 0x40, 0x01, 0x07, 0x80, 0x00, 0x00}, target,
+                              target.size()));
     EXPECT_EQ(target[0x4000], 7);
     EXPECT_EQ(target[0x3FFF], 0);
 }
@@ -159,13 +196,15 @@ Bytes PackByRules(const Bytes& s) {
         } else if (s[b] == s[b + 1]) {
             size_t r = 0;  // runs past 65,535 bytes go out as several fills
             while (b + r < n && s[b + r] == s[b] && r < 0xFFFF) ++r;
-            out.insert(out.end(), {0xFE, static_cast<uint8_t>(r), static_cast<uint8_t>(r >> 8), s[b]});
+            out.insert(out.end(),
+                       {0xFE, static_cast<uint8_t>(r), static_cast<uint8_t>(r >> 8), s[b]});
             b += r;
         } else {
             size_t i = 1;
             while (!(s[b + i] == s[b + i + 1] || i == 63 || b + i == n - 1)) ++i;
             out.push_back(static_cast<uint8_t>(0x80 + i));
-            out.insert(out.end(), s.begin() + static_cast<long>(b), s.begin() + static_cast<long>(b + i));
+            out.insert(out.end(), s.begin() + static_cast<long>(b),
+                       s.begin() + static_cast<long>(b + i));
             b += i;
         }
     }
@@ -201,21 +240,26 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
 const EncodeCase encodeCases[] = {
     {"Empty", {}, {0x80}},
     {"OneByte", {0x41}, {0x81, 0x41, 0x80}},
-    {"WorkedExample", {0x61, 0x62, 0x63, 0x63, 0x63, 0x64, 0x65},
+    {"WorkedExample",
+     {0x61, 0x62, 0x63, 0x63, 0x63, 0x64, 0x65},
      {0x82, 0x61, 0x62, 0xFE, 0x03, 0x00, 0x63, 0x81, 0x64, 0x81, 0x65, 0x80}},
     {"TwoDifferent", {0x41, 0x42}, {0x81, 0x41, 0x81, 0x42, 0x80}},
     {"RunOfTwoIsAFill", {0x41, 0x41}, {0xFE, 0x02, 0x00, 0x41, 0x80}},
     {"RunTakesLastByte", {0x41, 0x42, 0x42}, {0x81, 0x41, 0xFE, 0x02, 0x00, 0x42, 0x80}},
-    {"LiteralStopsBeforePair", {0x41, 0x42, 0x43, 0x43, 0x44}, {0x82, 0x41, 0x42, 0xFE, 0x02, 0x00, 0x43, 0x81, 0x44, 0x80}},
+    {"LiteralStopsBeforePair",
+     {0x41, 0x42, 0x43, 0x43, 0x44},
+     {0x82, 0x41, 0x42, 0xFE, 0x02, 0x00, 0x43, 0x81, 0x44, 0x80}},
     {"SixtyFourDifferent", Sequence(64), Concat({{0xBF}, Sequence(63), {0x81, 63, 0x80}})},
-    {"SixtyFiveDifferent", Sequence(65), Concat({{0xBF}, Sequence(63), {0x81, 63, 0x81, 64, 0x80}})},
+    {"SixtyFiveDifferent", Sequence(65),
+     Concat({{0xBF}, Sequence(63), {0x81, 63, 0x81, 64, 0x80}})},
     {"PairAfterSixtyThree", Concat({Sequence(63), {0x50, 0x50}}),
      Concat({{0xBF}, Sequence(63), {0xFE, 0x02, 0x00, 0x50, 0x80}})},
     {"AllBlackPicture", Bytes(64000, 0), {0xFE, 0x00, 0xFA, 0x00, 0x80}},
     {"LongestRun", Bytes(65535, 9), {0xFE, 0xFF, 0xFF, 0x09, 0x80}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Inputs, EncodeBackCopyTest, testing::ValuesIn(encodeCases), CaseName<EncodeCase>);
+INSTANTIATE_TEST_SUITE_P(Inputs, EncodeBackCopyTest, testing::ValuesIn(encodeCases),
+                         CaseName<EncodeCase>);
 
 // Inputs with every mix of runs, pairs and literals the fast paths meet.
 std::vector<Bytes> MixedInputs() {
@@ -278,11 +322,13 @@ TEST(EncodeBackCopy, LongRunsAndLargeInputsMatchPackingRules) {
     while (mixed.size() < 150000) {
         const size_t len = 1 + rng() % (rng() % 4 ? 70 : 5000);
         const auto v = static_cast<uint8_t>(rng() % 3);
-        for (size_t k = 0; k < len; ++k) mixed.push_back(rng() % 2 ? v : static_cast<uint8_t>(rng() % 4));
+        for (size_t k = 0; k < len; ++k)
+            mixed.push_back(rng() % 2 ? v : static_cast<uint8_t>(rng() % 4));
     }
     inputs.push_back(mixed);
     ForEachCodecForm([&] {
-        for (const Bytes& input : inputs) ASSERT_EQ(EncodeBackCopy(input), PackByRules(input)) << "size " << input.size();
+        for (const Bytes& input : inputs)
+            ASSERT_EQ(EncodeBackCopy(input), PackByRules(input)) << "size " << input.size();
     });
 }
 
@@ -393,40 +439,40 @@ Bytes RandomStream(std::mt19937& rng, size_t& op) {
     const int commands = 1 + static_cast<int>(rng() % 40);
     for (int k = 0; k < commands; ++k) {
         switch (rng() % 5) {
-            case 0: {
-                const size_t n = 1 + rng() % 63;
-                s.push_back(static_cast<uint8_t>(0x80 + n));
-                for (size_t i = 0; i < n; ++i) s.push_back(static_cast<uint8_t>(rng()));
-                op += n;
-                break;
-            }
-            case 1: {
-                const size_t n = 1 + rng() % 90;
-                s.insert(s.end(), {0xFE, static_cast<uint8_t>(n), 0, static_cast<uint8_t>(rng())});
-                op += n;
-                break;
-            }
-            case 2: {
-                const size_t d = 1 + rng() % (op + 2);
-                s.push_back(static_cast<uint8_t>((rng() % 8) << 4 | (d >> 8)));
-                s.push_back(static_cast<uint8_t>(d));
-                op += 6;
-                break;
-            }
-            case 3: {
-                const size_t p = rng() % (op + 2);
-                s.insert(s.end(), {static_cast<uint8_t>(0xC0 + rng() % 62), static_cast<uint8_t>(p),
-                                   static_cast<uint8_t>(p >> 8)});
-                op += 30;
-                break;
-            }
-            default: {
-                const size_t n = rng() % 150, p = rng() % (op + 2);
-                s.insert(s.end(), {0xFF, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
-                                   static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 8)});
-                op += n;
-                break;
-            }
+        case 0: {
+            const size_t n = 1 + rng() % 63;
+            s.push_back(static_cast<uint8_t>(0x80 + n));
+            for (size_t i = 0; i < n; ++i) s.push_back(static_cast<uint8_t>(rng()));
+            op += n;
+            break;
+        }
+        case 1: {
+            const size_t n = 1 + rng() % 90;
+            s.insert(s.end(), {0xFE, static_cast<uint8_t>(n), 0, static_cast<uint8_t>(rng())});
+            op += n;
+            break;
+        }
+        case 2: {
+            const size_t d = 1 + rng() % (op + 2);
+            s.push_back(static_cast<uint8_t>((rng() % 8) << 4 | (d >> 8)));
+            s.push_back(static_cast<uint8_t>(d));
+            op += 6;
+            break;
+        }
+        case 3: {
+            const size_t p = rng() % (op + 2);
+            s.insert(s.end(), {static_cast<uint8_t>(0xC0 + rng() % 62), static_cast<uint8_t>(p),
+                               static_cast<uint8_t>(p >> 8)});
+            op += 30;
+            break;
+        }
+        default: {
+            const size_t n = rng() % 150, p = rng() % (op + 2);
+            s.insert(s.end(), {0xFF, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
+                               static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 8)});
+            op += n;
+            break;
+        }
         }
     }
     if (rng() % 4 != 0) s.push_back(0x80);

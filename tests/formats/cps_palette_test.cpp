@@ -26,10 +26,16 @@ Bytes Picture() {
 
 Bytes CpsBytes(uint16_t method, uint32_t unpacked, uint16_t paletteSize, const Bytes& middle,
                const Bytes& packed) {
-    Bytes f{0, 0, static_cast<uint8_t>(method), static_cast<uint8_t>(method >> 8),
-            static_cast<uint8_t>(unpacked), static_cast<uint8_t>(unpacked >> 8),
-            static_cast<uint8_t>(unpacked >> 16), static_cast<uint8_t>(unpacked >> 24),
-            static_cast<uint8_t>(paletteSize), static_cast<uint8_t>(paletteSize >> 8)};
+    Bytes f{0,
+            0,
+            static_cast<uint8_t>(method),
+            static_cast<uint8_t>(method >> 8),
+            static_cast<uint8_t>(unpacked),
+            static_cast<uint8_t>(unpacked >> 8),
+            static_cast<uint8_t>(unpacked >> 16),
+            static_cast<uint8_t>(unpacked >> 24),
+            static_cast<uint8_t>(paletteSize),
+            static_cast<uint8_t>(paletteSize >> 8)};
     f.insert(f.end(), middle.begin(), middle.end());
     f.insert(f.end(), packed.begin(), packed.end());
     return f;
@@ -42,7 +48,8 @@ TEST(Cps, AllBlackPictureWritesFiveBytePicture) {
     ASSERT_EQ(WriteCps(Bytes(cpsPixels, 0), Ramp(), file), CpsError::none);
     ASSERT_EQ(file.size(), 783u);
     EXPECT_EQ(file[0] | file[1] << 8, 781);
-    EXPECT_EQ(Bytes(file.begin() + 2, file.begin() + 10), (Bytes{4, 0, 0x00, 0xFA, 0, 0, 0x00, 0x03}));
+    EXPECT_EQ(Bytes(file.begin() + 2, file.begin() + 10),
+              (Bytes{4, 0, 0x00, 0xFA, 0, 0, 0x00, 0x03}));
     EXPECT_EQ(Bytes(file.end() - 5, file.end()), blackPacked);
 }
 
@@ -77,19 +84,23 @@ TEST_P(CpsReadTest, Reads) {
 const Bytes pal(paletteBytes, 9);
 
 const CpsReadCase cpsReadCases[] = {
-    {"PaletteIgnoredWhenHighSizeWordSet", CpsBytes(4, 0x1FA00, 768, {}, blackPacked), CpsError::none, false},
+    {"PaletteIgnoredWhenHighSizeWordSet", CpsBytes(4, 0x1FA00, 768, {}, blackPacked),
+     CpsError::none, false},
     {"NoPaletteWhenSizeWordZero", CpsBytes(4, 64000, 0, {}, blackPacked), CpsError::none, false},
     {"AnyMethodUnpacks", CpsBytes(0, 64000, 768, pal, blackPacked), CpsError::none, true},
     {"OtherMethodUnpacks", CpsBytes(77, 64000, 768, pal, blackPacked), CpsError::none, true},
     {"WrongUnpackedSize", CpsBytes(4, 64001, 768, pal, blackPacked), CpsError::wrongSize, false},
-    {"TooFewPackedBytes", CpsBytes(4, 64000, 0, {}, {0xFE, 0x00, 0xF0, 0x00, 0x80}), CpsError::unpackFailed, false},
+    {"TooFewPackedBytes", CpsBytes(4, 64000, 0, {}, {0xFE, 0x00, 0xF0, 0x00, 0x80}),
+     CpsError::unpackFailed, false},
     {"NoPackedData", CpsBytes(4, 64000, 0, {}, {}), CpsError::unpackFailed, false},
     {"ShortHeader", Bytes{1, 2, 3}, CpsError::truncated, false},
     {"ShortPalette", CpsBytes(4, 64000, 768, Bytes(100, 1), {}), CpsError::truncated, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, CpsReadTest, testing::ValuesIn(cpsReadCases),
-                         [](const testing::TestParamInfo<CpsReadCase>& p) { return std::string(p.param.name); });
+                         [](const testing::TestParamInfo<CpsReadCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 TEST(Cps, PictureThatPacksTooLargeIsRefused) {
     Bytes pixels(cpsPixels);

@@ -18,7 +18,8 @@ using Bytes = std::vector<uint8_t>;
 class FileTest : public testing::Test {
 protected:
     void SetUp() override {
-        temp_.emplace(std::string("formats_file_") + testing::UnitTest::GetInstance()->current_test_info()->name());
+        temp_.emplace(std::string("formats_file_") +
+                      testing::UnitTest::GetInstance()->current_test_info()->name());
         dir_ = temp_->path();
     }
     void TearDown() override { temp_.reset(); }

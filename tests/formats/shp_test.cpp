@@ -17,7 +17,8 @@ constexpr uint16_t H = 4;
 
 Bytes Frame(int seed) {
     Bytes f(W * H);
-    for (size_t i = 0; i < f.size(); ++i) f[i] = static_cast<uint8_t>(i < 8 ? seed : (i * seed) % 7);
+    for (size_t i = 0; i < f.size(); ++i)
+        f[i] = static_cast<uint8_t>(i < 8 ? seed : (i * seed) % 7);
     return f;
 }
 
@@ -138,7 +139,8 @@ TEST(Shp, FailingFrames) {
          },
          1},
         {"SelfReference",
-         [](Bytes& f) { SetEntry(f, 1, 0x40, f[shpHeaderBytes + 8] | f[shpHeaderBytes + 9] << 8); }, 1},
+         [](Bytes& f) { SetEntry(f, 1, 0x40, f[shpHeaderBytes + 8] | f[shpHeaderBytes + 9] << 8); },
+         1},
         {"DeltaEndsBeforeFrameEnd",
          [](Bytes& f) {
              // Frame 1's delta becomes "skip 1, end".
@@ -160,7 +162,8 @@ TEST(Shp, FailingFrames) {
         // The walking decoder agrees on the next frame, too.
         for (size_t i = 0; i < 3; ++i) {
             Bytes a(W * H, 0), b(W * H, 0);
-            EXPECT_EQ(decoder.DecodeFrame(i, a), DecodeShpFrame(p.file, p.table, 3, i, b, W * H)) << c.name;
+            EXPECT_EQ(decoder.DecodeFrame(i, a), DecodeShpFrame(p.file, p.table, 3, i, b, W * H))
+                << c.name;
         }
     }
 }

@@ -11,7 +11,8 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes Images(size_t count) {
     Bytes images(count * tmpTileBytes);
-    for (size_t i = 0; i < images.size(); ++i) images[i] = static_cast<uint8_t>(i / tmpTileBytes + 1);
+    for (size_t i = 0; i < images.size(); ++i)
+        images[i] = static_cast<uint8_t>(i / tmpTileBytes + 1);
     return images;
 }
 
@@ -51,14 +52,29 @@ struct TmpCase {
 };
 
 const TmpCase tmpCases[] = {
-    {"MarkersSwapped", [](Bytes& f) { Set16(f, 20, 0x0D1A); Set16(f, 22, 0xFFFF); }, TmpError::notTemplate},
-    {"FileSizeFieldAbove64000", [](Bytes& f) { Set16(f, 8, 64001 & 0xFFFF); f[10] = 0; }, TmpError::tooLarge},
+    {"MarkersSwapped",
+     [](Bytes& f) {
+         Set16(f, 20, 0x0D1A);
+         Set16(f, 22, 0xFFFF);
+     },
+     TmpError::notTemplate},
+    {"FileSizeFieldAbove64000",
+     [](Bytes& f) {
+         Set16(f, 8, 64001 & 0xFFFF);
+         f[10] = 0;
+     },
+     TmpError::tooLarge},
     {"FileSizeFieldExactly64000", [](Bytes& f) { Set16(f, 8, 64000); }, TmpError::none},
     {"TileWidthNot24", [](Bytes& f) { Set16(f, 0, 16); }, TmpError::wrongTileSize},
     {"TileHeightNot24", [](Bytes& f) { Set16(f, 2, 25); }, TmpError::wrongTileSize},
     {"IndexTableBeyondFile", [](Bytes& f) { Set16(f, 28, 0xF000); }, TmpError::truncated},
     {"CellNamesImageBeyondFile", [](Bytes& f) { f.back() = 7; }, TmpError::imageBeyondFile},
-    {"ImagesOffsetBeyondFile", [](Bytes& f) { Set16(f, 12, 0xFF00); f[14] = 0x7F; }, TmpError::imageBeyondFile},
+    {"ImagesOffsetBeyondFile",
+     [](Bytes& f) {
+         Set16(f, 12, 0xFF00);
+         f[14] = 0x7F;
+     },
+     TmpError::imageBeyondFile},
     {"ShortHeader", [](Bytes& f) { f.resize(31); }, TmpError::truncated},
 };
 
@@ -72,7 +88,9 @@ TEST_P(TmpReadTest, Refuses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, TmpReadTest, testing::ValuesIn(tmpCases),
-                         [](const testing::TestParamInfo<TmpCase>& p) { return std::string(p.param.name); });
+                         [](const testing::TestParamInfo<TmpCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 TEST(Tmp, TileCacheReadTestsOnlyMarkersAndTableBounds) {
     Bytes file = WriteTmp(Bytes{0, 255, 1, 9}, Images(2));

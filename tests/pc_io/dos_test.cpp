@@ -56,9 +56,9 @@ TEST(DosErrors, HostErrorsMapToDosCodes) {
         int err;
         int code;
     } cases[] = {
-        {ENOENT, 2},  {ENOTDIR, 3}, {EMFILE, 4},   {ENFILE, 4},   {EACCES, 5},  {EPERM, 5},
-        {EISDIR, 5},  {EBADF, 6},   {ENOMEM, 8},   {EXDEV, 17},   {ENOSPC, 101}, {EDQUOT, 101},
-        {EFBIG, 101}, {EROFS, 150}, {EIO, 162},    {99999, 162},
+        {ENOENT, 2},  {ENOTDIR, 3}, {EMFILE, 4}, {ENFILE, 4},  {EACCES, 5},   {EPERM, 5},
+        {EISDIR, 5},  {EBADF, 6},   {ENOMEM, 8}, {EXDEV, 17},  {ENOSPC, 101}, {EDQUOT, 101},
+        {EFBIG, 101}, {EROFS, 150}, {EIO, 162},  {99999, 162},
     };
     for (const auto& c : cases) EXPECT_EQ(dos::codeForErrno(c.err), c.code) << "errno " << c.err;
 }
@@ -135,7 +135,8 @@ TEST_F(Dos, ReadWriteSeekAndSize) {
 
 TEST_F(Dos, NamesAreFoundWhateverTheirCase) {
     std::string real = tmp.write("Data/Sub/FILE.Mix", "payload");
-    for (std::string name : {"data/sub/file.mix", "DATA/SUB/FILE.MIX", "Data\\Sub\\file.MIX", "data\\SUB/File.mix"}) {
+    for (std::string name :
+         {"data/sub/file.mix", "DATA/SUB/FILE.MIX", "Data\\Sub\\file.MIX", "data\\SUB/File.mix"}) {
         std::string full = tmp / name;
         EXPECT_EQ(readAll(full), "payload") << name;
         EXPECT_EQ(dos::hostPath(full), real) << name;
@@ -143,7 +144,8 @@ TEST_F(Dos, NamesAreFoundWhateverTheirCase) {
     }
     EXPECT_TRUE(dos::isDirectory(tmp / "DATA\\sub"));
     // Components after a missing one keep their spelling.
-    EXPECT_EQ(dos::hostPath(tmp / "data/none/FILE.MIX"), (tmp.path() / "Data/none/FILE.MIX").string());
+    EXPECT_EQ(dos::hostPath(tmp / "data/none/FILE.MIX"),
+              (tmp.path() / "Data/none/FILE.MIX").string());
 
     // Creating by another spelling rewrites the file that is there.
     ASSERT_EQ(writeFile(tmp / "DATA/SUB/file.mix", "new"), dos::ok);
@@ -166,8 +168,8 @@ TEST_F(Dos, ReadOnlyAttributeIsWritePermission) {
     EXPECT_EQ(a, dos::attrArchive);
 
     ASSERT_EQ(dos::setAttributes(name, dos::attrReadOnly), dos::ok);
-    EXPECT_EQ(fs::status(name).permissions() & fs::perms::all & (fs::perms::owner_write | fs::perms::group_write |
-                                                                     fs::perms::others_write),
+    EXPECT_EQ(fs::status(name).permissions() & fs::perms::all &
+                  (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write),
               fs::perms::none);
     ASSERT_EQ(dos::getAttributes(tmp / "FILE.DAT", a), dos::ok);
     EXPECT_EQ(a, dos::attrArchive | dos::attrReadOnly);
@@ -253,7 +255,8 @@ TEST_F(Dos, InjectedFaultsLeaveTheDestinationWhole) {
         void (*arm)();
         int code;
     } cases[] = {
-        {"second write", [] { dos::testing::failWrite(2, dos::diskWriteError); }, dos::diskWriteError},
+        {"second write", [] { dos::testing::failWrite(2, dos::diskWriteError); },
+         dos::diskWriteError},
         {"create", [] { dos::testing::failCreate(1, dos::writeProtected); }, dos::writeProtected},
         {"rename", [] { dos::testing::failRename(1, dos::accessDenied); }, dos::accessDenied},
     };
@@ -318,7 +321,9 @@ TEST_F(Dos, FindFilesFiltersAndMatchesLikeDos) {
         {"*.mix", dos::attrDirectory, {"FILE1.MIX", "file2.mix"}},
         {"*.*", dos::attrArchive, {"FILE1.MIX", "NOEXT", "file2.mix", "readme.txt"}},
         {"*.*", 0, {"FILE1.MIX", "NOEXT", "file2.mix", "readme.txt"}},
-        {"*.*", dos::attrDirectory, {"..", "FILE1.MIX", "NOEXT", "Sub.d", "file2.mix", "readme.txt"}},
+        {"*.*",
+         dos::attrDirectory,
+         {"..", "FILE1.MIX", "NOEXT", "Sub.d", "file2.mix", "readme.txt"}},
         {"FILE?.MIX", 0, {"FILE1.MIX", "file2.mix"}},
         {"noext.*", 0, {"NOEXT"}},
         {"*.", dos::attrDirectory, {"NOEXT"}},
@@ -425,8 +430,8 @@ TEST_F(Dos, MakeDirectoryAnswersAsDosMkdir) {
         {tmp / "new", dos::ok, "new"},
         {tmp / "GAMES\\Maps\\", dos::ok, "Games/Maps"},  // found case-blind, keeps its spelling
         {tmp / "new", dos::accessDenied, nullptr},
-        {tmp / "NEW", dos::accessDenied, nullptr},              // taken, whatever the case
-        {tmp / "games/FILE.DAT", dos::accessDenied, nullptr},   // taken by a file
+        {tmp / "NEW", dos::accessDenied, nullptr},             // taken, whatever the case
+        {tmp / "games/FILE.DAT", dos::accessDenied, nullptr},  // taken by a file
         {tmp / "missing/sub", dos::pathNotFound, nullptr},
         {tmp / "games/file.dat/sub", dos::pathNotFound, nullptr},
         {tmp / "cd/sub", dos::writeProtected, nullptr},
@@ -470,8 +475,8 @@ TEST(DosPaths, SplitAndJoin) {
         const char* dir;
         const char* base;
     } cases[] = {
-        {"a/b/c.txt", "a/b", "c.txt"}, {"c.txt", "", "c.txt"},        {"/c.txt", "/", "c.txt"},
-        {"A:\\X\\Y.MIX", "A:\\X", "Y.MIX"}, {"dir/", "dir", ""},      {"\\top", "\\", "top"},
+        {"a/b/c.txt", "a/b", "c.txt"},      {"c.txt", "", "c.txt"}, {"/c.txt", "/", "c.txt"},
+        {"A:\\X\\Y.MIX", "A:\\X", "Y.MIX"}, {"dir/", "dir", ""},    {"\\top", "\\", "top"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(dos::directoryOf(c.path), c.dir) << c.path;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "config.h"
 #include "backend.h"
+#include "config.h"
 #include "input.h"
 #include "input_link.h"
 #include "pc/keyboard.h"
@@ -284,7 +284,9 @@ TEST_F(Script, BlockingReadAfterTheEndExitsWith124) {
             reportSnapshots();
             kb::readKey();
         },
-        ::testing::ExitedWithCode(124), "snapshot [^ ]*/last at 0 ms(.|\n)*snapshot [^ ]*/exhausted at 0 ms(.|\n)*input script exhausted");
+        ::testing::ExitedWithCode(124),
+        "snapshot [^ ]*/last at 0 ms(.|\n)*snapshot [^ ]*/exhausted at 0 ms(.|\n)*input script "
+        "exhausted");
 }
 
 TEST_F(Script, PollingForeverAfterTheEndExitsWith124) {
@@ -297,7 +299,8 @@ TEST_F(Script, PollingForeverAfterTheEndExitsWith124) {
                 kb::keyWaiting();
             }
         },
-        ::testing::ExitedWithCode(124), "snapshot [^ ]*/exhausted at 6[0-9][0-9][0-9][0-9] ms(.|\n)*input script exhausted");
+        ::testing::ExitedWithCode(124),
+        "snapshot [^ ]*/exhausted at 6[0-9][0-9][0-9][0-9] ms(.|\n)*input script exhausted");
     EXPECT_EXIT(
         {
             reportSnapshots();
@@ -314,7 +317,8 @@ TEST_F(Script, PollingForeverAfterTheEndExitsWith124) {
 }
 
 TEST_F(Script, TypedLinesInTheTextPhase) {
-    start("type C:\\GAME\\scen01\nkey Enter\ntype xy\nkey Esc\ntype ab\nkey Backspace\nkey Enter\n");
+    start(
+        "type C:\\GAME\\scen01\nkey Enter\ntype xy\nkey Esc\ntype ab\nkey Backspace\nkey Enter\n");
     auto saved = pc::config().inputScript;
     pc::mutableConfig().inputScript = "script";
     std::string line;
@@ -436,7 +440,8 @@ TEST_F(Window, AWindowThatFailsToOpenGivesWayToHeadless) {
             if (!pc::input::scripted() || !pc::headless() || !pc::clock::isVirtual()) std::_Exit(3);
             kb::readKey();  // no script: no key can come
         },
-        ::testing::ExitedWithCode(124), "^cannot open a window: gone; running headless\n(.|\n)*input script exhausted");
+        ::testing::ExitedWithCode(124),
+        "^cannot open a window: gone; running headless\n(.|\n)*input script exhausted");
     pc::clock::start(true);
     pc::mutableConfig().snapshotDir.clear();
 }

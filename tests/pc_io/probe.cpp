@@ -27,21 +27,21 @@ int main(int argc, char** argv) {
             pc::console::printf("mouse %d %d %d\n", s.x, s.y, s.buttons);
         } else if (op == "line") {
             std::string line;
-            if (pc::console::readLine(line))
-                pc::console::printf("line [%s]\n", line.c_str());
-            else
-                pc::console::print("line end\n");
+            if (pc::console::readLine(line)) pc::console::printf("line [%s]\n", line.c_str());
+            else pc::console::print("line end\n");
         } else if (op == "any") {
             pc::console::printf("any %04X\n", pc::console::waitKey());
         } else if (op == "retraces" && i + 1 < argc) {
             pc::timer::waitRetraces(std::atoi(argv[++i]));
         } else if (op == "config") {
             const auto& c = pc::config();
-            pc::console::printf("headless %d scale %d vesa %d %d,%d,%d cdrom %zu mouse %d\n", pc::headless(), c.scale,
-                                c.vesa.enabled, c.vesa.granularityKb, c.vesa.windowKb, c.vesa.memoryKb,
-                                c.cdromFolders.size(), pc::mouse::present());
+            pc::console::printf("headless %d scale %d vesa %d %d,%d,%d cdrom %zu mouse %d\n",
+                                pc::headless(), c.scale, c.vesa.enabled, c.vesa.granularityKb,
+                                c.vesa.windowKb, c.vesa.memoryKb, c.cdromFolders.size(),
+                                pc::mouse::present());
         } else if (op == "ms") {
-            pc::console::printf("ms %llu\n", static_cast<unsigned long long>(pc::timer::milliseconds()));
+            pc::console::printf("ms %llu\n",
+                                static_cast<unsigned long long>(pc::timer::milliseconds()));
         } else {
             pc::console::printf("unknown %s\n", op.c_str());
         }

@@ -25,7 +25,8 @@ std::vector<std::string> words(const std::string& text) {
     return out;
 }
 
-Run runProbe(const TempDir& dir, const std::string& env, const std::string& args, const std::string& input = "") {
+Run runProbe(const TempDir& dir, const std::string& env, const std::string& args,
+             const std::string& input = "") {
     pc::testing::ProcessOptions options;
     options.workingDirectory = dir.path().string();
     options.input = input;
@@ -34,8 +35,9 @@ Run runProbe(const TempDir& dir, const std::string& env, const std::string& args
                      "PC_SCALE", "PC_VESA",         "PC_CDROM", "PC_MOUSE", "SDL_VIDEODRIVER"};
     for (const std::string& setting : words(env)) {
         const size_t equals = setting.find('=');
-        options.environment.emplace_back(setting.substr(0, equals),
-                                         equals == std::string::npos ? "" : setting.substr(equals + 1));
+        options.environment.emplace_back(
+            setting.substr(0, equals),
+            equals == std::string::npos ? "" : setting.substr(equals + 1));
     }
     const auto result = pc::testing::runProcess(PC_IO_PROBE, words(args), options);
     return {result.exitCode, result.out, result.err};
@@ -58,7 +60,8 @@ TEST(Probe, SnapshotsGoIntoTheirFolderWhenTheProgramWaits) {
     auto r = runProbe(dir, "PC_INPUT=in.txt PC_SNAPSHOTS=shots/run1", "key key key");
     EXPECT_EQ(r.code, 124);
     EXPECT_EQ(r.out, "key 1E61\nkey 3062\n");
-    for (const char* name : {"first.png", "first.txt", "first.attr", "exhausted.png", "exhausted.txt"})
+    for (const char* name :
+         {"first.png", "first.txt", "first.attr", "exhausted.png", "exhausted.txt"})
         EXPECT_TRUE(std::filesystem::exists(dir.path() / "shots/run1" / name)) << name;
     EXPECT_EQ(r.err, "input script exhausted\n");
 }
@@ -119,7 +122,8 @@ TEST(Probe, SettingsFromTheEnvironment) {
         {"PC_VESA=4,64,512 PC_SCALE=3", "headless 1 scale 3 vesa 1 4,64,512 cdrom 0 mouse 1"},
         {"PC_VESA=off PC_MOUSE=off", "headless 1 scale 0 vesa 0 64,64,1024 cdrom 0 mouse 0"},
         {"PC_VESA=64,64 PC_SCALE=x2", "headless 1 scale 0 vesa 1 64,64,1024 cdrom 0 mouse 1"},
-        {"PC_VESA=4096,64,1024", "headless 1 scale 0 vesa 1 64,64,1024 cdrom 0 mouse 1"},  // out of range
+        {"PC_VESA=4096,64,1024",
+         "headless 1 scale 0 vesa 1 64,64,1024 cdrom 0 mouse 1"},  // out of range
         {"PC_VESA=Off", "headless 1 scale 0 vesa 0 64,64,1024 cdrom 0 mouse 1"},
         {"PC_CDROM=/a::/b: PC_MOUSE=on", "headless 1 scale 0 vesa 1 64,64,1024 cdrom 2 mouse 1"},
         // A display alone does not make a window when a script drives the program.

@@ -14,8 +14,12 @@ std::string describe(const Event& e) {
         return buf;
     }
     case Event::move: return "move " + std::to_string(e.x) + " " + std::to_string(e.y);
-    case Event::click: return "click " + std::to_string(e.x) + " " + std::to_string(e.y) + " " + std::to_string(e.buttons);
-    case Event::press: return "press " + std::to_string(e.x) + " " + std::to_string(e.y) + " " + std::to_string(e.buttons);
+    case Event::click:
+        return "click " + std::to_string(e.x) + " " + std::to_string(e.y) + " " +
+               std::to_string(e.buttons);
+    case Event::press:
+        return "press " + std::to_string(e.x) + " " + std::to_string(e.y) + " " +
+               std::to_string(e.buttons);
     case Event::release: return "release " + std::to_string(e.buttons);
     case Event::wait: return "wait " + std::to_string(e.ms);
     case Event::snap: return "snap " + e.name;
@@ -77,10 +81,29 @@ TEST(ScriptLines, EveryForm) {
 }
 
 TEST(ScriptLines, RejectsWhatItCannotRead) {
-    for (const char* line : {"key", "key Nope", "key Ctrl-1", "press", "mouse 1", "mouse x y", "mouse 1 2 3",
-                             "click 1 2 middle", "release both", "wait", "wait -1", "wait 1.5", "wait 10ms",
-                             "snap", "snap ../up", "snap a/b", "snap .hidden", "snap a b", "jump 1 2", "Key Esc",
-                             "mouse 99999999999 1", "type \xE2\x82\xAC", "key \xC3\xA9x"}) {
+    for (const char* line : {"key",
+                             "key Nope",
+                             "key Ctrl-1",
+                             "press",
+                             "mouse 1",
+                             "mouse x y",
+                             "mouse 1 2 3",
+                             "click 1 2 middle",
+                             "release both",
+                             "wait",
+                             "wait -1",
+                             "wait 1.5",
+                             "wait 10ms",
+                             "snap",
+                             "snap ../up",
+                             "snap a/b",
+                             "snap .hidden",
+                             "snap a b",
+                             "jump 1 2",
+                             "Key Esc",
+                             "mouse 99999999999 1",
+                             "type \xE2\x82\xAC",
+                             "key \xC3\xA9x"}) {
         auto out = parsed(line);
         ASSERT_EQ(out.size(), 1u) << line;
         EXPECT_EQ(out[0].rfind("error: ", 0), 0u) << line << " gave " << out[0];
@@ -89,7 +112,8 @@ TEST(ScriptLines, RejectsWhatItCannotRead) {
 
 TEST(ScriptLines, WholeScriptSkipsBadLinesAndNumbersThem) {
     std::vector<pc::script::Problem> problems;
-    auto events = pc::script::parse("\xEF\xBB\xBFkey a\n\nbogus\r\n# c\ntype hi\nwait x\nsnap s", &problems);
+    auto events =
+        pc::script::parse("\xEF\xBB\xBFkey a\n\nbogus\r\n# c\ntype hi\nwait x\nsnap s", &problems);
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0].line, 1);
     EXPECT_EQ(events[1].line, 5);

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <vector>
 #include <stdexcept>
+#include <vector>
 
 namespace fs = std::filesystem;
 using pc::testing::ProcessOptions;
@@ -23,7 +23,8 @@ TEST(TempDir, IsFreshAndRemovedWithReadOnlyContents) {
         fs::create_directories(dir / "sub");
         std::ofstream(dir / "sub/file") << "x";
         fs::permissions(dir / "sub/file", fs::perms::owner_read, fs::perm_options::replace);
-        fs::permissions(dir / "sub", fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+        fs::permissions(dir / "sub", fs::perms::owner_read | fs::perms::owner_exec,
+                        fs::perm_options::replace);
     }
     EXPECT_FALSE(fs::exists(kept));
 }
@@ -84,8 +85,8 @@ TEST(RunProcess, FolderEnvironmentAndInput) {
     options.environment = {{"PC_TEST_VALUE", "42"}};
     options.unset = {"HOME"};
     options.input = "typed line\n";
-    const auto r = runProcess("/bin/sh", {"-c", "pwd; echo \"$PC_TEST_VALUE\"; echo \"${HOME-unset}\"; cat"},
-                              options);
+    const auto r = runProcess(
+        "/bin/sh", {"-c", "pwd; echo \"$PC_TEST_VALUE\"; echo \"${HOME-unset}\"; cat"}, options);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, fs::canonical(dir.path()).string() + "\n42\nunset\ntyped line\n");
 }
@@ -99,10 +100,12 @@ TEST(RunProcess, ANameGivenTwiceTakesItsLastValue) {
 TEST(RunProcess, PeakMemoryCanBeWatchedWhileTheChildRuns) {
     ProcessOptions options;
     options.measurePeakMemory = true;
-    const auto big = runProcess("/usr/bin/python3",
-                                {"-c", "import time\nb = bytearray(64 << 20)\nfor i in range(0, len(b), 4096): b[i] = 1\n"
-                                       "time.sleep(0.05)"},
-                                options);
+    const auto big = runProcess(
+        "/usr/bin/python3",
+        {"-c",
+         "import time\nb = bytearray(64 << 20)\nfor i in range(0, len(b), 4096): b[i] = 1\n"
+         "time.sleep(0.05)"},
+        options);
     ASSERT_EQ(big.exitCode, 0) << big.err;
     EXPECT_GT(big.peakMemoryKb, 64 * 1024);
     EXPECT_LT(runProcess("/bin/sh", {"-c", "sleep 0.05"}, options).peakMemoryKb, 16 * 1024);
@@ -117,8 +120,9 @@ TEST(RunProcess, ReportsTheChildsWallTimeAndPeakMemory) {
     const auto idle = runProcess("/bin/sh", {"-c", "sleep 0.2"});
     EXPECT_GE(idle.seconds, 0.2);
     // 64 MB written page by page is resident, whatever the allocator does.
-    const auto big = runProcess("/usr/bin/python3",
-                                {"-c", "b = bytearray(64 << 20)\nfor i in range(0, len(b), 4096): b[i] = 1"});
+    const auto big =
+        runProcess("/usr/bin/python3",
+                   {"-c", "b = bytearray(64 << 20)\nfor i in range(0, len(b), 4096): b[i] = 1"});
     ASSERT_EQ(big.exitCode, 0) << big.err;
     EXPECT_GT(big.peakMemoryKb, 64 * 1024);
     EXPECT_LT(runProcess("/bin/true", {}).peakMemoryKb, 64 * 1024);

@@ -21,7 +21,8 @@ protected:
 };
 
 TEST_P(FontTable, LettersHaveInkAndBlanksHaveNone) {
-    for (int code : {int('A'), int('a'), int('Z'), int('0'), int('@'), 0x01, 0x03, 0x80, 0xE1, 0xFE}) {
+    for (int code :
+         {int('A'), int('a'), int('Z'), int('0'), int('@'), 0x01, 0x03, 0x80, 0xE1, 0xFE}) {
         int ink = 0;
         for (int r = 0; r < rows(); ++r) ink += glyph(code)[r] != 0;
         EXPECT_GT(ink, 1) << "code " << code;
@@ -68,7 +69,8 @@ TEST_P(FontTable, DistinctCharactersLookDifferent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cp437, FontTable,
-                         ::testing::Values(Table{"8x8", pc::fonts::cp437_8x8, 8}, Table{"8x14", pc::fonts::cp437_8x14, 14},
+                         ::testing::Values(Table{"8x8", pc::fonts::cp437_8x8, 8},
+                                           Table{"8x14", pc::fonts::cp437_8x14, 14},
                                            Table{"8x16", pc::fonts::cp437_8x16, 16}),
                          [](const auto& param) { return std::string("font_") + param.param.name; });
 
@@ -91,7 +93,8 @@ TEST(Fonts, TheBuildWritesTheEditorFontFile) {
     EXPECT_EQ(bytes[0], 8);
     EXPECT_EQ(bytes[1], 14);
     for (int c = 0; c < 256; ++c) {
-        for (int r = 0; r < 14; ++r) ASSERT_EQ(bytes[2 + c * 16 + r], pc::fonts::cp437_8x14()[c * 14 + r]);
+        for (int r = 0; r < 14; ++r)
+            ASSERT_EQ(bytes[2 + c * 16 + r], pc::fonts::cp437_8x14()[c * 14 + r]);
         ASSERT_EQ(bytes[2 + c * 16 + 14], 0);
         ASSERT_EQ(bytes[2 + c * 16 + 15], 0);
     }

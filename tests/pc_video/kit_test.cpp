@@ -21,7 +21,8 @@ std::vector<uint8_t> screenCopy() {
 void paintPattern() {
     pc::kit::setClip(0, 0, pc::kit::maxX, pc::kit::maxY);
     for (int y = 0; y < screenHeight; ++y)
-        for (int x = 0; x < screenWidth; ++x) pc::kit::drawPoint(pc::kit::set, (x * 7 + y * 13) & 0xFF, x, y);
+        for (int x = 0; x < screenWidth; ++x)
+            pc::kit::drawPoint(pc::kit::set, (x * 7 + y * 13) & 0xFF, x, y);
 }
 
 class Kit : public ::testing::Test {
@@ -52,13 +53,17 @@ const std::vector<Drawing>& drawings() {
         {"thin box", [](int m, int c) { pc::kit::drawBox(m, c, 100, 100, 100, 200); }},
         {"filled box", [](int m, int c) { pc::kit::fillBox(m, c, 700, 500, 600, 400); }},
         {"circle", [](int m, int c) { pc::kit::drawCircle(m, c, 400, 300, 50); }},
-        {"small circles", [](int m, int c) {
+        {"small circles",
+         [](int m, int c) {
              for (int r = 0; r <= 6; ++r) pc::kit::drawCircle(m, c, 20 + r * 20, 500, r);
          }},
         {"filled circle", [](int m, int c) { pc::kit::fillCircle(m, c, 680, 400, 4); }},
         {"big filled circle", [](int m, int c) { pc::kit::fillCircle(m, c, 200, 300, 120); }},
         {"circle over the edge", [](int m, int c) { pc::kit::drawCircle(m, c, 0, 0, 30); }},
-        {"text", [](int m, int c) { pc::kit::drawString(m, c, c ^ 0x55, "Hello, \xC4\xB3 world", 300, 50); }},
+        {"text",
+         [](int m, int c) {
+             pc::kit::drawString(m, c, c ^ 0x55, "Hello, \xC4\xB3 world", 300, 50);
+         }},
     };
     return list;
 }
@@ -86,7 +91,8 @@ TEST_F(Kit, XorTouchesEveryPixelThatSetTouches) {
             const bool setChanged = setPicture[i] != before[i];
             const bool xorChanged = xorPicture[i] != before[i];
             if (setChanged) {
-                ASSERT_TRUE(xorChanged) << d.name << " at " << i % screenWidth << "," << i / screenWidth;
+                ASSERT_TRUE(xorChanged)
+                    << d.name << " at " << i % screenWidth << "," << i / screenWidth;
             }
             if (!xorChanged) continue;
             // Text draws both colours; everything else only the one.
@@ -146,7 +152,8 @@ TEST_F(Kit, ShapesFromFarAwayStillShowTheirVisiblePart) {
     for (int y = 80; y <= 200; ++y) ASSERT_EQ(pc::kit::readPoint(200, y), 2) << y;
     pc::kit::fillCircle(pc::kit::xorMode, 4, 200, 140, 1 << 30);
     for (int y = 80; y <= 200; ++y)
-        for (int x = 100; x <= 300; ++x) ASSERT_NE(pc::kit::readPoint(x, y) & 4, 0) << x << "," << y;
+        for (int x = 100; x <= 300; ++x)
+            ASSERT_NE(pc::kit::readPoint(x, y) & 4, 0) << x << "," << y;
     EXPECT_EQ(pc::kit::readPoint(99, 140), 0);
 
     // The top of a huge circle whose centre lies far below.
@@ -197,7 +204,8 @@ TEST_F(Kit, CirclesAreSymmetricAndFilledCirclesCoverTheirOutline) {
         pc::kit::fillCircle(pc::kit::set, 2, 400, 300, radius);
         for (int y = 300 - radius - 1; y <= 300 + radius + 1; ++y)
             for (int x = 400 - radius - 1; x <= 400 + radius + 1; ++x)
-                ASSERT_NE(pc::kit::readPoint(x, y), 1) << "outline pixel left uncovered, radius " << radius;
+                ASSERT_NE(pc::kit::readPoint(x, y), 1)
+                    << "outline pixel left uncovered, radius " << radius;
         EXPECT_EQ(pc::kit::readPoint(400, 300), 2);
         EXPECT_EQ(pc::kit::readPoint(400 + radius + 1, 300), 0);
     }
@@ -221,7 +229,8 @@ TEST_F(Kit, TextUsesTheInstalledFont) {
     };
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 9; ++column)
-            EXPECT_EQ(pc::kit::readPoint(10 + column, 20 + row), expected[row][column]) << column << "," << row;
+            EXPECT_EQ(pc::kit::readPoint(10 + column, 20 + row), expected[row][column])
+                << column << "," << row;
     EXPECT_EQ(pc::kit::readPoint(10 + 16, 20), 0);
 }
 

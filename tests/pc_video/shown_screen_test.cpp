@@ -63,9 +63,15 @@ TEST(ShownScreen, GraphicsChangesThatShow) {
                    {"hidden arrow moves", nothing, false, {false, 50, 50}, false},
                    {"kit screen", [] { pc::kit::enter800(); }, false, {}, true},
                    {"kit pixel, last row",
-                    [] { pc::kit::drawPoint(pc::kit::set, 3, pc::kit::maxX, pc::kit::maxY); }, false, {}, true},
-                   {"kit drawing the same", [] { pc::kit::drawPoint(pc::kit::set, 3, pc::kit::maxX, pc::kit::maxY); },
-                    false, {}, false},
+                    [] { pc::kit::drawPoint(pc::kit::set, 3, pc::kit::maxX, pc::kit::maxY); },
+                    false,
+                    {},
+                    true},
+                   {"kit drawing the same",
+                    [] { pc::kit::drawPoint(pc::kit::set, 3, pc::kit::maxX, pc::kit::maxY); },
+                    false,
+                    {},
+                    false},
                });
     ASSERT_TRUE(pc::vesa::configure("64,64,1024"));
     run(shown, {

@@ -124,8 +124,10 @@ TEST_P(VesaLayout, ModeSetClearsMemoryAndDisplayStartShowsThatLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, VesaLayout,
-                         ::testing::Values(Layout{"4,64,1024", 4, 64, 1024}, Layout{"64,64,1024", 64, 64, 1024},
-                                           Layout{"16,32,512", 16, 32, 512}, Layout{"64,64,320", 64, 64, 320}),
+                         ::testing::Values(Layout{"4,64,1024", 4, 64, 1024},
+                                           Layout{"64,64,1024", 64, 64, 1024},
+                                           Layout{"16,32,512", 16, 32, 512},
+                                           Layout{"64,64,320", 64, 64, 320}),
                          [](const auto& param) {
                              std::string name = param.param.setting;
                              for (char& c : name)
@@ -159,8 +161,9 @@ TEST(Vesa, MemoryTooSmallForTheModeLeavesItOut) {
 }
 
 TEST(Vesa, MalformedSettingsAreRefused) {
-    for (const char* setting : {"", "64", "64,64", "64,64,1024,1", "0,64,1024", "64,0,1024", "a,b,c", "64,64,0",
-                                "-4,64,1024", "4,64,1024x", "64,64,99999999", "4096,64,1024"})
+    for (const char* setting :
+         {"", "64", "64,64", "64,64,1024,1", "0,64,1024", "64,0,1024", "a,b,c", "64,64,0",
+          "-4,64,1024", "4,64,1024x", "64,64,99999999", "4096,64,1024"})
         EXPECT_FALSE(pc::vesa::configure(setting)) << setting;
 }
 
@@ -170,7 +173,8 @@ TEST(Vesa, OddLayoutsAreReportedAsTheyAre) {
         const char* setting;
         uint16_t granularity, window;
     };
-    for (const Odd& odd : {Odd{"128,128,1024", 128, 128}, Odd{"64,32,1024", 64, 32}, Odd{"48,48,1024", 48, 48}}) {
+    for (const Odd& odd :
+         {Odd{"128,128,1024", 128, 128}, Odd{"64,32,1024", 64, 32}, Odd{"48,48,1024", 48, 48}}) {
         ASSERT_TRUE(pc::vesa::configure(odd.setting)) << odd.setting;
         pc::vesa::ModeInfo info;
         ASSERT_EQ(pc::vesa::modeInfo(0x101, info), pc::vesa::success) << odd.setting;

@@ -35,22 +35,23 @@ struct Outcome {
 };
 
 // Runs the test screen headless in dir with the script and extra settings.
-Outcome runTestScreen(const fs::path& dir, const std::string& script, const std::string& settings = "") {
+Outcome runTestScreen(const fs::path& dir, const std::string& script,
+                      const std::string& settings = "") {
     std::ofstream(dir / "script.txt") << script;
     pc::testing::ProcessOptions options;
     options.workingDirectory = dir.string();
-    options.environment = {{"PC_VIDEO", "headless"}, {"PC_INPUT", "script.txt"}, {"PC_SNAPSHOTS", dir.string()}};
+    options.environment = {
+        {"PC_VIDEO", "headless"}, {"PC_INPUT", "script.txt"}, {"PC_SNAPSHOTS", dir.string()}};
     std::istringstream words(settings);
     for (std::string setting; words >> setting;) {
         const size_t equals = setting.find('=');
         const std::string name = setting.substr(0, equals);
         const std::string value = equals == std::string::npos ? "" : setting.substr(equals + 1);
         auto& env = options.environment;
-        auto same = std::find_if(env.begin(), env.end(), [&](const auto& entry) { return entry.first == name; });
-        if (same != env.end())
-            same->second = value;  // a setting given replaces the default
-        else
-            env.emplace_back(name, value);
+        auto same = std::find_if(env.begin(), env.end(),
+                                 [&](const auto& entry) { return entry.first == name; });
+        if (same != env.end()) same->second = value;  // a setting given replaces the default
+        else env.emplace_back(name, value);
     }
     const auto result = pc::testing::runProcess(TOOLSET_BIN_DIR "/pc_testscreen", {}, options);
     return {result.exitCode, result.out, result.err};
@@ -86,7 +87,7 @@ TEST(TestScreen, ShowsEveryScreenAsScripted) {
     std::string titleAttrs;
     for (int i = 0; i < 80; ++i) titleAttrs += "70";
     EXPECT_EQ(attrs[0], titleAttrs);
-    EXPECT_EQ(attrs[6].substr(6, 2), "0F");   // black background, white letters
+    EXPECT_EQ(attrs[6].substr(6, 2), "0F");  // black background, white letters
     EXPECT_EQ(attrs[7].substr(6 + 4 * 2 * 12, 2), "0C");
     const auto text1 = lines(dir.path / "text1.txt");
     ASSERT_EQ(text1.size(), 25u);
@@ -111,7 +112,8 @@ TEST(TestScreen, ShowsEveryScreenAsScripted) {
     ASSERT_TRUE(readIndexedPng(dir.path / "vesa.png", vesa));
     ASSERT_EQ(vesa.width, 640);
     ASSERT_EQ(vesa.height, 480);
-    for (int x = 0; x < 640; ++x) ASSERT_EQ(vesa.at(x, 102), 15) << x;  // the line across the first window end
+    for (int x = 0; x < 640; ++x)
+        ASSERT_EQ(vesa.at(x, 102), 15) << x;  // the line across the first window end
     EXPECT_EQ(vesa.at(41, 41), 255 - 41 * 256 / 480);
     EXPECT_EQ(vesa.at(100, 300), 100 * 256 / 640);
 
@@ -128,21 +130,23 @@ TEST(TestScreen, ShowsEveryScreenAsScripted) {
 
 // An independent reader: Pillow sees the same indices and palette.
 TEST(TestScreen, PillowReadsTheSnapshotsAlike) {
-    if (pc::testing::runProcess("/usr/bin/python3", {"-c", "import PIL"}).exitCode != 0) GTEST_SKIP() << "no Pillow";
+    if (pc::testing::runProcess("/usr/bin/python3", {"-c", "import PIL"}).exitCode != 0)
+        GTEST_SKIP() << "no Pillow";
     TempDir dir;
     ASSERT_EQ(runTestScreen(dir.path, fullScript).exitCode, 0);
-    std::ofstream(dir.path / "peek.py") << "import sys\n"
-                                           "from PIL import Image\n"
-                                           "for name in sys.argv[1:]:\n"
-                                           "    im = Image.open(name)\n"
-                                           "    w, h = im.size\n"
-                                           "    pal = im.getpalette()\n"
-                                           "    print(name, im.mode, w, h, im.getpixel((1, 150)), im.getpixel((w - 1, h - 1)),\n"
-                                           "          pal[255 * 3] if len(pal) > 255 * 3 else -1)\n";
+    std::ofstream(dir.path / "peek.py")
+        << "import sys\n"
+           "from PIL import Image\n"
+           "for name in sys.argv[1:]:\n"
+           "    im = Image.open(name)\n"
+           "    w, h = im.size\n"
+           "    pal = im.getpalette()\n"
+           "    print(name, im.mode, w, h, im.getpixel((1, 150)), im.getpixel((w - 1, h - 1)),\n"
+           "          pal[255 * 3] if len(pal) > 255 * 3 else -1)\n";
     pc::testing::ProcessOptions inFolder;
     inFolder.workingDirectory = dir.path.string();
-    const auto peek = pc::testing::runProcess("/usr/bin/python3", {"peek.py", "vga.png", "vesa.png", "kit.png", "text0.png"},
-                                              inFolder);
+    const auto peek = pc::testing::runProcess(
+        "/usr/bin/python3", {"peek.py", "vga.png", "vesa.png", "kit.png", "text0.png"}, inFolder);
     ASSERT_EQ(peek.exitCode, 0) << peek.err;
     std::ofstream(dir.path / "peek.txt") << peek.out;
     const auto got = lines(dir.path / "peek.txt");
@@ -151,9 +155,10 @@ TEST(TestScreen, PillowReadsTheSnapshotsAlike) {
         IndexedPng png;
         EXPECT_TRUE(readIndexedPng(dir.path / name, png)) << name;
         const int last = png.palette.size() > 255 * 3 ? png.palette[255 * 3] : -1;
-        expected.push_back(std::string(name) + " P " + std::to_string(png.width) + " " + std::to_string(png.height) +
-                           " " + std::to_string(png.at(1, 150)) + " " +
-                           std::to_string(png.at(png.width - 1, png.height - 1)) + " " + std::to_string(last));
+        expected.push_back(std::string(name) + " P " + std::to_string(png.width) + " " +
+                           std::to_string(png.height) + " " + std::to_string(png.at(1, 150)) + " " +
+                           std::to_string(png.at(png.width - 1, png.height - 1)) + " " +
+                           std::to_string(last));
     }
     EXPECT_EQ(got, expected);
 }
@@ -162,7 +167,8 @@ TEST(TestScreen, TwoRunsGiveTheSameBytes) {
     TempDir first, second;
     ASSERT_EQ(runTestScreen(first.path, fullScript).exitCode, 0);
     ASSERT_EQ(runTestScreen(second.path, fullScript).exitCode, 0);
-    for (const char* name : {"text0.png", "text0.txt", "text0.attr", "text1.txt", "vga.png", "vesa.png", "kit.png"}) {
+    for (const char* name :
+         {"text0.png", "text0.txt", "text0.attr", "text1.txt", "vga.png", "vesa.png", "kit.png"}) {
         const std::string a = readFile(first.path / name);
         EXPECT_FALSE(a.empty()) << name;
         EXPECT_EQ(a, readFile(second.path / name)) << name;
@@ -175,7 +181,8 @@ TEST(TestScreen, EveryVesaLayoutShowsTheSamePicture) {
     const std::string expected = readFile(reference.path / "vesa.png");
     for (const char* layout : {"4,64,1024", "16,32,512", "64,64,512"}) {
         TempDir dir;
-        ASSERT_EQ(runTestScreen(dir.path, fullScript, std::string("PC_VESA=") + layout).exitCode, 0) << layout;
+        ASSERT_EQ(runTestScreen(dir.path, fullScript, std::string("PC_VESA=") + layout).exitCode, 0)
+            << layout;
         EXPECT_EQ(readFile(dir.path / "vesa.png"), expected) << layout;
     }
 }
@@ -211,7 +218,8 @@ TEST(TestScreen, WithoutADisplay) {
         bool snapshot;
     } cases[] = {
 #ifdef PC_WITH_SDL
-        {noDisplay + "PC_VIDEO=", 124, "PC layer test screen\n", "; running headless\ninput script exhausted\n", true},
+        {noDisplay + "PC_VIDEO=", 124, "PC layer test screen\n",
+         "; running headless\ninput script exhausted\n", true},
 #endif
         {noDisplay + "PC_VIDEO=sdl", 1, "PC layer test screen\n", "cannot open a window: ", false},
     };

@@ -44,12 +44,17 @@ void textScreen() {
     frame(0, 2, 79, 22, 0x07);
     putText(3, 4, "Colours:", 0x07);
     for (int a = 0; a < 16; ++a) {
-        putText(3 + a * 4, 6, " " + std::string(1, char('A' + a)) + " ", uint8_t(a << 4 | (15 - a)));
+        putText(3 + a * 4, 6, " " + std::string(1, char('A' + a)) + " ",
+                uint8_t(a << 4 | (15 - a)));
         putText(3 + a * 4, 7, "\xDB\xDB\xDB", uint8_t(a));
     }
     putText(3, 9, "Characters:", 0x07);
-    for (int c = 0; c < 256; ++c) putText(3 + c % 64, 11 + c / 64, std::string(1, char(c ? c : ' ')), 0x1F);
-    putText(3, 16, "\xDA\xC4\xC2\xC4\xBF  \xB0\xB1\xB2\xDB  \x10 \x11 \x1E \x1F  \xE0\xE1\xE3\xEC  \x9C\x9D", 0x0E);
+    for (int c = 0; c < 256; ++c)
+        putText(3 + c % 64, 11 + c / 64, std::string(1, char(c ? c : ' ')), 0x1F);
+    putText(
+        3, 16,
+        "\xDA\xC4\xC2\xC4\xBF  \xB0\xB1\xB2\xDB  \x10 \x11 \x1E \x1F  \xE0\xE1\xE3\xEC  \x9C\x9D",
+        0x0E);
     putText(3, 18, "Last key: " + hex4(lastKey), 0x0A);
     putText(0, 24, std::string(80, ' '), 0x70);
     putText(1, 24, "Any key: next screen   Esc: quit", 0x70);
@@ -78,7 +83,8 @@ void vgaScreen() {
     for (size_t i = 0; i < label.size(); ++i)
         for (int r = 0; r < 8; ++r)
             for (int b = 0; b < 8; ++b)
-                if (font[uint8_t(label[i]) * 8 + r] & (0x80 >> b)) vga[(90 + r) * 320 + 8 + int(i) * 8 + b] = 255;
+                if (font[uint8_t(label[i]) * 8 + r] & (0x80 >> b))
+                    vga[(90 + r) * 320 + 8 + int(i) * 8 + b] = 255;
 }
 
 // ---- 640x480 through the VESA BIOS ----
@@ -91,7 +97,8 @@ struct Banked {
     // only when the pixel lies outside it.
     void put(uint32_t offset, uint8_t colour) {
         const uint32_t unit = info.granularity * 1024u, size = info.windowSize * 1024u;
-        if (position < 0 || offset < uint32_t(position) * unit || offset >= uint32_t(position) * unit + size) {
+        if (position < 0 || offset < uint32_t(position) * unit ||
+            offset >= uint32_t(position) * unit + size) {
             position = int(offset / unit);
             info.windowFunction(0, position);
         }
@@ -103,8 +110,8 @@ bool vesaScreen() {
     pc::vesa::ControllerInfo controller;
     Banked screen;
     if (pc::vesa::controllerInfo(controller) != pc::vesa::success ||
-        pc::vesa::modeInfo(0x101, screen.info) != pc::vesa::success || !screen.info.windowFunction ||
-        pc::vesa::setMode(0x101) != pc::vesa::success)
+        pc::vesa::modeInfo(0x101, screen.info) != pc::vesa::success ||
+        !screen.info.windowFunction || pc::vesa::setMode(0x101) != pc::vesa::success)
         return false;
     for (uint32_t y = 0; y < 480; ++y)
         for (uint32_t x = 0; x < 640; ++x) {
@@ -117,7 +124,8 @@ bool vesaScreen() {
     for (size_t i = 0; i < label.size(); ++i)
         for (uint32_t r = 0; r < 16; ++r)
             for (uint32_t b = 0; b < 8; ++b)
-                if (font[uint8_t(label[i]) * 16 + r] & (0x80 >> b)) screen.put((200 + r) * 640 + 16 + uint32_t(i) * 8 + b, 15);
+                if (font[uint8_t(label[i]) * 16 + r] & (0x80 >> b))
+                    screen.put((200 + r) * 640 + 16 + uint32_t(i) * 8 + b, 15);
     pc::vesa::setDisplayStart(0, 0);
     return true;
 }
@@ -127,7 +135,8 @@ bool vesaScreen() {
 void kitScreen() {
     pc::kit::enter800();
     pc::kit::Rgb palette[256];
-    for (int i = 0; i < 256; ++i) palette[i] = {uint8_t(i % 64), uint8_t((i / 4) % 64), uint8_t(63 - i % 64)};
+    for (int i = 0; i < 256; ++i)
+        palette[i] = {uint8_t(i % 64), uint8_t((i / 4) % 64), uint8_t(63 - i % 64)};
     palette[0] = {0, 0, 0};
     palette[15] = {63, 63, 63};
     palette[14] = {42, 42, 42};
