@@ -20,18 +20,19 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes sampleOfKind(int i) {
     switch (i % 5) {
-        case 0: return mixwrite::bytesOf("[Basic]\r\nName=Map " + std::to_string(i) + "\r\nPlayer=1\r\n");
-        case 1: return Bytes(8192, uint8_t(i | 0x80));
-        case 2: return Bytes(768, uint8_t(0xC0));
-        case 3: {
-            Bytes cps(30000, 0x81);
-            cps[0] = uint8_t((30000 - 2) & 0xFF);
-            cps[1] = uint8_t((30000 - 2) >> 8);
-            cps[2] = 4;
-            cps[3] = 0;
-            return cps;
-        }
-        default: return Bytes(size_t(1000 + i * 13), uint8_t(0xF3));
+    case 0:
+        return mixwrite::bytesOf("[Basic]\r\nName=Map " + std::to_string(i) + "\r\nPlayer=1\r\n");
+    case 1: return Bytes(8192, uint8_t(i | 0x80));
+    case 2: return Bytes(768, uint8_t(0xC0));
+    case 3: {
+        Bytes cps(30000, 0x81);
+        cps[0] = uint8_t((30000 - 2) & 0xFF);
+        cps[1] = uint8_t((30000 - 2) >> 8);
+        cps[2] = 4;
+        cps[3] = 0;
+        return cps;
+    }
+    default: return Bytes(size_t(1000 + i * 13), uint8_t(0xF3));
     }
 }
 

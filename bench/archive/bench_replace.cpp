@@ -142,10 +142,11 @@ int main(int argc, char** argv) {
                     cpSyncSeconds, replace.seconds, cp.maxRssKb, replace.maxRssKb,
                     replace.seconds / cpSyncSeconds);
     }
-    std::printf("median: cp %.3f s, cp+sync %.3f s, replace %.3f s; replace / cp+sync = %.2f, "
-                "replace / cp = %.2f\n",
-                median(cpTimes), median(syncTimes), median(replaceTimes),
-                median(replaceTimes) / median(syncTimes), median(replaceTimes) / median(cpTimes));
+    std::printf(
+        "median: cp %.3f s, cp+sync %.3f s, replace %.3f s; replace / cp+sync = %.2f, "
+        "replace / cp = %.2f\n",
+        median(cpTimes), median(syncTimes), median(replaceTimes),
+        median(replaceTimes) / median(syncTimes), median(replaceTimes) / median(cpTimes));
     std::printf("peak memory: cp %ld KB, replace %ld KB (archive %d MB)\n", cpRss, replaceRss,
                 megabytes);
     return failed ? 1 : 0;

@@ -22,7 +22,8 @@ std::vector<uint8_t> fileOfKind(int i) {
     switch (i % 8) {
     case 0: {  // text
         std::string t;
-        for (int l = 0; l < 40; ++l) t += "line " + std::to_string(l) + " of file " + std::to_string(i) + "\r\n";
+        for (int l = 0; l < 40; ++l)
+            t += "line " + std::to_string(l) + " of file " + std::to_string(i) + "\r\n";
         data.assign(t.begin(), t.end());
         break;
     }
@@ -31,10 +32,11 @@ std::vector<uint8_t> fileOfKind(int i) {
         data.assign(t.begin(), t.end());
         break;
     }
-    case 2: data.assign(768, uint8_t(i)); break;   // palette-sized
-    case 3: data.assign(8192, 0xFF); break;        // map-sized
-    case 4:  // archive
-        data = mixwrite::buildMix({{1, std::vector<uint8_t>(100, 1)}, {2, std::vector<uint8_t>(2000, 2)}});
+    case 2: data.assign(768, uint8_t(i)); break;  // palette-sized
+    case 3: data.assign(8192, 0xFF); break;       // map-sized
+    case 4:                                       // archive
+        data = mixwrite::buildMix(
+            {{1, std::vector<uint8_t>(100, 1)}, {2, std::vector<uint8_t>(2000, 2)}});
         break;
     case 5: {  // picture header
         data.assign(20000, 0x80);
@@ -87,7 +89,8 @@ BENCHMARK(BM_ReadDirectory)->Unit(benchmark::kMillisecond);
 
 void BM_FileCommand(benchmark::State& state) {
     std::vector<std::string> args{"-b", "--"};
-    for (const auto& entry : fs::directory_iterator(folder().path)) args.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder().path))
+        args.push_back(entry.path().filename().string());
     std::sort(args.begin() + 2, args.end());
     pc::testing::ProcessOptions options;
     options.workingDirectory = folder().path.string();

@@ -36,7 +36,8 @@ public:
         const auto colours = formats::PaletteToPcx(game);
 
         const auto picture = convert_bench::Picture(Texture::flat);
-        save(dir_ / "pic.pcx", formats::EncodePcx(320, 200, picture, colours, formats::PcxLineEncoder::variantA));
+        save(dir_ / "pic.pcx",
+             formats::EncodePcx(320, 200, picture, colours, formats::PcxLineEncoder::variantA));
         save(dir_ / "pic.png", formats::EncodeIndexedPng(320, 200, picture, colours));
         std::vector<uint8_t> cps;
         formats::WriteCps(picture, game, cps);
@@ -90,13 +91,29 @@ void RunConverter(benchmark::State& state, const std::string& program, const std
     }
 }
 
-BENCHMARK_CAPTURE(RunConverter, vimbrel_pcx, "vimbrel", "pic.pcx out/pic.cps")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunConverter, vimbrel_png, "vimbrel", "pic.png out/pic.cps")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunConverter, northak_pcx, "northak", "pic.cps out/pic.pcx")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunConverter, northak_png, "northak", "pic.cps out/pic.png")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunConverter, tessarin_100_frames, "tessarin", "-n:100 fr out/unit.shp")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunConverter, orvantis_100_frames, "orvantis", "unit.shp out/unit")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunConverter, orvantis_100_frames_png, "orvantis", "unit.shp out/unit.png")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunConverter, caldrow_100_tiles, "caldrow", "-w:10 clear.tmp out/clear.pcx")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunConverter, vimbrel_pcx, "vimbrel", "pic.pcx out/pic.cps")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunConverter, vimbrel_png, "vimbrel", "pic.png out/pic.cps")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunConverter, northak_pcx, "northak", "pic.cps out/pic.pcx")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunConverter, northak_png, "northak", "pic.cps out/pic.png")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunConverter, tessarin_100_frames, "tessarin", "-n:100 fr out/unit.shp")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunConverter, orvantis_100_frames, "orvantis", "unit.shp out/unit")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunConverter, orvantis_100_frames_png, "orvantis", "unit.shp out/unit.png")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunConverter, caldrow_100_tiles, "caldrow", "-w:10 clear.tmp out/clear.pcx")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

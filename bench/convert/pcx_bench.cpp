@@ -48,7 +48,8 @@ void Encode(benchmark::State& state, formats::PcxLineEncoder encoder) {
     for (auto _ : state) {
         size_t o = 0;
         for (size_t y = 0; y < kHeight; ++y)
-            o += formats::EncodePcxLine(encoder, std::span<const uint8_t>(px).subspan(y * kWidth, kWidth), out.data() + o);
+            o += formats::EncodePcxLine(
+                encoder, std::span<const uint8_t>(px).subspan(y * kWidth, kWidth), out.data() + o);
         total = o;
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
@@ -67,13 +68,15 @@ void Decode(benchmark::State& state) {
     std::vector<uint8_t> encoded(formats::MaxPcxLineEncoded(kWidth) * kHeight);
     size_t n = 0;
     for (size_t y = 0; y < kHeight; ++y)
-        n += formats::EncodePcxLineA(std::span<const uint8_t>(px).subspan(y * kWidth, kWidth), encoded.data() + n);
+        n += formats::EncodePcxLineA(std::span<const uint8_t>(px).subspan(y * kWidth, kWidth),
+                                     encoded.data() + n);
     encoded.resize(n);
     std::vector<uint8_t> out(px.size());
     for (auto _ : state) {
         std::span<const uint8_t> source(encoded);
         for (size_t y = 0; y < kHeight; ++y) {
-            auto r = formats::DecodePcxLine(source, std::span<uint8_t>(out).subspan(y * kWidth, kWidth));
+            auto r =
+                formats::DecodePcxLine(source, std::span<uint8_t>(out).subspan(y * kWidth, kWidth));
             source = source.subspan(r.consumed);
         }
         benchmark::DoNotOptimize(out.data());

@@ -23,11 +23,9 @@ const char* const stem = "full";
 
 // Once per run: the emulated PC, a scratch folder with the scenario and the
 // data files, entered as the current directory.
-void Prepare()
-{
+void Prepare() {
     static bool done = false;
-    if (done)
-        return;
+    if (done) return;
     done = true;
     pc::testing::setEnvironment("PC_VIDEO", "headless");
     static char name[] = "editor_screen_bench";
@@ -35,8 +33,7 @@ void Prepare()
     pc::startup(1, argv);
     static const pc::testing::TempDir folder("talvenor_bench");
     const char* dir = folder.path().c_str();
-    if (!fixtures::WriteScenario(dir, stem))
-        std::abort();
+    if (!fixtures::WriteScenario(dir, stem)) std::abort();
     std::error_code failed;
     for (const char* file : {"talvenor.pal", "talvenor.fon"})
         if (!std::filesystem::copy_file(std::filesystem::path(TOOLSET_BIN_DIR) / file,
@@ -46,30 +43,24 @@ void Prepare()
     warnsink = SilentWarn;
 }
 
-void StartEditor()
-{
+void StartEditor() {
     InitEditState();
-    if (OpenScenario(stem) != 0)
-        std::abort();
+    if (OpenScenario(stem) != 0) std::abort();
     ShowFirstScreen();
 }
 
-void BM_StartupToFirstScreen(benchmark::State& state)
-{
+void BM_StartupToFirstScreen(benchmark::State& state) {
     Prepare();
-    for (auto _ : state)
-        StartEditor();
+    for (auto _ : state) StartEditor();
     state.counters["units"] = num_vehicles;
     state.counters["triggers"] = num_triggers;
 }
 BENCHMARK(BM_StartupToFirstScreen)->Unit(benchmark::kMillisecond);
 
-void BM_FullRedraw(benchmark::State& state)
-{
+void BM_FullRedraw(benchmark::State& state) {
     Prepare();
     StartEditor();
-    for (auto _ : state)
-        FullRedraw(0);
+    for (auto _ : state) FullRedraw(0);
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMicrosecond);
 
@@ -79,21 +70,17 @@ namespace {
 
 // The parts of the redraw: the clean map image put back, and the overview
 // with the layers over it.
-void BM_PutMapImage(benchmark::State& state)
-{
+void BM_PutMapImage(benchmark::State& state) {
     Prepare();
     StartEditor();
-    for (auto _ : state)
-        DrawMap();
+    for (auto _ : state) DrawMap();
 }
 BENCHMARK(BM_PutMapImage)->Unit(benchmark::kMicrosecond);
 
-void BM_OverviewAndLayers(benchmark::State& state)
-{
+void BM_OverviewAndLayers(benchmark::State& state) {
     Prepare();
     StartEditor();
-    for (auto _ : state)
-        DrawScenario();
+    for (auto _ : state) DrawScenario();
 }
 BENCHMARK(BM_OverviewAndLayers)->Unit(benchmark::kMicrosecond);
 

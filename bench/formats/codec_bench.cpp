@@ -37,8 +37,8 @@ void BM_DecodeBackCopy(benchmark::State& state) {
     }
     formats::SelectBackCopyWide(true);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * picture.size()));
-    state.SetLabel(std::string(bench::KindName(static_cast<int>(state.range(0)))) + FormName(state) + " packed " +
-                   std::to_string(packed.size()));
+    state.SetLabel(std::string(bench::KindName(static_cast<int>(state.range(0)))) +
+                   FormName(state) + " packed " + std::to_string(packed.size()));
 }
 
 // The same pictures packed with copy commands too, as in the game's files.
@@ -71,7 +71,8 @@ void BM_EncodeBackCopy(benchmark::State& state) {
     }
     formats::SelectBackCopyWide(true);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * picture.size()));
-    state.SetLabel(std::string(bench::KindName(static_cast<int>(state.range(0)))) + FormName(state));
+    state.SetLabel(std::string(bench::KindName(static_cast<int>(state.range(0)))) +
+                   FormName(state));
 }
 
 // A frame change as in an animation: a block of the picture moves.
@@ -106,9 +107,11 @@ void BM_Memcpy(benchmark::State& state) {
 #if HAVE_LZ4
 void BM_Lz4Decode(benchmark::State& state) {
     const auto picture = bench::Picture(static_cast<int>(state.range(0)));
-    std::vector<char> packed(static_cast<size_t>(LZ4_compressBound(static_cast<int>(picture.size()))));
-    const int n = LZ4_compress_default(reinterpret_cast<const char*>(picture.data()), packed.data(),
-                                       static_cast<int>(picture.size()), static_cast<int>(packed.size()));
+    std::vector<char> packed(
+        static_cast<size_t>(LZ4_compressBound(static_cast<int>(picture.size()))));
+    const int n =
+        LZ4_compress_default(reinterpret_cast<const char*>(picture.data()), packed.data(),
+                             static_cast<int>(picture.size()), static_cast<int>(packed.size()));
     std::vector<char> out(picture.size());
     for (auto _ : state) {
         int got = LZ4_decompress_safe(packed.data(), out.data(), n, static_cast<int>(out.size()));

@@ -58,11 +58,13 @@ inline std::vector<uint8_t> PackWithCopies(const std::vector<uint8_t>& s) {
             out.push_back(static_cast<uint8_t>((bestLen - 3) << 4 | distance >> 8));
             out.push_back(static_cast<uint8_t>(distance));
         } else if (bestFrom < 65536 && bestLen <= 64) {
-            out.insert(out.end(), {static_cast<uint8_t>(0xC0 + bestLen - 3), static_cast<uint8_t>(bestFrom),
-                                   static_cast<uint8_t>(bestFrom >> 8)});
+            out.insert(out.end(),
+                       {static_cast<uint8_t>(0xC0 + bestLen - 3), static_cast<uint8_t>(bestFrom),
+                        static_cast<uint8_t>(bestFrom >> 8)});
         } else {
-            out.insert(out.end(), {0xFF, static_cast<uint8_t>(bestLen), static_cast<uint8_t>(bestLen >> 8),
-                                   static_cast<uint8_t>(bestFrom), static_cast<uint8_t>(bestFrom >> 8)});
+            out.insert(out.end(),
+                       {0xFF, static_cast<uint8_t>(bestLen), static_cast<uint8_t>(bestLen >> 8),
+                        static_cast<uint8_t>(bestFrom), static_cast<uint8_t>(bestFrom >> 8)});
         }
         p += bestLen;
         literalStart = p;

@@ -28,9 +28,11 @@ inline std::vector<uint8_t> Picture(int kind, unsigned seed = 7) {
             if (kind == mixed && (x - 160) * (x - 160) + (y - 120) * (y - 120) < 900) k = flat;
             uint8_t v = 0;
             switch (k) {
-                case flat: v = static_cast<uint8_t>(32 + y / 12 + (x > 200 && y > 40 ? 40 : 0)); break;
-                case dithered: v = static_cast<uint8_t>(((x + y) & 1) ? 100 + y / 20 : 110 + x / 64); break;
-                default: v = static_cast<uint8_t>(rng() % 24 + 144); break;
+            case flat: v = static_cast<uint8_t>(32 + y / 12 + (x > 200 && y > 40 ? 40 : 0)); break;
+            case dithered:
+                v = static_cast<uint8_t>(((x + y) & 1) ? 100 + y / 20 : 110 + x / 64);
+                break;
+            default: v = static_cast<uint8_t>(rng() % 24 + 144); break;
             }
             p[y * w + x] = v;
         }
