@@ -34,7 +34,12 @@ std::vector<Bytes> typedSamples() {
     return {mixwrite::buildMix({{1, mixwrite::bytesOf("[A]\nk=v\n")}, {-4, Bytes(30, 7)}}),
             mixwrite::bytesOf("[Basic]\r\nName=Sample\r\n"),
             mixwrite::bytesOf("plain words\r\nand more\r\n"),
-            cps, shp, tmp, wsa, Bytes(768, 0xC0), Bytes(8192, 0xC1)};
+            cps,
+            shp,
+            tmp,
+            wsa,
+            Bytes(768, 0xC0),
+            Bytes(8192, 0xC1)};
 }
 
 std::vector<Bytes> archives() {
@@ -63,8 +68,9 @@ int main(int argc, char** argv) {
                  mixwrite::bytesOf("top=1\n[]\nk=\n\x1a")};
     } else if (kind == "fuzz_known_list") {
         Bytes list = {5, 0};
-        const Bytes text = mixwrite::bytesOf("1,SHP,A.SHP,Shapes\r\n2,Only text\n\r; c\n"
-                                             "0,x\nx,y\nnone\n5,CPS,B,C,D\n");
+        const Bytes text = mixwrite::bytesOf(
+            "1,SHP,A.SHP,Shapes\r\n2,Only text\n\r; c\n"
+            "0,x\nx,y\nnone\n5,CPS,B,C,D\n");
         list.insert(list.end(), text.begin(), text.end());
         seeds = {list};
     } else if (kind == "fuzz_data_file") {
@@ -80,8 +86,9 @@ int main(int argc, char** argv) {
         seed.insert(seed.end(), file.begin(), file.end());
         seeds = {seed};
     } else if (kind == "fuzz_template_table") {
-        seeds = {mixwrite::bytesOf(" 00      1     2   x     2 2\r\n 01    250   x     7     1 1\n"
-                                   " 05\n\n zz\n")};
+        seeds = {
+            mixwrite::bytesOf(" 00      1     2   x     2 2\r\n 01    250   x     7     1 1\n"
+                              " 05\n\n zz\n")};
     }
     for (size_t i = 0; i < seeds.size(); ++i) write(dir, int(i), seeds[i]);
     return 0;

@@ -20,8 +20,8 @@ namespace {
 
 namespace key = pc::keyboard::key;
 
-const uint16_t keys[] = {key::Up,   key::Down, key::PgUp, key::PgDn,   key::Home,
-                         key::End,  key::Left, key::Right, uint16_t('w'), uint16_t('W')};
+const uint16_t keys[] = {key::Up,  key::Down, key::PgUp,  key::PgDn,     key::Home,
+                         key::End, key::Left, key::Right, uint16_t('w'), uint16_t('W')};
 
 std::optional<pc::testing::TempDir> folder;
 std::string dataFile;

@@ -53,9 +53,12 @@ void checkLineEncoders(std::span<const uint8_t> line) {
             if (!formats::SelectPcxShuffles(shuffles)) continue;
             const size_t n = formats::EncodePcxLine(encoder, line, out.data());
             if (first.empty()) first.assign(out.begin(), out.begin() + ptrdiff_t(n));
-            else if (!std::equal(first.begin(), first.end(), out.begin()) || first.size() != n) std::abort();
-            formats::PcxLineResult r = formats::DecodePcxLine(std::span<const uint8_t>(out.data(), n), decoded);
-            if (r.consumed != n || r.produced != line.size() || !std::equal(line.begin(), line.end(), decoded.begin()))
+            else if (!std::equal(first.begin(), first.end(), out.begin()) || first.size() != n)
+                std::abort();
+            formats::PcxLineResult r =
+                formats::DecodePcxLine(std::span<const uint8_t>(out.data(), n), decoded);
+            if (r.consumed != n || r.produced != line.size() ||
+                !std::equal(line.begin(), line.end(), decoded.begin()))
                 std::abort();
         }
     }

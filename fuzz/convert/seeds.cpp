@@ -25,7 +25,9 @@ std::vector<uint8_t> texture(int width, int height, int kind) {
     for (size_t i = 0; i < px.size(); ++i) {
         state = state * 1103515245 + 12345;
         const size_t x = i % size_t(width), y = i / size_t(width);
-        px[i] = kind == 0 ? uint8_t(y / 4) : kind == 1 ? uint8_t((x + y) & 1 ? 0xC3 : 0x21) : uint8_t(state >> 16);
+        px[i] = kind == 0   ? uint8_t(y / 4)
+                : kind == 1 ? uint8_t((x + y) & 1 ? 0xC3 : 0x21)
+                            : uint8_t(state >> 16);
     }
     return px;
 }
@@ -42,8 +44,10 @@ std::vector<uint8_t> unusualPng(int width, int height, int bits, int interlace, 
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     std::vector<png_color> palette(static_cast<size_t>(colours));
-    for (size_t i = 0; i < palette.size(); ++i) palette[i] = png_color{uint8_t(i * 9), uint8_t(i), uint8_t(255 - i)};
-    std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(height), std::vector<uint8_t>(static_cast<size_t>(width)));
+    for (size_t i = 0; i < palette.size(); ++i)
+        palette[i] = png_color{uint8_t(i * 9), uint8_t(i), uint8_t(255 - i)};
+    std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(height),
+                                           std::vector<uint8_t>(static_cast<size_t>(width)));
     std::vector<png_bytep> pointers;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) rows[size_t(y)][size_t(x)] = uint8_t((x * 3 + y) % colours);
@@ -54,8 +58,8 @@ std::vector<uint8_t> unusualPng(int width, int height, int bits, int interlace, 
         return {};
     }
     png_set_write_fn(png, &out, appendTo, nullptr);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), bits, PNG_COLOR_TYPE_PALETTE, interlace,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), bits, PNG_COLOR_TYPE_PALETTE,
+                 interlace, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, palette.data(), colours);
     png_write_info(png, info);
     if (bits < 8) png_set_packing(png);
@@ -76,14 +80,13 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir);
     formats::Palette8 palette{};
     for (size_t i = 0; i < palette.size(); ++i) palette[i] = uint8_t(i * 5);
-    const struct {
-        int width, height;
-    } sizes[] = {{1, 1}, {7, 3}, {32, 9}, {320, 200}};
+    const struct { int width, height; } sizes[] = {{1, 1}, {7, 3}, {32, 9}, {320, 200}};
     int n = 0;
     for (auto s : sizes) {
         for (int kind = 0; kind < 3; ++kind) {
             auto px = texture(s.width, s.height, kind);
-            for (auto encoder : {formats::PcxLineEncoder::variantA, formats::PcxLineEncoder::variantB})
+            for (auto encoder :
+                 {formats::PcxLineEncoder::variantA, formats::PcxLineEncoder::variantB})
                 save(dir / ("seed" + std::to_string(n++) + ".pcx"),
                      formats::EncodePcx(s.width, s.height, px, palette, encoder));
             save(dir / ("seed" + std::to_string(n++) + ".png"),

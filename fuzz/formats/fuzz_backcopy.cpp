@@ -1,8 +1,8 @@
 // Back-copy decoding into a buffer of exactly the requested size, and the
 // encoder's output decoding back to its input.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <algorithm>
 #include <memory>
 #include <vector>
 

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::fill(a.begin(), a.end(), 0);
             std::fill(b.begin(), b.end(), 0);
             const bool ok = walker.DecodeFrame(i, a);
-            if (ok != formats::DecodeShpFrame(file, table, header.frames, i, b, b.size())) std::abort();
+            if (ok != formats::DecodeShpFrame(file, table, header.frames, i, b, b.size()))
+                std::abort();
             if (ok && a != b) std::abort();
         }
     }

@@ -22,10 +22,10 @@ inline Bytes Pattern(size_t n, unsigned kind) {
     Bytes p(n);
     for (size_t i = 0; i < n; ++i) {
         switch (kind % 4) {
-            case 0: p[i] = static_cast<uint8_t>(i / 9); break;
-            case 1: p[i] = static_cast<uint8_t>((i ^ (i >> 3)) & 1 ? 7 : 9); break;
-            case 2: p[i] = static_cast<uint8_t>(i * 131 + kind); break;
-            default: p[i] = static_cast<uint8_t>(i % 5 == 0 ? 4 : 0); break;
+        case 0: p[i] = static_cast<uint8_t>(i / 9); break;
+        case 1: p[i] = static_cast<uint8_t>((i ^ (i >> 3)) & 1 ? 7 : 9); break;
+        case 2: p[i] = static_cast<uint8_t>(i * 131 + kind); break;
+        default: p[i] = static_cast<uint8_t>(i % 5 == 0 ? 4 : 0); break;
         }
     }
     return p;
@@ -45,8 +45,8 @@ inline Named BackCopy() {
             out.push_back({"packed" + std::to_string(k) + "_" + std::to_string(n),
                            WithSize(n, formats::EncodeBackCopy(Pattern(n, k)))});
     // Copies the encoder never writes: relative, absolute and long.
-    out.push_back({"copies", WithSize(20, {0x83, 1, 2, 3, 0x20, 0x03, 0xC2, 0x00, 0x00, 0xFF, 0x04, 0x00,
-                                           0x01, 0x00, 0x80})});
+    out.push_back({"copies", WithSize(20, {0x83, 1, 2, 3, 0x20, 0x03, 0xC2, 0x00, 0x00, 0xFF, 0x04,
+                                           0x00, 0x01, 0x00, 0x80})});
     return out;
 }
 
@@ -57,8 +57,8 @@ inline Named XorDelta() {
         const Bytes b = Pattern(300, k + 1);
         out.push_back({"delta" + std::to_string(k), WithSize(300, formats::EncodeXorDelta(a, b))});
     }
-    out.push_back({"words", WithSize(9, {0x80, 0x02, 0x00, 0x80, 0x02, 0x80, 1, 2, 0x80, 0x03, 0xC0, 9,
-                                         0x00, 0x02, 5, 0x80, 0x00, 0x00})});
+    out.push_back({"words", WithSize(9, {0x80, 0x02, 0x00, 0x80, 0x02, 0x80, 1, 2, 0x80, 0x03, 0xC0,
+                                         9, 0x00, 0x02, 5, 0x80, 0x00, 0x00})});
     return out;
 }
 

@@ -42,7 +42,10 @@ void run(const Call& call, int mode) {
     case 4: drawCircle(mode, call.colour, call.a, call.b, std::abs(call.c % 3000)); break;
     case 5: fillCircle(mode, call.colour, call.a, call.b, std::abs(call.c % 3000)); break;
     case 6: drawString(mode, call.colour, call.d & 0xFF, call.text, call.a, call.b); break;
-    default: drawCircle(mode, call.colour, call.a, call.b, call.c == INT_MIN ? INT_MAX : std::abs(call.c)); break;
+    default:
+        drawCircle(mode, call.colour, call.a, call.b,
+                   call.c == INT_MIN ? INT_MAX : std::abs(call.c));
+        break;
     }
 }
 
@@ -55,11 +58,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pc::kit::setClip(in.coordinate(), in.coordinate(), in.coordinate(), in.coordinate());
     std::vector<Call> calls;
     while (in.at < in.size && calls.size() < 16) {
-        Call call{in.byte(), in.byte() | 1, in.coordinate(), in.coordinate(), in.coordinate(), in.coordinate(), {}};
+        Call call{in.byte(),
+                  in.byte() | 1,
+                  in.coordinate(),
+                  in.coordinate(),
+                  in.coordinate(),
+                  in.coordinate(),
+                  {}};
         for (uint8_t n = in.byte() % 12; n > 0; --n) call.text += char(in.byte());
         calls.push_back(call);
     }
-    std::vector<uint8_t> before(pc::kit::screen(), pc::kit::screen() + pc::kit::screenWidth * pc::kit::screenHeight);
+    std::vector<uint8_t> before(pc::kit::screen(),
+                                pc::kit::screen() + pc::kit::screenWidth * pc::kit::screenHeight);
     for (const Call& call : calls) run(call, pc::kit::xorMode);
     for (const Call& call : calls) run(call, pc::kit::xorMode);
     if (std::memcmp(before.data(), pc::kit::screen(), before.size()) != 0) std::abort();

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<pc::script::Problem> problems;
     auto events = pc::script::parse(text, &problems);
     // Snapshots would write files; the rest runs as it would in a program.
-    std::erase_if(events, [](const pc::script::Event& e) { return e.kind == pc::script::Event::snap; });
+    std::erase_if(events,
+                  [](const pc::script::Event& e) { return e.kind == pc::script::Event::snap; });
     pc::keyboard::flush();
     pc::mouse::detail::reset();
     pc::input::startScript(std::move(events));
