@@ -3,7 +3,7 @@
 # Run as root (or through sudo). Safe to run again.
 set -euo pipefail
 packages=(
-  cmake g++ clang libclang-rt-14-dev make pkg-config
+  cmake g++ clang clang-format libclang-rt-14-dev make pkg-config git
   libsdl2-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev liblz4-dev
   console-setup-linux
