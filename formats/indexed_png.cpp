@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstring>
 
+#include "formats/file.h"
 #include "pc/ascii.h"
 
 namespace formats {
@@ -136,39 +137,12 @@ std::vector<uint8_t> EncodeIndexedPng(int width, int height, std::span<const uin
     return out;
 }
 
-std::string PngErrorText(PictureError error, const PcxRules& rules, std::string_view name) {
-    const bool shapes = rules.wording == PcxRules::Wording::shapes;
-    const std::string n(name);
-    switch (error) {
-    case PictureError::cannotOpen:
-        return shapes ? "Could not open PNG file : " + n + " !" : "Could not open PNG file !";
-    case PictureError::readError:
-        return shapes ? "Error reading PNG file : " + n + " !" : "Error reading PNG file !";
-    case PictureError::wrongFormat:
-    case PictureError::notSuitable:
-    case PictureError::tooShort:
-        return shapes ? "Wrong PNG file format : " + n + " !" : "Wrong PNG file format !";
-    case PictureError::not256Colours:
-    case PictureError::notIndexed:
-        return shapes ? "Not an indexed color PNG : " + n + " !" : "Not an indexed color PNG !";
-    case PictureError::tooLarge: return "PNG image too large !";
-    case PictureError::cannotCreate: return "Could not write PNG file !";
-    case PictureError::writeError: return "Error writing PNG file !";
-    default: return PcxErrorText(error, rules, name);
-    }
-}
-
 PictureError ReadIndexedPngFile(std::string_view name, const PcxRules& rules, IndexedPicture& out) {
     std::vector<uint8_t> file;
-    if (PictureError e = ReadWholeFile(name, file); e != PictureError::none) return e;
+    bool opened = false;
+    if (LoadFile(name, file, &opened) != 0)
+        return opened ? PictureError::readError : PictureError::cannotOpen;
     return DecodeIndexedPng(file, rules, out);
-}
-
-PictureError WriteIndexedPngFile(std::string_view name, int width, int height,
-                                 std::span<const uint8_t> pixels, const Palette8& palette) {
-    std::vector<uint8_t> bytes = EncodeIndexedPng(width, height, pixels, palette);
-    if (bytes.empty()) return PictureError::writeError;
-    return WriteWholeFile(name, bytes);
 }
 
 }  // namespace formats
