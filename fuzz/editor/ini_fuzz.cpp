@@ -10,7 +10,10 @@
 #include "binmap.h"
 #include "defns.h"
 #include "parser.h"
+#include "shell_load.h"
 #include "shell_save.h"
+
+using namespace editor;
 
 namespace {
 
