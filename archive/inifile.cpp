@@ -6,6 +6,7 @@
 #include "errors.h"
 #include "pc/dos.h"
 #include "report.h"
+#include "text.h"
 #include "textkit.h"
 
 namespace {
