@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "formats/indexed_png.h"
+#include "pc/ascii.h"
 #include "pc/machine.h"
 
 namespace convert {
@@ -96,7 +97,7 @@ void CommandLine::parse(
             continue;
         }
         if (arg.size() < 2) invalid(arg);
-        const char letter = UpperLetter(arg[1]);
+        const char letter = pc::ascii::upper(arg[1]);
         if (helpLetters_.find(letter) != std::string_view::npos) {
             showUsage_();
             Finish(kSuccess);
@@ -142,8 +143,6 @@ std::string FrameName(std::string_view base, int frame, std::string_view extensi
     std::snprintf(digits, sizeof digits, "%03d", frame);
     return std::string(base) + digits + std::string(extension);
 }
-
-char UpperLetter(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
 std::optional<uint32_t> Decimal(std::string_view text) {
     if (text.empty() || text.size() > 9) return std::nullopt;

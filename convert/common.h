@@ -71,7 +71,6 @@ std::string WithoutExtension(std::string_view name);  // directory + stem
 std::string FrameName(std::string_view base, int frame,
                       std::string_view extension);  // base + "000" + ext
 
-char UpperLetter(char c);
 // One to nine decimal digits and nothing else: a sign makes it no number.
 std::optional<uint32_t> Decimal(std::string_view text);
 std::string Hex(uint32_t value, int digits);  // upper-case digits

@@ -7,6 +7,7 @@
 #include "convert/common.h"
 #include "formats/pcx.h"
 #include "formats/shp.h"
+#include "pc/ascii.h"
 #include "pc/machine.h"
 
 using namespace convert;
@@ -34,11 +35,11 @@ void showUsage() {
 
 // Up to maxDigits hexadecimal digits, optionally followed by h.
 std::optional<uint32_t> parseHex(std::string text, size_t maxDigits) {
-    if (!text.empty() && UpperLetter(text.back()) == 'H') text.pop_back();
+    if (!text.empty() && pc::ascii::upper(text.back()) == 'H') text.pop_back();
     if (text.empty() || text.size() > maxDigits) return std::nullopt;
     uint32_t v = 0;
     for (char c : text) {
-        char u = UpperLetter(c);
+        char u = pc::ascii::upper(c);
         int d = u >= '0' && u <= '9' ? u - '0' : u >= 'A' && u <= 'F' ? u - 'A' + 10 : -1;
         if (d < 0) return std::nullopt;
         v = v * 16 + uint32_t(d);

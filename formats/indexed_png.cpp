@@ -3,9 +3,10 @@
 #include <png.h>
 
 #include <algorithm>
-#include <cctype>
 #include <csetjmp>
 #include <cstring>
+
+#include "pc/ascii.h"
 
 namespace formats {
 namespace {
@@ -96,12 +97,7 @@ bool writeRows(png_structp png, png_infop info, int width, int height, const png
 
 }  // namespace
 
-bool IsPngName(std::string_view name) {
-    if (name.size() < 4) return false;
-    std::string_view tail = name.substr(name.size() - 4);
-    return tail[0] == '.' && std::tolower(uint8_t(tail[1])) == 'p' &&
-           std::tolower(uint8_t(tail[2])) == 'n' && std::tolower(uint8_t(tail[3])) == 'g';
-}
+bool IsPngName(std::string_view name) { return pc::ascii::endsWithIgnoringCase(name, ".png"); }
 
 PictureError DecodeIndexedPng(std::span<const uint8_t> file, const PcxRules& rules,
                               IndexedPicture& out) {
