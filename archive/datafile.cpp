@@ -417,6 +417,6 @@ bool templateTableLoaded() { return templatesLoaded; }
 int paletteNumber(std::string_view name) {
     if (name.empty()) return 0;
     for (size_t j = 0; j < palettes.size(); ++j)
-        if (compareNoCase(palettes[j].name, name) == 0) return int(j) + 1;
+        if (sameText(palettes[j].name, name)) return int(j) + 1;
     return 0;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "pc/ascii.h"
+
 // ---------------------------------------------------------------- marks
 
 std::string markAttribute(uint8_t attr) { return std::string{markEscape, char(attr | 0x80)}; }
@@ -123,12 +125,7 @@ bool parseDecimal(std::string_view text, int64_t& value) {
     return true;
 }
 
-std::string upperCase(std::string_view text) {
-    std::string s(text);
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
-}
+std::string upperCase(std::string_view text) { return pc::ascii::upperCase(text); }
 
 std::string trimRight(std::string_view text) {
     size_t end = text.size();
@@ -158,6 +155,6 @@ std::string withBackslash(std::string_view dir) {
     return s;
 }
 
-bool sameText(std::string_view a, std::string_view b) { return upperCase(a) == upperCase(b); }
+bool sameText(std::string_view a, std::string_view b) { return pc::ascii::sameIgnoringCase(a, b); }
 
 std::string titleStart() { return padRight(programTitle + programVersion + programNotice, 35); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "pc/ascii.h"
 #include "pc/dos.h"
 #include "pc/keyboard.h"
 #include "pc/video.h"
@@ -406,9 +407,7 @@ bool isExtendedKey(uint16_t key) {
 
 char keyLetter(uint16_t key) {
     if (isExtendedKey(key)) return 0;
-    char c = char(pc::keyboard::character(key));
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return c;
+    return pc::ascii::upper(char(pc::keyboard::character(key)));
 }
 
 void beep() { ++beeps; }
