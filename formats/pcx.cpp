@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/bytes.h"
 #include "pc/dos.h"
 
 #if defined(__SSE2__)
@@ -21,13 +22,6 @@ namespace formats {
 namespace {
 
 constexpr uint8_t kRunFlag = 0xC0;
-
-uint16_t word(std::span<const uint8_t> b, size_t at) { return uint16_t(b[at] | (b[at + 1] << 8)); }
-
-void putWord(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
 
 // Bytes that are not part of a run, in the order given: values of 192 and
 // above need the one-count prefix so that a decoder does not take them for
@@ -555,13 +549,13 @@ std::array<uint8_t, kPcxHeaderSize> MakePcxHeader(uint16_t width, uint16_t heigh
     h[1] = 5;
     h[2] = 1;
     h[3] = 8;
-    putWord(&h[8], uint16_t(width - 1));
-    putWord(&h[10], uint16_t(height - 1));
-    putWord(&h[12], 20);
-    putWord(&h[14], 20);
+    SetU16(h, 8, uint16_t(width - 1));
+    SetU16(h, 10, uint16_t(height - 1));
+    SetU16(h, 12, 20);
+    SetU16(h, 14, 20);
     h[65] = 1;
-    putWord(&h[66], width);
-    putWord(&h[68], 2);
+    SetU16(h, 66, width);
+    SetU16(h, 68, 2);
     return h;
 }
 
@@ -619,10 +613,10 @@ PictureError DecodePcx(std::span<const uint8_t> file, const PcxRules& rules, Ind
     if (depth != 8) return PictureError::not256Colours;
     const size_t trailer = file.size() - kPcxTrailerSize;
     if (rules.requirePalette && file[trailer] != kPcxPaletteMarker) return PictureError::noPalette;
-    const int width = int(word(file, 8)) - int(word(file, 4)) + 1;
-    const int height = int(word(file, 10)) - int(word(file, 6)) + 1;
+    const int width = int(ReadU16(file, 8)) - int(ReadU16(file, 4)) + 1;
+    const int height = int(ReadU16(file, 10)) - int(ReadU16(file, 6)) + 1;
     if (PictureError e = CheckPictureSize(width, height, rules); e != PictureError::none) return e;
-    if (word(file, 66) != width) return PictureError::bytesPerLine;
+    if (ReadU16(file, 66) != width) return PictureError::bytesPerLine;
 
     out.width = width;
     out.height = height;
