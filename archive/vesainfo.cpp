@@ -5,7 +5,8 @@
 #include <string>
 
 #include "pc/machine.h"
-#include "startup.h"
+#include "report.h"
+#include "text.h"
 #include "textkit.h"
 
 VesaState vesaState;

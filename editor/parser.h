@@ -10,6 +10,8 @@
 
 #include "defns.h"
 
+namespace editor {
+
 // The INI file as read, byte for byte.
 struct IniText {
     const char* data;
@@ -92,3 +94,5 @@ unsigned char MatchAction(const std::string& field);
 unsigned char MatchTrigger(const std::string& field, const TrigStruct* triggers, int num_triggers);
 
 }  // namespace ini
+
+}  // namespace editor

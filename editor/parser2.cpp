@@ -3,6 +3,8 @@
 #include <cstring>
 #include <iterator>
 
+namespace editor {
+
 namespace {
 
 using ini::Fields;
@@ -247,3 +249,5 @@ void ParseSmudge(const IniText& in, unsigned char (*layer)[MAPSIZE], long offset
         ++n;
     }
 }
+
+}  // namespace editor

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/bytes.h"
 #include "formats/cps.h"
 #include "formats/palette.h"
 #include "formats/shp.h"
@@ -337,10 +338,10 @@ std::string readmeText() {
 
 Bytes makeVqaHeader() {
     Bytes v = mixwrite::bytesOf("FORM");
-    mixwrite::putLe(v, 0x36000000, 4);  // chunk sizes are big-endian: 54
+    formats::PutU32(v, 0x36000000);  // chunk sizes are big-endian: 54
     const std::string rest = "WVQAVQHD";
     v.insert(v.end(), rest.begin(), rest.end());
-    mixwrite::putLe(v, 0x2A000000, 4);
+    formats::PutU32(v, 0x2A000000);
     v.resize(v.size() + 42, 0);
     return v;
 }
@@ -348,9 +349,9 @@ Bytes makeVqaHeader() {
 Bytes makeTone() {
     Bytes a;
     const int samples = 11025;
-    mixwrite::putLe(a, 22050, 2);
-    mixwrite::putLe(a, samples, 4);
-    mixwrite::putLe(a, samples, 4);
+    formats::PutU16(a, 22050);
+    formats::PutU32(a, samples);
+    formats::PutU32(a, samples);
     a.push_back(0);
     a.push_back(0);
     for (int i = 0; i < samples; ++i)

@@ -6,6 +6,7 @@
 
 #include "mixwrite.h"
 #include "program_runner.h"
+#include "text.h"
 #include "textkit.h"
 
 namespace {

@@ -1,6 +1,8 @@
 #include "model_test.h"
 #include "scenario_gen.h"
 
+using namespace editor;
+
 namespace {
 
 class Writer : public ModelTest {};
