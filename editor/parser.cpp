@@ -110,6 +110,10 @@ bool LeadingPart(std::string_view field, const char* name) {
     return pc::ascii::startsWithIgnoringCase(name, field);
 }
 
+bool SameName(std::string_view field, const char* name) {
+    return pc::ascii::sameIgnoringCase(field, name);
+}
+
 unsigned char MatchFirst(const std::string& field, const Candidate* list, int count) {
     for (int k = 0; k < count; ++k)
         if (LeadingPart(field, list[k].name)) return list[k].code;
@@ -145,10 +149,7 @@ unsigned char MatchAction(const std::string& field) {
 
 unsigned char MatchTrigger(const std::string& field, const TrigStruct* trigs, int ntrigs) {
     if (field.size() >= 4 && LeadingPart(std::string_view(field).substr(0, 4), "None")) return 0;
-    unsigned char found = NOCODE;
-    for (int k = 0; k < ntrigs && k < MAXTRIGGERS; ++k)
-        if (LeadingPart(field, trigs[k].name)) found = static_cast<unsigned char>(k);
-    return found;
+    return MatchEntry(field, trigs, 0, ntrigs, MAXTRIGGERS);
 }
 
 }  // namespace ini
