@@ -94,6 +94,16 @@ int setAttributes(std::string_view name, uint8_t attributes);
 int freeSpace(std::string_view path, uint64_t& bytes);
 bool fileExists(std::string_view name);
 bool isDirectory(std::string_view name);
+
+// What makes a file the same file whatever the name it is reached by:
+// device and inode, links followed.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// False when the name leads to no file or folder.
+bool fileIdentity(std::string_view name, FileIdentity& out);
 // Makes one directory, as DOS MKDIR does: pathNotFound when its parent is
 // missing, accessDenied when the name is taken (whatever its case, by a file
 // or a directory) or the parent may not be written, writeProtected on a
