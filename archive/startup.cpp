@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 
+#include "batch.h"
 #include "browser.h"
 #include "configuration.h"
 #include "datafile.h"
@@ -235,6 +236,7 @@ void braxelMain(int argc, char** argv) {
         }
         runtimeError(217);
     });
+    if (isBatchCommandLine(argc, argv)) runBatch(argc, argv);
     const std::string programDir = pc::dos::programDirectory();
     settings.iniPath = pc::dos::joinPath(programDir, "BRAXEL.INI");
     dataPath = pc::dos::joinPath(programDir, "BRAXEL.DAT");

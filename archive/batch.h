@@ -1,0 +1,13 @@
+// The command-line forms for scripts: list an archive, extract every entry,
+// build an archive back from a folder, export every picture as PNG. They
+// never open a screen and never wait for a key; results go to standard
+// output, warnings and errors to standard error.
+#pragma once
+
+// True when the arguments, after the options -f, -l and -p, go on with one
+// of the forms' words (--list, --extract-all, --create, --export-png,
+// --help).
+bool isBatchCommandLine(int argc, char** argv);
+// Runs the form the arguments ask for and ends the program: exit code 0
+// done, 1 a failure, 2 wrong arguments (the usage is shown).
+[[noreturn]] void runBatch(int argc, char** argv);
