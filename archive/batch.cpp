@@ -58,11 +58,16 @@ const char* const scriptNotes[] = {
     "",
 };
 
-// The option switches that may come before a form: -f, -l, -p.
+// A switch of the Parts' kind: "-x", or "/x" alone ("/dir" is a path).
+bool isSwitch(std::string_view p) {
+    return (p.size() >= 2 && p[0] == '-' && p[1] != '-') || (p.size() == 2 && p[0] == '/');
+}
+
+bool isFormWord(std::string_view p) { return p.substr(0, 2) == "--"; }
+
+// Of the switches only -f, -l and -p may come before a form.
 std::optional<char> optionLetter(std::string_view p) {
-    const bool isSwitch =
-        (p.size() >= 2 && p[0] == '-' && p[1] != '-') || (p.size() == 2 && p[0] == '/');
-    if (!isSwitch) return std::nullopt;
+    if (!isSwitch(p)) return std::nullopt;
     const char letter = pc::ascii::upper(p[1]);
     if (letter == 'F' || letter == 'L' || letter == 'P') return letter;
     return std::nullopt;
@@ -72,12 +77,6 @@ const FormWord* formWord(std::string_view p) {
     for (const FormWord& f : formWords)
         if (p == f.word) return &f;
     return nullptr;
-}
-
-int firstAfterOptions(int argc, char** argv) {
-    int i = 1;
-    while (i < argc && optionLetter(argv[i])) ++i;
-    return i;
 }
 
 [[noreturn]] void showUsage(std::string_view message, bool asked) {
@@ -109,14 +108,11 @@ void applyOption(char letter) {
     }
 }
 
-// A word of the forms where a name should be is no name.
-bool isOperand(std::string_view p) { return p.substr(0, 2) != "--"; }
-
 BatchRequest readRequest(int argc, char** argv) {
     int i = 1;
-    for (; i < argc; ++i) {
+    for (; i < argc && isSwitch(argv[i]); ++i) {
         const auto letter = optionLetter(argv[i]);
-        if (!letter) break;
+        if (!letter) showUsage("Invalid switch !", false);
         applyOption(*letter);
     }
     if (i < argc && argv[i] == helpWord) {
@@ -130,7 +126,7 @@ BatchRequest readRequest(int argc, char** argv) {
     request.form = f->form;
     std::vector<std::string> operands;
     for (int n = 0; n < f->operands; ++n, ++i) {
-        if (i >= argc || !isOperand(argv[i])) showUsage("Missing parameter(s) !", false);
+        if (i >= argc || isFormWord(argv[i])) showUsage("Missing parameter(s) !", false);
         operands.emplace_back(argv[i]);
     }
     request.archive = operands[0];
@@ -216,8 +212,9 @@ void clearProgressLine() {
 }  // namespace
 
 bool isBatchCommandLine(int argc, char** argv) {
-    const int i = firstAfterOptions(argc, argv);
-    return i < argc && (argv[i] == helpWord || formWord(argv[i]));
+    int i = 1;
+    while (i < argc && isSwitch(argv[i])) ++i;
+    return i < argc && isFormWord(argv[i]);
 }
 
 void runBatch(int argc, char** argv) {

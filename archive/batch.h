@@ -4,9 +4,8 @@
 // output, warnings and errors to standard error.
 #pragma once
 
-// True when the arguments, after the options -f, -l and -p, go on with one
-// of the forms' words (--list, --extract-all, --create, --export-png,
-// --help).
+// True when the arguments, after any switches, go on with a word that
+// starts with "--" (--list, --extract-all, --create, --export-png, --help).
 bool isBatchCommandLine(int argc, char** argv);
 // Runs the form the arguments ask for and ends the program: exit code 0
 // done, 1 a failure, 2 wrong arguments (the usage is shown).
