@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     Line("Loading " + source);
     formats::IndexedPicture picture;
     std::string message;
-    if (!ReadPicture(source, formats::PcxRules::forPicture(), picture, message)) Fail(message);
+    if (!ReadPicture(source, PictureUse::screenPicture, picture, message)) Fail(message);
     formats::Palette palette = formats::PaletteFromPcx(picture.palette);
     if (fix) fixTitleColours(picture.pixels, palette);
 
