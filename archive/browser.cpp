@@ -6,6 +6,7 @@
 
 #include "datafile.h"
 #include "dirbrowser.h"
+#include "entry_names.h"
 #include "errors.h"
 #include "identify.h"
 #include "pc/keyboard.h"
@@ -173,7 +174,7 @@ void Browser::view() {
     if (int code = seekEntry(archive, i); code != 0) runtimeError(code);
     const std::string title =
         e.name.empty() ? "Index=" + decimal(i) + ",Pos=" + decimal(e.position) : e.name;
-    viewEntry(archive.file, e.size, title, e.type);
+    viewEntry(archive.file, e.size, title, e.type, {i, entryFileName(archive, i)});
     drawAll();
 }
 

@@ -8,6 +8,7 @@
 #include "datafile.h"
 #include "dirbrowser.h"
 #include "errors.h"
+#include "graphics.h"
 #include "identify.h"
 #include "inifile.h"
 #include "mix.h"
@@ -313,7 +314,7 @@ void viewLooseFile(const std::string& path, const DirListEntry& file) {
         messageBox("Empty File !", "Nothing to view.");
     } else {
         const uint32_t shown = uint32_t(std::min<int64_t>(size, 0x7FFFFFFF));
-        viewEntry(h, shown, file.name, file.type);
+        viewEntry(h, shown, file.name, file.type, {0, file.name});
     }
     pc::dos::close(h);
 }
@@ -374,6 +375,7 @@ void braxelMain(int argc, char** argv) {
     const std::string programDir = pc::dos::programDirectory();
     settings.iniPath = pc::dos::joinPath(programDir, "BRAXEL.INI");
     dataPath = pc::dos::joinPath(programDir, "BRAXEL.DAT");
+    if (!RegisterBuiltInFont()) pc::exitProgram(1);
     settings.hiResAvailable = DetectVesa() && CheckMode101();
 
     printBanner();
