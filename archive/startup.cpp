@@ -12,6 +12,7 @@
 #include "identify.h"
 #include "inifile.h"
 #include "mix.h"
+#include "pc/ascii.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "program_state.h"
@@ -121,6 +122,7 @@ CommandLine readCommandLine(int argc, char** argv) {
     bool haveName = false;
     for (int i = 1; i < argc; ++i) {
         const std::string p = argv[i];
+        if (pc::ascii::sameIgnoringCase(p, "--help")) usageExit("", true);
         // "/x" is a switch, but "/" and "/dir/name" are paths of this file system.
         const bool isSwitch = (!p.empty() && p[0] == '-') || (p.size() == 2 && p[0] == '/');
         if (isSwitch) {
