@@ -13,6 +13,7 @@
 #include "inifile.h"
 #include "mix.h"
 #include "pc/ascii.h"
+#include "pc/cp437.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "program_state.h"
@@ -307,7 +308,8 @@ void searchGameArchives() {
 void viewLooseFile(const std::string& path, const DirListEntry& file) {
     pc::dos::Handle h = pc::dos::noHandle;
     if (int code = pc::dos::open(path, pc::dos::Access::read, h); code != 0) {
-        messageBox("Error opening file : " + path, errorText(code, opOpen));
+        messageBox("Error opening file : " + pc::cp437::fromHostName(path),
+                   errorText(code, opOpen));
         return;
     }
     int64_t size = 0;
@@ -316,7 +318,7 @@ void viewLooseFile(const std::string& path, const DirListEntry& file) {
         messageBox("Empty File !", "Nothing to view.");
     } else {
         const uint32_t shown = uint32_t(std::min<int64_t>(size, 0x7FFFFFFF));
-        viewEntry(h, shown, file.name, file.type, {0, file.name});
+        viewEntry(h, shown, pc::cp437::fromHostName(file.name), file.type, {0, file.name});
     }
     pc::dos::close(h);
 }
