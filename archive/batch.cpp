@@ -14,8 +14,8 @@
 #include "mix.h"
 #include "paths.h"
 #include "pc/ascii.h"
+#include "pc/cp437.h"
 #include "pc/dos.h"
-#include "pc/fonts.h"
 #include "pc/machine.h"
 #include "report.h"
 #include "settings.h"
@@ -39,25 +39,6 @@ constexpr FormWord formWords[] = {
     {"--export-png", Form::exportPng, "--force", 2},
 };
 
-constexpr std::string_view helpWord = "--help";
-
-const char* const scriptUsage[] = {
-    "       or BRAXEL [options] --list mixname[.mix] [--json]",
-    "       or BRAXEL [options] --extract-all mixname[.mix] dir [--force]",
-    "       or BRAXEL [options] --create mixname[.mix] dir [--force]",
-    "       or BRAXEL [options] --export-png mixname[.mix] dir [--force]",
-};
-
-const char* const scriptNotes[] = {
-    "Forms for scripts (results on standard output, messages on standard error):",
-    "          --list        : list the entries (tab-separated, or JSON with --json)",
-    "          --extract-all : write every entry and index.tsv into dir",
-    "          --create      : build the archive from dir/index.tsv",
-    "          --export-png  : write every picture as 8-bit PNG into dir",
-    "          --force       : replace files that exist in dir (or the archive)",
-    "",
-};
-
 // A switch of the Parts' kind: "-x", or "/x" alone ("/dir" is a path).
 bool isSwitch(std::string_view p) {
     return (p.size() >= 2 && p[0] == '-' && p[1] != '-') || (p.size() == 2 && p[0] == '/');
@@ -79,19 +60,12 @@ const FormWord* formWord(std::string_view p) {
     return nullptr;
 }
 
-[[noreturn]] void showUsage(std::string_view message, bool asked) {
-    std::string text;
-    if (!message.empty()) text += std::string(message) + "\n\n";
-    const char* const* parts = usageLines();
-    for (int i = 0; parts[i]; ++i) {
-        text += std::string(parts[i]) + "\n";
-        if (i == 2)
-            for (const char* l : scriptUsage) text += std::string(l) + "\n";
-    }
-    for (const char* l : scriptNotes) text += std::string(l) + "\n";
-    if (asked) pc::console::print(text);
-    else pc::console::printError(text);
-    pc::exitProgram(asked ? 0 : 2);
+// Wrong arguments: the message and the usage on standard error, exit code 2.
+[[noreturn]] void wrongArguments(std::string_view message) {
+    std::string text = std::string(message) + "\n\n";
+    for (const std::string& l : fullUsageLines()) text += l + "\n";
+    pc::console::printError(text);
+    pc::exitProgram(2);
 }
 
 void applyOption(char letter) {
@@ -112,21 +86,17 @@ BatchRequest readRequest(int argc, char** argv) {
     int i = 1;
     for (; i < argc && isSwitch(argv[i]); ++i) {
         const auto letter = optionLetter(argv[i]);
-        if (!letter) showUsage("Invalid switch !", false);
+        if (!letter) wrongArguments("Invalid switch !");
         applyOption(*letter);
     }
-    if (i < argc && argv[i] == helpWord) {
-        if (i + 1 == argc) showUsage("", true);
-        showUsage("Too many parameters !", false);
-    }
     const FormWord* f = i < argc ? formWord(argv[i]) : nullptr;
-    if (!f) showUsage("Invalid switch !", false);
+    if (!f) wrongArguments("Invalid switch !");
     ++i;
     BatchRequest request;
     request.form = f->form;
     std::vector<std::string> operands;
     for (int n = 0; n < f->operands; ++n, ++i) {
-        if (i >= argc || isFormWord(argv[i])) showUsage("Missing parameter(s) !", false);
+        if (i >= argc || isFormWord(argv[i])) wrongArguments("Missing parameter(s) !");
         operands.emplace_back(argv[i]);
     }
     request.archive = operands[0];
@@ -135,7 +105,7 @@ BatchRequest readRequest(int argc, char** argv) {
         (f->form == Form::list ? request.json : request.force) = true;
         ++i;
     }
-    if (i < argc) showUsage("Too many parameters !", false);
+    if (i < argc) wrongArguments("Too many parameters !");
     return request;
 }
 
@@ -211,7 +181,13 @@ void clearProgressLine() {
 
 }  // namespace
 
+bool isHelpWord(std::string_view argument) {
+    return pc::ascii::sameIgnoringCase(argument, "--help");
+}
+
 bool isBatchCommandLine(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (isHelpWord(argv[i])) return false;
     int i = 1;
     while (i < argc && isSwitch(argv[i])) ++i;
     return i < argc && isFormWord(argv[i]);
@@ -236,8 +212,7 @@ void batchFailure(const std::string& line, int code, int operation) {
 
 void reportDamagedEntry(const MixArchive& archive, int index, const std::string& reason) {
     const MixEntry& e = archive.entries[size_t(index)];
-    const std::string label =
-        e.name.empty() ? hexLong(uint32_t(e.id)) : pc::fonts::cp437TextToUtf8(e.name);
+    const std::string label = e.name.empty() ? hexLong(uint32_t(e.id)) : pc::cp437::toUtf8(e.name);
     batchMessage("Entry " + decimal(index) + " (" + label + "): " + reason);
 }
 

@@ -4,8 +4,13 @@
 // output, warnings and errors to standard error.
 #pragma once
 
+#include <string_view>
+
+// --help, in any case: the full usage wherever it stands.
+bool isHelpWord(std::string_view argument);
 // True when the arguments, after any switches, go on with a word that
-// starts with "--" (--list, --extract-all, --create, --export-png, --help).
+// starts with "--" (--list, --extract-all, --create, --export-png) and
+// none of them is --help.
 bool isBatchCommandLine(int argc, char** argv);
 // Runs the form the arguments ask for and ends the program: exit code 0
 // done, 1 a failure, 2 wrong arguments (the usage is shown).

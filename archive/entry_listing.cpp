@@ -3,12 +3,12 @@
 #include <cctype>
 #include <cstdint>
 
-#include "pc/fonts.h"
+#include "pc/cp437.h"
 #include "text.h"
 
 namespace {
 
-std::string utf8(std::string_view cp437) { return pc::fonts::cp437TextToUtf8(cp437); }
+std::string utf8(std::string_view cp437) { return pc::cp437::toUtf8(cp437); }
 
 std::string tsvField(std::string_view text) {
     std::string s(text);

@@ -10,10 +10,13 @@
 #include "datafile.h"
 #include "dirbrowser.h"
 #include "errors.h"
+#include "graphics.h"
 #include "identify.h"
 #include "inifile.h"
 #include "mix.h"
 #include "paths.h"
+#include "pc/ascii.h"
+#include "pc/cp437.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "program_state.h"
@@ -99,6 +102,8 @@ EntrySpec parseSpec(const std::string& spec) {
 CommandLine readCommandLine(int argc, char** argv) {
     CommandLine cl;
     bool haveName = false;
+    for (int i = 1; i < argc; ++i)
+        if (isHelpWord(argv[i])) helpExit();
     for (int i = 1; i < argc; ++i) {
         const std::string p = argv[i];
         // "/x" is a switch, but "/" and "/dir/name" are paths of this file system.
@@ -169,7 +174,8 @@ CommandLine readCommandLine(int argc, char** argv) {
 void viewLooseFile(const std::string& path, const DirListEntry& file) {
     pc::dos::Handle h = pc::dos::noHandle;
     if (int code = pc::dos::open(path, pc::dos::Access::read, h); code != 0) {
-        messageBox("Error opening file : " + path, errorText(code, opOpen));
+        messageBox("Error opening file : " + pc::cp437::fromHostName(path),
+                   errorText(code, opOpen));
         return;
     }
     int64_t size = 0;
@@ -178,7 +184,7 @@ void viewLooseFile(const std::string& path, const DirListEntry& file) {
         messageBox("Empty File !", "Nothing to view.");
     } else {
         const uint32_t shown = uint32_t(std::min<int64_t>(size, 0x7FFFFFFF));
-        viewEntry(h, shown, file.name, file.type);
+        viewEntry(h, shown, pc::cp437::fromHostName(file.name), file.type, {0, file.name});
     }
     pc::dos::close(h);
 }
@@ -240,6 +246,7 @@ void braxelMain(int argc, char** argv) {
     const std::string programDir = pc::dos::programDirectory();
     settings.iniPath = pc::dos::joinPath(programDir, "BRAXEL.INI");
     dataPath = pc::dos::joinPath(programDir, "BRAXEL.DAT");
+    if (!RegisterBuiltInFont()) pc::exitProgram(1);
     settings.hiResAvailable = DetectVesa() && CheckMode101();
 
     printBanner();

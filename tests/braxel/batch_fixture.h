@@ -32,7 +32,8 @@ inline formats::Palette testPalette() {
 
 inline Bytes pattern(size_t n, int seed) {
     Bytes v(n);
-    for (size_t i = 0; i < n; ++i) v[i] = uint8_t(0x80 | ((i * 7 + size_t(seed) * 31 + i / 13) & 0x7F));
+    for (size_t i = 0; i < n; ++i)
+        v[i] = uint8_t(0x80 | ((i * 7 + size_t(seed) * 31 + i / 13) & 0x7F));
     return v;
 }
 

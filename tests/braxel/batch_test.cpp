@@ -272,7 +272,6 @@ TEST_F(Batch, WrongArgumentsShowTheUsage) {
         {"--export-png"},
         {"-v", "--list", "game"},
         {"-x", "--list", "game"},
-        {"--help", "me"},
         {"-f", "--lists", "game"},
     };
     for (const Lines& args : cases) {
@@ -282,13 +281,10 @@ TEST_F(Batch, WrongArgumentsShowTheUsage) {
         EXPECT_NE(r.err.find("--extract-all mixname[.mix] dir [--force]"), std::string::npos)
             << args[0] << r.err;
     }
-    for (const Lines& args : {Lines{"--help"}, Lines{"-f", "-l", "--help"}}) {
-        const RunResult r = box.run(args);
-        EXPECT_EQ(r.exitCode, 0);
-        EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Usage :   BRAXEL [options] [mixname[.mix]]");
-        EXPECT_NE(r.out.find("--list mixname[.mix] [--json]"), std::string::npos);
-        EXPECT_EQ(r.err, "");
-    }
+    const RunResult r = box.run({"-f", "--extract-all", "game", "out", "--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("--extract-all mixname[.mix] dir [--force]"), std::string::npos);
+    EXPECT_FALSE(box.exists(box.work("out")));
 }
 
 TEST_F(Batch, StartUpMessagesGoToStandardErrorWithoutWaiting) {

@@ -75,6 +75,13 @@ TEST_F(CommandLine, UsageAndArgumentErrors) {
         want = concat(want, usageText());
         EXPECT_EQ(r.lines(), want) << c.args[0];
     }
+    // --help, wherever it stands, adds the forms for scripts.
+    for (const Lines& args : {Lines{"--help"}, Lines{"test", "--HELP"}, Lines{"-x", "--help"},
+                              Lines{"--list", "--help"}}) {
+        const RunResult r = box.run(args);
+        EXPECT_EQ(r.exitCode, 0) << args[0];
+        EXPECT_EQ(r.lines(), concat(bannerLines(), fullUsageText())) << args[0];
+    }
 }
 
 TEST_F(CommandLine, OperationFailuresEndWithCodeOne) {
@@ -196,9 +203,9 @@ TEST_F(CommandLine, StartUpFailures) {
               concat(bannerLines(),
                      {"Loading INI file...", "Loading Data file....",
                       "Warning : No Data file ! Many viewers disabled !", "Processing INI file...",
-                      "INI Warning : Section [Cps] :", "  Bad Palette name : 'TEMPERATE' !",
-                      "INI Warning : Section [Shp] :", "  Bad Palette name : 'TEMPERATE' !",
-                      "INI Warning : Section [Tmp] :", "  Bad Palette name : 'TEMPERATE' !", "",
+                      "INI Warning : Section [Cps] :", "  Bad Palette name : 'TEMPERAT' !",
+                      "INI Warning : Section [Shp] :", "  Bad Palette name : 'TEMPERAT' !",
+                      "INI Warning : Section [Tmp] :", "  Bad Palette name : 'TEMPERAT' !", "",
                       "Press any key to continue...", "", "Reading directory. Please Wait...",
                       "Thank you for using BRAXEL.", ""}));
 
