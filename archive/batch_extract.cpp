@@ -32,26 +32,28 @@ bool prepareFolder(const std::string& folder) {
     return true;
 }
 
-bool writeWhole(const std::string& path, std::span<const uint8_t> bytes) {
-    OutputFile out;
+bool writeWhole(Outputs& out, const std::string& path, std::span<const uint8_t> bytes) {
     int code = out.begin(path);
     if (!code) code = out.write(bytes);
-    if (!code) code = out.commit();
-    if (code) batchFailure("Error writing file : " + path, code, opWrite);
-    return code == 0;
+    if (!code) code = out.finish();
+    if (!code) return true;
+    out.abandon();
+    batchFailure("Error writing file : " + path, code, opWrite);
+    return false;
 }
 
-bool extractOne(MixArchive& archive, int index, const std::string& path) {
+bool extractOne(Outputs& out, MixArchive& archive, int index, const std::string& path) {
     const MixEntry& e = archive.entries[size_t(index)];
-    OutputFile out;
     bool readingFailed = false;
     int code = out.begin(path);
     if (!code) code = seekEntry(archive, index);
     if (!code) code = out.copyFrom(archive.file, e.size, readingFailed);
-    if (!code) code = out.commit();
-    if (code && readingFailed) reportDamagedEntry(archive, index, errorText(code, opRead));
-    else if (code) batchFailure("Error writing file : " + path, code, opWrite);
-    return code == 0;
+    if (!code) code = out.finish();
+    if (!code) return true;
+    out.abandon();
+    if (readingFailed) reportDamagedEntry(archive, index, errorText(code, opRead));
+    else batchFailure("Error writing file : " + path, code, opWrite);
+    return false;
 }
 
 // ---------------------------------------------------------------- create
@@ -187,7 +189,7 @@ std::vector<uint8_t> headerFor(std::vector<SourceFile>& sources) {
     return out;
 }
 
-bool copySource(OutputFile& out, const SourceFile& s, const std::string& archive) {
+bool copySource(Outputs& out, const SourceFile& s, const std::string& archive) {
     pc::dos::Handle h = pc::dos::noHandle;
     bool readingFailed = true;
     int code = pc::dos::open(s.path, pc::dos::Access::read, h);
@@ -215,20 +217,21 @@ int extractAll(const BatchRequest& request, MixArchive& archive, RunInputs& inpu
     if (!mayWriteAll(paths, inputs, request.force) || !prepareFolder(request.folder)) return 1;
 
     bool allWritten = true;
+    Outputs out;
     BatchProgress progress("Extracting", archive.count);
     for (int i = 1; i <= archive.count; ++i) {
         if (damaged[size_t(i)]) {
             reportDamagedEntry(archive, i, "its data lies outside the archive file");
             allWritten = false;
-        } else if (!extractOne(archive, i, inFolder(request.folder, names[size_t(i) - 1]))) {
+        } else if (!extractOne(out, archive, i, inFolder(request.folder, names[size_t(i) - 1]))) {
             allWritten = false;
         }
         progress.done(i);
     }
-    const std::vector<ListingRow> rows = listingRows(archive);
-    const std::string text = listingText(rows);
-    if (!writeWhole(listingPath, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}))
+    const std::string text = listingText(listingRows(archive));
+    if (!writeWhole(out, listingPath, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}))
         allWritten = false;
+    if (!out.commit()) allWritten = false;
     return allWritten ? 0 : 1;
 }
 
@@ -242,7 +245,7 @@ int createArchive(const BatchRequest& request, RunInputs& inputs) {
     const std::string target[] = {archive};
     if (!mayWriteAll(target, inputs, request.force)) return 1;
 
-    OutputFile out;
+    Outputs out;
     int code = out.begin(archive);
     if (code) {
         batchFailure("Error rewriting file : " + archive, code, opOpen);
@@ -257,9 +260,9 @@ int createArchive(const BatchRequest& request, RunInputs& inputs) {
         if (!copySource(out, sources[i], archive)) return 1;
         progress.done(int(i) + 1);
     }
-    if (int rc = out.commit()) {
+    if (int rc = out.finish()) {
         batchFailure("Error writing file : " + archive, rc, opWrite);
         return 1;
     }
-    return 0;
+    return out.commit() ? 0 : 1;
 }

@@ -4,16 +4,11 @@
 #include "batch_run.h"
 #include "errors.h"
 
-void RunInputs::add(const std::string& path) {
-    pc::dos::FileIdentity id;
-    if (pc::dos::fileIdentity(path, id)) files_.push_back(id);
-}
+void RunInputs::add(const std::string& path) { paths_.push_back(path); }
 
 bool RunInputs::includes(const std::string& path) const {
-    pc::dos::FileIdentity id;
-    if (!pc::dos::fileIdentity(path, id)) return false;
-    for (const pc::dos::FileIdentity& f : files_)
-        if (f == id) return true;
+    for (const std::string& input : paths_)
+        if (pc::dos::sameFile(path, input)) return true;
     return false;
 }
 
@@ -24,8 +19,7 @@ bool mayWriteAll(std::span<const std::string> paths, const RunInputs& inputs, bo
             batchMessage("  " + path + " is read by this run: it is never written");
             return false;
         }
-        pc::dos::FileIdentity existing;
-        if (!force && pc::dos::fileIdentity(path, existing)) {
+        if (!force && (pc::dos::fileExists(path) || pc::dos::isDirectory(path))) {
             batchMessage("File exists : " + path);
             batchMessage("  nothing written (--force replaces it)");
             return false;
@@ -43,17 +37,27 @@ int makeFolders(std::string path) {
     return pc::dos::makeDirectory(path);
 }
 
-int OutputFile::begin(const std::string& path) { return file_.begin(path); }
+int Outputs::begin(const std::string& path) { return set_.begin(path); }
 
-int OutputFile::write(std::span<const uint8_t> bytes) {
-    return file_.write(bytes.data(), bytes.size());
+int Outputs::write(std::span<const uint8_t> bytes) {
+    return set_.write(bytes.data(), bytes.size());
 }
 
-int OutputFile::copyFrom(pc::dos::Handle from, uint64_t count, bool& readingFailed) {
+int Outputs::copyFrom(pc::dos::Handle from, uint64_t count, bool& readingFailed) {
     bool writing = false;
-    const int code = pc::dos::copy(from, file_.handle(), count, writing);
+    const int code = pc::dos::copy(from, set_.handle(), count, writing);
     readingFailed = code != 0 && !writing;
     return code;
 }
 
-int OutputFile::commit() { return file_.commit(); }
+int Outputs::finish() { return set_.finish(); }
+
+void Outputs::abandon() { set_.abandon(); }
+
+bool Outputs::commit() {
+    if (int code = set_.commit()) {
+        batchFailure("Error writing file : " + set_.failedDestination(), code, opWrite);
+        return false;
+    }
+    return true;
+}

@@ -46,12 +46,12 @@ private:
 // The files a run reads; none of them is ever written.
 class RunInputs {
 public:
-    // Names that lead to no file are left out.
     void add(const std::string& path);
+    // The same file as an input, whatever the name or link it is reached by.
     bool includes(const std::string& path) const;
 
 private:
-    std::vector<pc::dos::FileIdentity> files_;
+    std::vector<std::string> paths_;
 };
 
 // Before anything is written: the first of paths (in their order) that the
@@ -62,19 +62,24 @@ bool mayWriteAll(std::span<const std::string> paths, const RunInputs& inputs, bo
 // Makes the folder with its missing parents; a DOS code.
 int makeFolders(std::string path);
 
-// One output file, written to a private temporary file in its folder and
-// put in place only when complete; dropped without a trace otherwise.
-class OutputFile {
+// The files one run writes: each to a private temporary file in its folder,
+// all put in place together by commit (one wait for the disk). A file not
+// finished leaves nothing behind.
+class Outputs {
 public:
     int begin(const std::string& path);
     int write(std::span<const uint8_t> bytes);
     // count bytes from the current position of from; readingFailed tells
     // that the failure was on the reading side.
     int copyFrom(pc::dos::Handle from, uint64_t count, bool& readingFailed);
-    int commit();
+    int finish();
+    void abandon();
+    // Every finished file in place; false after a failure, which is named
+    // on standard error.
+    bool commit();
 
 private:
-    pc::dos::ReplaceFile file_;
+    pc::dos::ReplacementSet set_;
 };
 
 // The forms; each returns the exit code.

@@ -134,13 +134,6 @@ bool fileExists(std::string_view name) {
 
 bool isDirectory(std::string_view name) { return isHostDirectory(hostPath(name)); }
 
-bool fileIdentity(std::string_view name, FileIdentity& out) {
-    struct stat st {};
-    if (!statPath(hostPath(name), st)) return false;
-    out = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
-    return true;
-}
-
 int makeDirectory(std::string_view name) {
     if (name.find('\0') != std::string_view::npos) return pathNotFound;
     while (name.size() > 1 && (name.back() == '/' || name.back() == '\\')) name.remove_suffix(1);
