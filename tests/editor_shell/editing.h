@@ -2,9 +2,10 @@
 // chooser's entry, a panel word, and how to type into the boxes. The places
 // are the editor's screen layout.
 //
-// The editor reads the mouse before the keyboard, and a mouse read goes
-// past key lines to the next mouse line; so every mouse line here comes
-// after a snapshot, which waits until the keys before it have been read.
+// A read of the mouse goes past key lines to the next mouse line, and a
+// read of the keyboard past a mouse line to the next key: the editor would
+// see them out of order. So every mouse action here stands between two
+// snapshots, which wait until what comes before them has been read.
 #pragma once
 
 #include <string>
@@ -15,11 +16,12 @@ inline std::string Line(const std::string& text) { return text + "\r\n"; }
 
 inline int CellNumber(int column, int row) { return row * 64 + column; }
 
-// Keeps the lines before it ahead of the mouse lines after it.
-inline const std::string keysFirst = "snap keys_first\n";
+// Keeps the lines before it ahead of the lines after it.
+inline const std::string inOrder = "snap in_order\n";
 
 inline std::string Click(int x, int y, const char* button = "left") {
-    return keysFirst + "click " + std::to_string(x) + " " + std::to_string(y) + " " + button + "\n";
+    return inOrder + "click " + std::to_string(x) + " " + std::to_string(y) + " " + button + "\n" +
+           inOrder;
 }
 
 // The middle of a map cell.
@@ -29,11 +31,11 @@ inline std::string ClickCell(int column, int row, const char* button = "left") {
 
 // Right button held from one cell across others, then let go.
 inline std::string Drag(std::initializer_list<std::pair<int, int>> cells) {
-    std::string s = keysFirst;
+    std::string s = inOrder;
     for (auto [column, row] : cells)
         s += "press " + std::to_string(column * 7 + 3) + " " + std::to_string(row * 7 + 3) +
              " right\n";
-    return s + "release\n";
+    return s + "release\n" + inOrder;
 }
 
 // A panel word whose text starts at (x, y).

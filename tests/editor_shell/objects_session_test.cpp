@@ -208,8 +208,8 @@ TEST_F(ObjectEditing, HeldRightButtonMovesOnce) {
     const ScenarioFiles files =
         Scenario(Line("[Infantry]") +
                  Line("000=GoodGuy,E1,256," + CellText(8, 8) + ",0,Guard,0,None") + Line(""));
-    const std::string ini =
-        Edit(files, "key i\nkey n\n" + keysFirst + "press 59 59 right\nwait 500\nrelease\n");
+    const std::string ini = Edit(
+        files, "key i\nkey n\n" + inOrder + "press 59 59 right\nwait 500\nrelease\n" + inOrder);
     EXPECT_EQ(Body(ini, "[Infantry]"),
               Line("000=GoodGuy,E1,256," + CellText(8, 8) + ",1,Guard,0,None"));
 }
