@@ -7,6 +7,7 @@
 #include "settings.h"
 #include "text.h"
 #include "textkit.h"
+#include "viewers/images.h"
 #include "viewers/textview.h"
 
 namespace {
@@ -15,13 +16,13 @@ constexpr char hexViewer = 'H';
 
 constexpr std::array<ViewerKind, 8> table{{
     {'A', "(A)scii", "TXT INI", true, ViewAscii, false},
-    {'C', "(C)PS", "CPS", false, nullptr, false},
+    {'C', "(C)PS", "CPS", false, ViewCps, false},
     {'H', "(H)ex", "", true, ViewHex, false},
-    {'M', "(M)ap", "BIN", false, nullptr, true},
-    {'P', "(P)alette", "PAL", false, nullptr, false},
-    {'S', "(S)HP", "SHP", false, nullptr, false},
-    {'T', "(T)MP", "TMP", false, nullptr, false},
-    {'W', "(W)SA", "WSA", false, nullptr, false},
+    {'M', "(M)ap", "BIN", false, ViewMap, true},
+    {'P', "(P)alette", "PAL", false, ViewPalette, false},
+    {'S', "(S)HP", "SHP", false, ViewShp, false},
+    {'T', "(T)MP", "TMP", false, ViewTmp, false},
+    {'W', "(W)SA", "WSA", false, ViewWsa, false},
 }};
 
 bool listsType(std::string_view types, std::string_view type) {
@@ -66,7 +67,7 @@ ViewerChoice viewersFor(std::string_view type) {
 }
 
 void viewEntry(pc::dos::Handle file, uint32_t size, const std::string& title,
-               const std::string& type) {
+               const std::string& type, const ViewedSource& source) {
     if (type == "MIX") {
         messageBox("Cannot view MIX inside MIX !");
         return;
@@ -87,7 +88,9 @@ void viewEntry(pc::dos::Handle file, uint32_t size, const std::string& title,
         }
         std::string labels;
         for (char letter : allowed) labels += markedLetterLabel(letter) + " ";
-        const char key = viewer({file, size, allowed, labels, title, type});
+        const std::string exportName = source.exportName.empty() ? title : source.exportName;
+        const char key =
+            viewer({file, size, allowed, labels, title, type, source.entryIndex, exportName});
         if (key == 27 || !viewerOf(key)) break;
         current = key;
     }

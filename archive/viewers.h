@@ -36,10 +36,16 @@ struct ViewerChoice {
 };
 ViewerChoice viewersFor(std::string_view type);
 
+// Where viewed data comes from, beyond its bytes.
+struct ViewedSource {
+    int entryIndex = 0;      // index in the archive being browsed, 0 for a loose file
+    std::string exportName;  // base name of the pictures F2 writes
+};
+
 // Shows the data of size bytes that start at the file's current position;
 // returns when the user leaves the viewers with Esc.
 void viewEntry(pc::dos::Handle file, uint32_t size, const std::string& title,
-               const std::string& type);
+               const std::string& type, const ViewedSource& source = {});
 
 // "(A)scii", "(H)ex", ... for the viewer letters; "(X)" for other letters.
 std::string letterLabel(char letter);

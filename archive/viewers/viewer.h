@@ -16,6 +16,10 @@ struct ViewRequest {
     std::string_view allowedLabels;
     std::string_view title;
     std::string_view type;
+    // The entry's index in the archive being browsed; 0 for a loose file.
+    int entryIndex = 0;
+    // The name F2 gives the pictures it writes (NAME.png, NAME_000.png).
+    std::string_view exportName;
 };
 
 // Shows the data and returns the upper-cased key that ended it: a letter of
