@@ -4,9 +4,9 @@
 // or presents, so that the text phase before a full screen stays on the
 // terminal.
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <string_view>
-#include <chrono>
 #include <thread>
 
 #include "backend.h"
