@@ -8,14 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "pc/testing.h"
+#include "tests/support/folder.h"
+#include "tests/support/run.h"
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out;                         // standard output
-    std::string err;                         // standard error
-    std::vector<std::string> lines() const;  // out split at newlines
-};
+using test_support::RunResult;
 
 struct Snapshot {
     std::vector<std::string> rows;            // 25 rows, UTF-8 as written
@@ -54,7 +50,7 @@ public:
     Snapshot snapshot(const std::string& name) const;
 
 private:
-    pc::testing::TempDir dir_;
+    test_support::Folder dir_;
     std::string root_;
 };
 
