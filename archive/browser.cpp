@@ -6,36 +6,25 @@
 
 #include "datafile.h"
 #include "dirbrowser.h"
+#include "entry_names.h"
 #include "errors.h"
 #include "identify.h"
 #include "pc/keyboard.h"
+#include "program_state.h"
 #include "report.h"
 #include "rewrite.h"
-#include "startup.h"
+#include "settings.h"
+#include "text.h"
 #include "textkit.h"
-#include "textview.h"
+#include "viewers.h"
 
-int viewedArchive = 0;
 int chooserSortMode = sortByType;
-bool rereadDirectory = false;
 
 namespace {
 
 constexpr int listRows = 21;
 constexpr int firstListRow = 4;
 const std::string bar(1, char(179));
-
-std::array<ViewerFunction, 26> viewers = [] {
-    std::array<ViewerFunction, 26> v{};
-    v['A' - 'A'] = ViewAscii;
-    v['H' - 'A'] = ViewHex;
-    return v;
-}();
-
-ViewerFunction viewerOf(char letter) {
-    if (letter < 'A' || letter > 'Z') return nullptr;
-    return viewers[size_t(letter - 'A')];
-}
 
 // --------------------------------------------------------------- browser
 
@@ -185,7 +174,7 @@ void Browser::view() {
     if (int code = seekEntry(archive, i); code != 0) runtimeError(code);
     const std::string title =
         e.name.empty() ? "Index=" + decimal(i) + ",Pos=" + decimal(e.position) : e.name;
-    viewEntry(archive.file, e.size, title, e.type);
+    viewEntry(archive.file, e.size, title, e.type, {i, entryFileName(archive, i)});
     drawAll();
 }
 
@@ -428,53 +417,6 @@ void Browser::run() {
 }
 
 }  // namespace
-
-void registerViewer(char letter, ViewerFunction viewer) {
-    if (letter >= 'A' && letter <= 'Z') viewers[size_t(letter - 'A')] = viewer;
-}
-
-ViewerChoice viewersFor(std::string_view type) {
-    char first = 'H';
-    std::string letters = "AH";
-    if (type == "TXT" || type == "INI") first = 'A';
-    else if (type == "PAL") first = 'P', letters += 'P';
-    else if (type == "BIN" && settings.theaterFound) first = 'M', letters += 'M';
-    else if (type == "TMP") first = 'T', letters += 'T';
-    else if (type == "SHP") first = 'S', letters += 'S';
-    else if (type == "CPS") first = 'C', letters += 'C';
-    else if (type == "WSA") first = 'W', letters += 'W';
-    ViewerChoice choice;
-    for (char c = 'A'; c <= 'Z'; ++c)
-        if (letters.find(c) != std::string::npos && viewerOf(c)) choice.allowed += c;
-    choice.first = viewerOf(first) ? first : 'H';
-    return choice;
-}
-
-void viewEntry(pc::dos::Handle file, uint32_t size, const std::string& title,
-               const std::string& type) {
-    if (type == "MIX") {
-        messageBox("Cannot view MIX inside MIX !");
-        return;
-    }
-    const ViewerChoice choice = viewersFor(type);
-    char current = choice.first;
-    int64_t start = 0;
-    if (int code = pc::dos::tell(file, start); code != 0) runtimeError(code);
-    for (;;) {
-        if (int code = pc::dos::seek(file, start, pc::dos::Origin::start); code != 0)
-            runtimeError(code);
-        ViewerFunction viewer = viewerOf(current);
-        if (!viewer) return;
-        std::string allowed = choice.allowed;
-        if (allowed.find(current) == std::string::npos) allowed += current;
-        const char key = viewer(file, size, allowed, title, type);
-        if (key == 27 || !viewerOf(key)) break;
-        current = key;
-    }
-    textMode();
-    setDirectWrite(true);
-    hideCursor();
-}
 
 void browseArchive(MixArchive& archive) {
     Browser browser{archive};

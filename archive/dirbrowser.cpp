@@ -5,7 +5,10 @@
 #include "identify.h"
 #include "pc/dos.h"
 #include "pc/keyboard.h"
-#include "startup.h"
+#include "program_state.h"
+#include "report.h"
+#include "settings.h"
+#include "text.h"
 #include "textkit.h"
 
 namespace {

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "errors.h"
+#include "formats/bytes.h"
 #include "report.h"
+#include "text.h"
 #include "textkit.h"
 
 namespace {
@@ -29,19 +31,15 @@ CopyResult copyBytes(Handle from, Handle to, uint64_t count) {
     return {rc, rc != 0 && !writing};
 }
 
-void putLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(value >> (8 * i)));
-}
-
 std::vector<uint8_t> headerBytes(const std::vector<MixIndexRecord>& index, uint32_t bodySize) {
     std::vector<uint8_t> out;
     out.reserve(mixHeaderSize + mixRecordSize * index.size());
-    putLe(out, uint32_t(index.size()), 2);
-    putLe(out, bodySize, 4);
+    formats::PutU16(out, uint16_t(index.size()));
+    formats::PutU32(out, bodySize);
     for (const MixIndexRecord& r : index) {
-        putLe(out, uint32_t(r.id), 4);
-        putLe(out, uint32_t(r.offset), 4);
-        putLe(out, r.size, 4);
+        formats::PutU32(out, uint32_t(r.id));
+        formats::PutU32(out, uint32_t(r.offset));
+        formats::PutU32(out, r.size);
     }
     return out;
 }
@@ -423,7 +421,7 @@ void updateHeader(MixArchive& archive) {
         return;
     }
     std::vector<uint8_t> bytes;
-    putLe(bytes, archive.bodySize, 4);
+    formats::PutU32(bytes, archive.bodySize);
     int rc = pc::dos::seek(archive.file, 2, pc::dos::Origin::start);
     if (rc == 0) rc = pc::dos::write(archive.file, bytes.data(), bytes.size());
     if (rc == 0) rc = pc::dos::flush(archive.file);

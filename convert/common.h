@@ -71,7 +71,6 @@ std::string WithoutExtension(std::string_view name);  // directory + stem
 std::string FrameName(std::string_view base, int frame,
                       std::string_view extension);  // base + "000" + ext
 
-char UpperLetter(char c);
 // One to nine decimal digits and nothing else: a sign makes it no number.
 std::optional<uint32_t> Decimal(std::string_view text);
 std::string Hex(uint32_t value, int digits);  // upper-case digits
@@ -104,9 +103,15 @@ private:
 };
 
 // Pictures for painting programs: indexed PNG when the name ends in ".png"
-// (any case), PCX otherwise.
-bool ReadPicture(std::string_view name, const formats::PcxRules& rules,
-                 formats::IndexedPicture& out, std::string& message);
+// (any case), PCX otherwise. They are read as frames of a shape set (any
+// width up to 2,048; messages name the file) or as a full-screen picture
+// with its palette.
+enum class PictureUse { shapeFrame, screenPicture };
+formats::PcxRules RulesFor(PictureUse use);
+// The one line the converters print for a failure with picture file name.
+std::string PictureErrorText(formats::PictureError error, PictureUse use, std::string_view name);
+bool ReadPicture(std::string_view name, PictureUse use, formats::IndexedPicture& out,
+                 std::string& message);
 // The whole file for name (empty when the size is out of range).
 std::vector<uint8_t> EncodePicture(std::string_view name, int width, int height,
                                    std::span<const uint8_t> pixels, const formats::Palette& palette,

@@ -6,6 +6,7 @@
 
 #include "convert/common.h"
 #include "formats/cps.h"
+#include "formats/file.h"
 #include "pc/machine.h"
 
 using namespace convert;
@@ -28,9 +29,10 @@ int main(int argc, char** argv) {
 
     Line("Loading " + source);
     std::vector<uint8_t> file;
-    formats::PictureError e = formats::ReadWholeFile(source, file);
-    if (e == formats::PictureError::cannotOpen) Fail("Could not open CPS file !");
-    if (e != formats::PictureError::none) Fail("Error reading CPS file !");
+    bool opened = false;
+    const bool read = formats::LoadFile(source, file, &opened) == 0;
+    if (!opened) Fail("Could not open CPS file !");
+    if (!read) Fail("Error reading CPS file !");
     formats::CpsHeader header;
     if (!formats::ReadCpsHeader(file, header) || file.size() < header.dataOffset())
         Fail("Error reading CPS file !");

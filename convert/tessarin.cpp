@@ -7,6 +7,7 @@
 #include "convert/common.h"
 #include "formats/pcx.h"
 #include "formats/shp.h"
+#include "pc/ascii.h"
 #include "pc/machine.h"
 
 using namespace convert;
@@ -34,11 +35,11 @@ void showUsage() {
 
 // Up to maxDigits hexadecimal digits, optionally followed by h.
 std::optional<uint32_t> parseHex(std::string text, size_t maxDigits) {
-    if (!text.empty() && UpperLetter(text.back()) == 'H') text.pop_back();
+    if (!text.empty() && pc::ascii::upper(text.back()) == 'H') text.pop_back();
     if (text.empty() || text.size() > maxDigits) return std::nullopt;
     uint32_t v = 0;
     for (char c : text) {
-        char u = UpperLetter(c);
+        char u = pc::ascii::upper(c);
         int d = u >= '0' && u <= '9' ? u - '0' : u >= 'A' && u <= 'F' ? u - 'A' + 10 : -1;
         if (d < 0) return std::nullopt;
         v = v * 16 + uint32_t(d);
@@ -95,11 +96,11 @@ int main(int argc, char** argv) {
     const std::string extension = HasExtension(args.pcx) ? ExtensionOf(args.pcx) : ".PCX";
     const std::string base = WithoutExtension(args.pcx);
     const std::string shpName = !args.shp.empty() ? WithExtension(args.shp, ".SHP") : base + ".SHP";
-    const formats::PcxRules rules = formats::PcxRules::forShapes();
 
     std::string message;
     formats::IndexedPicture picture;
-    if (!ReadPicture(FrameName(base, 0, extension), rules, picture, message)) Fail(message);
+    if (!ReadPicture(FrameName(base, 0, extension), PictureUse::shapeFrame, picture, message))
+        Fail(message);
     formats::ShpHeader header;
     header.frames = uint16_t(frames);
     header.extra1 = uint16_t(args.extra[0].value_or(0));
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
     formats::ShpWriter writer(header);
     for (uint32_t i = 0; i < frames; ++i) {
         const std::string name = FrameName(base, int(i), extension);
-        if (i > 0 && !ReadPicture(name, rules, picture, message)) Fail(message);
+        if (i > 0 && !ReadPicture(name, PictureUse::shapeFrame, picture, message)) Fail(message);
         if (picture.width != header.width || picture.height != header.height)
             Fail("PCX image size differs from frame 000 : " + name + " !");
         writer.addKeyFrame(picture.pixels);

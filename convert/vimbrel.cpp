@@ -6,6 +6,7 @@
 
 #include "convert/common.h"
 #include "formats/cps.h"
+#include "pc/ascii.h"
 #include "pc/machine.h"
 
 using namespace convert;
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
         std::string_view arg = argv[i];
         if (IsOption(arg)) {
             if (arg.size() >= 2 && arg[1] == '?') usage(kSuccess);
-            if (arg.size() < 2 || UpperLetter(arg[1]) != 'F') usage();
+            if (arg.size() < 2 || pc::ascii::upper(arg[1]) != 'F') usage();
             fix = true;
         } else if (source.empty()) {
             source = arg;
@@ -116,7 +117,7 @@ int main(int argc, char** argv) {
     Line("Loading " + source);
     formats::IndexedPicture picture;
     std::string message;
-    if (!ReadPicture(source, formats::PcxRules::forPicture(), picture, message)) Fail(message);
+    if (!ReadPicture(source, PictureUse::screenPicture, picture, message)) Fail(message);
     formats::Palette palette = formats::PaletteFromPcx(picture.palette);
     if (fix) fixTitleColours(picture.pixels, palette);
 

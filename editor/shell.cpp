@@ -3,8 +3,10 @@
 #include "binmap.h"
 #include "defns.h"
 #include "mapper.h"
+#include "modes.h"
 #include "mous.h"
 #include "setpal.h"
+#include "shell_load.h"
 #include "shell_save.h"
 
 #include <pc/kit.h>
@@ -14,6 +16,8 @@
 #include <cstdlib>
 #include <new>
 #include <sstream>
+
+namespace editor {
 
 namespace kit = pc::kit;
 
@@ -280,57 +284,10 @@ void ShowStartingView() {
 
 namespace {
 
-enum Layer {
-    smudges,
-    overlaysLayer,
-    waypointsLayer,
-    celltriggersLayer,
-    buildings,
-    baseList,
-    units,
-    infantryLayer
-};
-
-// Layer orders after the overview; the current mode's layer comes last.
-constexpr Layer layerOrders[9][8] = {
-    {smudges, overlaysLayer, waypointsLayer, celltriggersLayer, buildings, baseList, units,
-     infantryLayer},
-    {smudges, overlaysLayer, celltriggersLayer, buildings, baseList, units, infantryLayer,
-     waypointsLayer},
-    {smudges, overlaysLayer, waypointsLayer, celltriggersLayer, buildings, baseList, units,
-     infantryLayer},
-    {smudges, overlaysLayer, waypointsLayer, buildings, baseList, units, infantryLayer,
-     celltriggersLayer},
-    {overlaysLayer, waypointsLayer, celltriggersLayer, buildings, baseList, units, infantryLayer,
-     smudges},
-    {smudges, overlaysLayer, waypointsLayer, celltriggersLayer, buildings, baseList, infantryLayer,
-     units},
-    {smudges, waypointsLayer, celltriggersLayer, buildings, baseList, units, infantryLayer,
-     overlaysLayer},
-    {smudges, overlaysLayer, waypointsLayer, celltriggersLayer, baseList, infantryLayer, units,
-     buildings},
-    {smudges, overlaysLayer, waypointsLayer, celltriggersLayer, buildings, units, infantryLayer,
-     baseList},
-};
-
-void DrawLayer(Layer layer) {
-    switch (layer) {
-    case smudges: DrawSmudges(); break;
-    case overlaysLayer: DrawOverlays(); break;
-    case waypointsLayer: DrawWaypoints(waypoints, num_waypoints); break;
-    case celltriggersLayer: DrawCellTriggers(); break;
-    case buildings: DrawBuildings(); break;
-    case baseList: DrawBase(); break;
-    case units: DrawVehicles(); break;
-    case infantryLayer: DrawInf(); break;
-    }
-}
-
 // The overview, then every layer in the mode's order.
 void DrawOverviewAndLayers(int mode) {
     DrawSmallMap();
-    const int order = (mode >= 0 && mode <= 8) ? mode : 0;
-    for (Layer layer : layerOrders[order]) DrawLayer(layer);
+    for (Layer layer : ModeOf(mode).layers) DrawLayer(layer);
 }
 
 }  // namespace
@@ -346,14 +303,20 @@ void FullRedraw(int mode) {
     HighlightCell(currX, currY);
 }
 
+void EraseWaypointWindow() {
+    CursorHidden hidden;
+    kit::fillBox(kit::set, 0, 519, 7, 781, 460);
+}
+
+void EraseInfantryWindow() {
+    CursorHidden hidden;
+    kit::fillBox(kit::set, 0, 479, 0, 781, 552);
+}
+
 void ClosePanel() {
-    const int closing = editmode;
+    const Mode& closing = ModeOf(editmode);
     editmode = 0;
-    {
-        CursorHidden hidden;
-        if (closing == 1) kit::fillBox(kit::set, 0, 519, 7, 781, 460);
-        else kit::fillBox(kit::set, 0, 479, 0, 781, 552);
-    }
+    if (closing.erase) closing.erase();
     FullRedraw(0);
 }
 
@@ -384,20 +347,20 @@ void SaveScenario() {
 
 // ---- events ----
 
-namespace {
-
-// The panel modes are entered from mode 0; their panels are not part of
-// this screen yet, so entering one leaves the editor in mode 0.
-void EnterPanel(int /*mode*/) {}
-
-// A command word acts once per press, not on every repeated mouse event.
 bool WordPressed(HotWord& word, const EventMsg& e) {
     if (!word.LClicked(e)) return false;
     MouseButtonUp();
     return true;
 }
 
-void DispatchMapMode(const EventMsg& e) {
+void EnterMode(int mode) {
+    const Mode& entered = ModeOf(mode);
+    if (!entered.enter) return;
+    editmode = mode;
+    entered.enter();
+}
+
+void HandleMapMode(const EventMsg& e) {
     const bool key = e.type == keyEventType;
     auto pressed = [&](unsigned int code, HotWord* word) {
         if (key) return e.key == code;
@@ -411,19 +374,9 @@ void DispatchMapMode(const EventMsg& e) {
         SaveScenario();
         return;
     }
-    struct Entry {
-        unsigned int key;
-        HotWord* word;
-        int mode;
-    };
-    const Entry entries[] = {
-        {keys::w, &WWaypoints, 1}, {keys::i, &IInfantry, 2}, {keys::c, &CellTrigg, 3},
-        {keys::m, &Smudge, 4},     {keys::u, &Vehicles, 5},  {keys::o, &Overlays, 6},
-        {keys::b, &Buildings, 7},  {keys::e, &BBase, 8},     {keys::t, &Trigger, 9},
-    };
-    for (const Entry& entry : entries)
-        if (pressed(entry.key, entry.word)) {
-            EnterPanel(entry.mode);
+    for (int mode = 1; mode < numModes; ++mode)
+        if (pressed(ModeOf(mode).key, ModeOf(mode).word)) {
+            EnterMode(mode);
             return;
         }
     if (pressed(keys::v, &StartPos)) {
@@ -441,11 +394,7 @@ void DispatchMapMode(const EventMsg& e) {
     if (Map.LeftClicked(e)) SelectCell(e.mx / cellPixels, e.my / cellPixels);
 }
 
-}  // namespace
-
-void DispatchEvent(EventMsg eventMsg) {
-    if (editmode == 0) DispatchMapMode(eventMsg);
-}
+void DispatchEvent(EventMsg eventMsg) { ModeOf(editmode).handle(eventMsg); }
 
 void RunEditor() {
     EventMsg e;
@@ -454,3 +403,5 @@ void RunEditor() {
         DispatchEvent(e);
     }
 }
+
+}  // namespace editor

@@ -5,9 +5,12 @@
 #pragma once
 
 #include "event.h"
+#include "keys.h"
 #include "windw.h"
 
 #include <string>
+
+namespace editor {
 
 // --- Editing state ---
 extern int ccc;       // the event loop runs while nonzero
@@ -34,15 +37,6 @@ extern Tile base;
 extern ShortButton closebutton;
 extern HotWord* hotwords;  // 40, the waypoint list
 extern ListItem* litems;   // 128, the choosers
-
-// Key codes the dispatcher compares.
-namespace keys {
-constexpr unsigned int a = 0x1E61, b = 0x3062, c = 0x2E63, d = 0x2064, e = 0x1265, f = 0x2166,
-                       g = 0x2267, h = 0x2368, i = 0x1769, k = 0x256B, m = 0x326D, n = 0x316E,
-                       o = 0x186F, p = 0x1970, q = 0x1071, r = 0x1372, s = 0x1F73, t = 0x1474,
-                       u = 0x1675, v = 0x2F76, w = 0x1177;
-constexpr unsigned int esc = 0x011B, ctrlW = 0x1117, f1 = 0x3B00;
-}  // namespace keys
 
 // Step 1 of start-up: the editing state's start values.
 void InitEditState();
@@ -88,6 +82,9 @@ void ShowStartingView();
 // Map, overview and every layer, the given mode's layer on top, then the
 // highlight.
 void FullRedraw(int mode);
+// Clear the waypoint panel's box, and the panel area of every other panel.
+void EraseWaypointWindow();
+void EraseInfantryWindow();
 // Back to mode 0 from a panel.
 void ClosePanel();
 
@@ -97,6 +94,16 @@ void ClearNotice();
 // SAVE: writes the INI; a failure is shown as a notice.
 void SaveScenario();
 
+// A left click on a word; acts once per press: waits for the release.
+bool WordPressed(HotWord& word, const EventMsg& e);
+// editmode becomes mode and the mode's entry action runs (a mode that has
+// none is not entered).
+void EnterMode(int mode);
+// Mode 0: the map and the command words.
+void HandleMapMode(const EventMsg& e);
+// Hands the event to the current mode.
 void DispatchEvent(EventMsg eventMsg);
 // Runs the event loop until QUIT.
 void RunEditor();
+
+}  // namespace editor

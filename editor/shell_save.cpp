@@ -9,6 +9,8 @@
 
 #include "pc/dos.h"
 
+namespace editor {
+
 namespace {
 
 void Append(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -383,3 +385,5 @@ int WriteIni() {
     if (error != pc::dos::ok) file.abort();
     return error;
 }
+
+}  // namespace editor

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace editor {
+
 // Byte value of "no code" in code fields and "nothing here" in cell layers.
 // The fields are unsigned: compare with NOCODE (255), never with -1.
 constexpr unsigned char NOCODE = 255;
@@ -59,3 +61,5 @@ struct TrigStruct {
 struct TTStruct {
     char name[NAMELEN] = {};
 };
+
+}  // namespace editor

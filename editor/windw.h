@@ -7,6 +7,8 @@
 
 #include <pc/kit.h>
 
+namespace editor {
+
 using RasterBlock = pc::kit::RasterBlock;
 
 // Frame colours of every widget.
@@ -184,3 +186,5 @@ public:
 private:
     int Flip(const EventMsg& e, int button, long& var);
 };
+
+}  // namespace editor

@@ -5,6 +5,8 @@
 
 #include <bit>
 
+#include "formats/bytes.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -167,7 +169,7 @@ template <bool kMasked>
             if (n != count) return false;
         } else if (c == 0xFE) {
             if (sn - sp < 3) return false;
-            size_t count = s[sp] | (s[sp + 1] << 8);
+            size_t count = ReadU16(source, sp);
             if (count == 0) count = 0x10000;
             const uint8_t value = s[sp + 2];
             sp += 3;
@@ -188,14 +190,14 @@ template <bool kMasked>
             return op == size;
         } else if (c < 0xFE) {
             if (sn - sp < 2) return false;
-            const size_t from = s[sp] | (s[sp + 1] << 8);
+            const size_t from = ReadU16(source, sp);
             sp += 2;
             if (from >= op) return false;
             if (!CopyBack<kMasked>(o, op, from, (c & 0x3Fu) + 3u, size)) return false;
         } else {
             if (sn - sp < 4) return false;
-            const size_t count = s[sp] | (s[sp + 1] << 8);
-            const size_t from = s[sp + 2] | (s[sp + 3] << 8);
+            const size_t count = ReadU16(source, sp);
+            const size_t from = ReadU16(source, sp + 2);
             sp += 4;
             if (count == 0) continue;
             if (from >= op) return false;
@@ -271,7 +273,7 @@ bool ApplyXorDelta(std::span<const uint8_t> delta, std::span<uint8_t> target, si
             if (!XorBytes(t, tp, size, s, sp, sn, c)) return false;
         } else if (c == 0x80) {
             if (sn - sp < 2) return false;
-            const size_t word = s[sp] | (s[sp + 1] << 8);
+            const size_t word = ReadU16(delta, sp);
             sp += 2;
             if (word == 0) return tp == size;
             const size_t count = word & 0x3FFF;
@@ -515,8 +517,7 @@ namespace {
 
 void PutWordCommand(std::vector<uint8_t>& out, size_t word) {
     out.push_back(0x80);
-    out.push_back(static_cast<uint8_t>(word));
-    out.push_back(static_cast<uint8_t>(word >> 8));
+    PutU16(out, static_cast<uint16_t>(word));
 }
 
 void PutSkip(std::vector<uint8_t>& out, size_t count) {

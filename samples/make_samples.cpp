@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/bytes.h"
 #include "formats/cps.h"
 #include "formats/palette.h"
 #include "formats/shp.h"
@@ -310,6 +311,119 @@ const char* scenarioText =
     "000=GoodGuy,JEEP,256,1986,0,Guard,None\r\n"
     "001=BadGuy,LTNK,256,2115,128,Hunt,None\r\n";
 
+// The sample scenario beside the archive, for the editor: every kind of
+// data it edits, on the sample map. Written in the editor's own saved form
+// (headers in capitals, records numbered in cell order), so that opening and
+// saving it unchanged gives the same bytes.
+const char* valleyScenario =
+    "[BASIC]\r\n"
+    "Name=Valley Crossing\r\n"
+    "Player=GoodGuy\r\n"
+    "Intro=x\r\n"
+    "\r\n"
+    "[MAP]\r\n"
+    "Theater=TEMPERATE\r\n"
+    "X=2\r\n"
+    "Y=2\r\n"
+    "Width=60\r\n"
+    "Height=60\r\n"
+    "\r\n"
+    "[GOODGUY]\r\n"
+    "Allies=GoodGuy\r\n"
+    "Credits=50\r\n"
+    "\r\n"
+    "[BADGUY]\r\n"
+    "Allies=BadGuy\r\n"
+    "Credits=80\r\n"
+    "\r\n"
+    "[TEAMTYPES]\r\n"
+    "raiders=BadGuy,1,0,0,0,0,15,0,0,0,2,LTNK:1,E1:2,0,0,0,0\r\n"
+    "escort=BadGuy,0,0,0,0,0,7,0,0,0,1,E3:3,0,0,0,0\r\n"
+    "\r\n"
+    "[TRIGGERS]\r\n"
+    "win=Destroyed,Win,0,GoodGuy,None,0\r\n"
+    "lose=All Destr.,Lose,0,GoodGuy,None,0\r\n"
+    "raid=Time,Create Team,30,BadGuy,raiders,0\r\n"
+    "ambush=Player Enters,Reinforce.,0,BadGuy,escort,0\r\n"
+    "\r\n"
+    "[UNITS]\r\n"
+    "000=GoodGuy,JEEP,256,670,64,Guard,None\r\n"
+    "001=GoodGuy,MTNK,256,800,0,Guard,None\r\n"
+    "002=BadGuy,LTNK,200,3044,128,Hunt,None\r\n"
+    "003=BadGuy,HARV,256,3242,192,Harvest,None\r\n"
+    "\r\n"
+    "[INFANTRY]\r\n"
+    "000=GoodGuy,E1,256,733,0,Guard,0,None\r\n"
+    "001=GoodGuy,E1,256,733,1,Guard,0,None\r\n"
+    "002=GoodGuy,E2,256,733,2,Guard,32,None\r\n"
+    "003=BadGuy,E3,256,2979,0,Ambush,128,None\r\n"
+    "004=BadGuy,E1,160,2979,3,Hunt,128,None\r\n"
+    "\r\n"
+    "[STRUCTURES]\r\n"
+    "000=GoodGuy,FACT,256,522,0,None\r\n"
+    "001=GoodGuy,PROC,256,524,0,None\r\n"
+    "002=GoodGuy,GTWR,256,924,0,None\r\n"
+    "003=BadGuy,GUN,256,3108,64,None\r\n"
+    "004=BadGuy,HAND,256,3496,0,None\r\n"
+    "005=BadGuy,FACT,256,3564,0,win\r\n"
+    "\r\n"
+    "[BASE]\r\n"
+    "003=HAND,905979904\r\n"
+    "002=FACT,922758144\r\n"
+    "001=PROC,922758656\r\n"
+    "000=SILO,956312576\r\n"
+    "Count=4\r\n"
+    "\r\n"
+    "[OVERLAY]\r\n"
+    "1050=SBAG\r\n"
+    "1051=SBAG\r\n"
+    "1052=SBAG\r\n"
+    "1330=WCRATE\r\n"
+    "1940=TI1\r\n"
+    "1941=TI1\r\n"
+    "2004=TI2\r\n"
+    "2005=TI3\r\n"
+    "\r\n"
+    "[SMUDGE]\r\n"
+    "2590=CR1,2590,0\r\n"
+    "2655=SC2,2655,0\r\n"
+    "\r\n"
+    "[CELLTRIGGERS]\r\n"
+    "1951=ambush\r\n"
+    "1952=ambush\r\n"
+    "\r\n"
+    "[WAYPOINTS]\r\n"
+    "26=280\r\n"
+    "25=-1\r\n"
+    "24=-1\r\n"
+    "23=-1\r\n"
+    "22=-1\r\n"
+    "21=-1\r\n"
+    "20=-1\r\n"
+    "19=-1\r\n"
+    "18=-1\r\n"
+    "17=-1\r\n"
+    "16=-1\r\n"
+    "15=-1\r\n"
+    "14=-1\r\n"
+    "13=-1\r\n"
+    "12=-1\r\n"
+    "11=-1\r\n"
+    "10=-1\r\n"
+    "9=-1\r\n"
+    "8=-1\r\n"
+    "7=-1\r\n"
+    "6=-1\r\n"
+    "5=-1\r\n"
+    "4=-1\r\n"
+    "3=650\r\n"
+    "2=3372\r\n"
+    "1=3743\r\n"
+    "0=351\r\n"
+    "\r\n"
+    "[BRIEFING]\r\n"
+    "1=Hold the valley road. Destroy the enemy construction yard in the south east.\r\n";
+
 std::string readmeText() {
     std::string t =
         "SAMPLE ARCHIVE\r\n"
@@ -337,10 +451,10 @@ std::string readmeText() {
 
 Bytes makeVqaHeader() {
     Bytes v = mixwrite::bytesOf("FORM");
-    mixwrite::putLe(v, 0x36000000, 4);  // chunk sizes are big-endian: 54
+    formats::PutU32(v, 0x36000000);  // chunk sizes are big-endian: 54
     const std::string rest = "WVQAVQHD";
     v.insert(v.end(), rest.begin(), rest.end());
-    mixwrite::putLe(v, 0x2A000000, 4);
+    formats::PutU32(v, 0x2A000000);
     v.resize(v.size() + 42, 0);
     return v;
 }
@@ -348,9 +462,9 @@ Bytes makeVqaHeader() {
 Bytes makeTone() {
     Bytes a;
     const int samples = 11025;
-    mixwrite::putLe(a, 22050, 2);
-    mixwrite::putLe(a, samples, 4);
-    mixwrite::putLe(a, samples, 4);
+    formats::PutU16(a, 22050);
+    formats::PutU32(a, samples);
+    formats::PutU32(a, samples);
     a.push_back(0);
     a.push_back(0);
     for (int i = 0; i < samples; ++i)
@@ -525,6 +639,8 @@ int main(int argc, char** argv) {
     writeFile(pc::dos::joinPath(samples, "valley.cps"), entries[1].data);
     writeFile(pc::dos::joinPath(samples, "rover.shp"), entries[2].data);
     writeFile(pc::dos::joinPath(samples, "readme.txt"), entries[8].data);
+    writeFile(pc::dos::joinPath(samples, "valley.ini"), mixwrite::bytesOf(valleyScenario));
+    writeFile(pc::dos::joinPath(samples, "valley.bin"), makeMap());
     writeFile(pc::dos::joinPath(samples, "A long lower-case file name.ini"), entries[7].data);
     return 0;
 }

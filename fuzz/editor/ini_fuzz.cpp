@@ -10,19 +10,15 @@
 #include "binmap.h"
 #include "defns.h"
 #include "parser.h"
+#include "pc/ascii.h"
+#include "shell_load.h"
 #include "shell_save.h"
+
+using namespace editor;
 
 namespace {
 
-bool BeginsWithNone(const char* name) {
-    const char* none = "none";
-    for (int k = 0; k < 4; ++k) {
-        char c = name[k];
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        if (c != none[k]) return false;
-    }
-    return true;
-}
+bool BeginsWithNone(const char* name) { return pc::ascii::startsWithIgnoringCase(name, "none"); }
 
 // Names that a saved file cannot bring back: one holding a comma cannot be
 // told from the fields after it in a trigger line, and an object's or a

@@ -10,11 +10,11 @@
 #include <climits>
 #include <vector>
 
-#include "ascii.h"
 #include "config.h"
 #include "dos_faults.h"
 #include "dos_host.h"
 #include "dos_paths.h"
+#include "pc/ascii.h"
 #include "pc/dos.h"
 
 namespace pc::dos {

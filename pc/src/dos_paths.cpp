@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "ascii.h"
+#include "pc/ascii.h"
 #include "pc/dos.h"
 
 namespace pc::dos {

@@ -4,8 +4,8 @@
 #include <deque>
 #include <string>
 
-#include "ascii.h"
 #include "input.h"
+#include "pc/ascii.h"
 
 namespace pc::keyboard {
 

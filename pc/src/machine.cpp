@@ -6,11 +6,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "ascii.h"
 #include "backend.h"
 #include "config.h"
 #include "dos_paths.h"
 #include "input.h"
+#include "pc/ascii.h"
 #include "pc/dos.h"
 #include "pc/keyboard.h"
 

@@ -1,7 +1,5 @@
 // Snapshots of the screen as the user sees it: an indexed PNG, and in text
 // mode the characters (UTF-8) and attributes (hex) as text files.
-#include <png.h>
-
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -10,6 +8,7 @@
 #include "backend.h"
 #include "display_state.h"
 #include "pc/fonts.h"
+#include "pc/indexed_png.h"
 #include "pc/video.h"
 
 namespace pc::display {
@@ -20,37 +19,18 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+bool writeFile(const std::string& path, const void* data, size_t size) {
+    File file(std::fopen(path.c_str(), "wb"));
+    if (!file) return false;
+    return std::fwrite(data, 1, size, file.get()) == size && std::fflush(file.get()) == 0;
+}
+
 // rgb: count entries of three 8-bit components.
 bool writePng(const std::string& path, int width, int height, const uint8_t* pixels, int pitch,
               const uint8_t* rgb, int count) {
-    File file(std::fopen(path.c_str(), "wb"));
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    std::vector<png_color> colours(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        colours[size_t(i)] = {rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]};
-    std::vector<png_bytep> rows(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y)
-        rows[size_t(y)] = const_cast<png_bytep>(pixels + size_t(y) * size_t(pitch));
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file.get());
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, colours.data(), count);
-    png_set_compression_level(png, 6);
-    png_set_rows(png, info, rows.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fflush(file.get()) == 0 && !std::ferror(file.get());
+    const std::vector<uint8_t> bytes =
+        png::encodeIndexed(width, height, pixels, size_t(pitch), {rgb, size_t(count) * 3});
+    return !bytes.empty() && writeFile(path, bytes.data(), bytes.size());
 }
 
 void appendUtf8(std::string& out, char32_t c) {
@@ -67,10 +47,7 @@ void appendUtf8(std::string& out, char32_t c) {
 }
 
 bool writeFile(const std::string& path, const std::string& text) {
-    File file(std::fopen(path.c_str(), "wb"));
-    if (!file) return false;
-    return std::fwrite(text.data(), 1, text.size(), file.get()) == text.size() &&
-           std::fflush(file.get()) == 0;
+    return writeFile(path, text.data(), text.size());
 }
 
 bool writeTextFiles(const std::string& base) {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "ascii.h"
 #include "config.h"
 #include "display_state.h"
+#include "pc/ascii.h"
 #include "pc/video.h"
 
 namespace pc::vesa {

@@ -63,7 +63,7 @@ protected:
     // The in-memory record agrees with a fresh open of the file.
     void expectInMemoryMatchesDisk() {
         OpenedArchive fresh;
-        ASSERT_TRUE(openArchive(fresh, archivePath, false));
+        ASSERT_TRUE(openArchive(fresh, archivePath));
         EXPECT_EQ(fresh.count, archive.count);
         EXPECT_EQ(fresh.bodyStart, archive.bodyStart);
         EXPECT_EQ(fresh.bodySize, archive.bodySize);

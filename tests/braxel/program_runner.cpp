@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "pc/testing.h"
-#include "startup.h"
+#include "report.h"
 
 namespace fs = std::filesystem;
 

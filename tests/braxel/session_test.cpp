@@ -6,6 +6,7 @@
 
 #include "mixwrite.h"
 #include "program_runner.h"
+#include "text.h"
 #include "textkit.h"
 
 namespace {
@@ -182,8 +183,8 @@ TEST_F(Session, KnownTypeIsCheckedWhenViewed) {
         "[Data]\nData=KNOWN\nKNOWNEntry=1\nKNOWNID=2,00000006,WIN\n");
     // No palettes: the three Palette keys warn, so a key goes first.
     run({"known"},
-        "key Enter\nsnap list\nkey Enter\nsnap differs\nkey Space\nsnap viewer\nkey Esc\nsnap "
-        "after\nkey Esc\n");
+        "key Enter\nsnap list\nkey Enter\nsnap differs\nkey Space\nsnap refused\nkey Space\nsnap "
+        "viewer\nkey Esc\nsnap after\nkey Esc\n");
     const Snapshot l = snap("list");
     ASSERT_TRUE(l.ok());
     EXPECT_EQ(l.text(1, 78, 3), "WIN");
@@ -192,6 +193,8 @@ TEST_F(Session, KnownTypeIsCheckedWhenViewed) {
     EXPECT_EQ(l.text(25, 1, 70).find("Add"), std::string::npos);  // only DAT archives offer it
     const Snapshot d = snap("differs");
     EXPECT_EQ(d.text(11, 21, 38), "File type different from default one !");
+    // Now a CPS, it opens in the picture viewer, which refuses it; then hex.
+    EXPECT_NE(snap("refused").text(11).find("Unkown variant !"), std::string::npos);
     const Snapshot v = snap("viewer");
     EXPECT_EQ(v.text(1), padRight(titleStart() + "File : PIC.SHP", 77) + "CPS");
     EXPECT_EQ(snap("after").text(4, 1, 68), listRow(1, 1, 40, "CPS", "Claimed shape"));

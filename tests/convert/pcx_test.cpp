@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "formats/bytes.h"
 namespace {
 
 using formats::PcxLineEncoder;
@@ -297,11 +298,6 @@ Bytes samplePcx(int width, int height, PcxLineEncoder variant = PcxLineEncoder::
     return formats::EncodePcx(width, height, pixels, palette, variant);
 }
 
-void setWord(Bytes& b, size_t at, uint16_t v) {
-    b[at] = uint8_t(v);
-    b[at + 1] = uint8_t(v >> 8);
-}
-
 TEST(PcxFile, ReadsBackWhatItWrites) {
     for (auto [w, h] : {std::pair{320, 200}, std::pair{1, 1}, std::pair{33, 7}}) {
         Bytes file =
@@ -358,9 +354,9 @@ TEST(PcxFile, ReaderTestsInOrder) {
         {"2049 wide", 2049, 1, none, PictureError::tooLarge, PictureError::wrongSize},
         {"more pixels than a frame can hold", 256, 257, none, PictureError::tooLarge,
          PictureError::wrongSize},
-        {"x min past x max", 320, 200, [](Bytes& b) { setWord(b, 4, 400); },
+        {"x min past x max", 320, 200, [](Bytes& b) { formats::SetU16(b, 4, 400); },
          PictureError::wrongFormat, PictureError::wrongFormat},
-        {"bytes per line 322", 320, 200, [](Bytes& b) { setWord(b, 66, 322); },
+        {"bytes per line 322", 320, 200, [](Bytes& b) { formats::SetU16(b, 66, 322); },
          PictureError::bytesPerLine, PictureError::bytesPerLine},
         {"data end before the last line", 320, 200,
          [](Bytes& b) { b.erase(b.begin() + 200, b.end() - 769); }, PictureError::tooShort,

@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+using namespace editor;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "formats/bytes.h"
 #include "formats/codec.h"
 
 namespace formats {
@@ -48,8 +49,7 @@ Parsed Parse(Bytes file) {
 void SetEntry(Bytes& file, size_t i, uint8_t format, uint32_t reference) {
     const size_t at = shpHeaderBytes + i * shpEntryBytes;
     file[at + 3] = format;
-    file[at + 4] = static_cast<uint8_t>(reference);
-    file[at + 5] = static_cast<uint8_t>(reference >> 8);
+    SetU16(file, at + 4, static_cast<uint16_t>(reference));
     file[at + 6] = static_cast<uint8_t>(reference >> 16);
 }
 
@@ -128,8 +128,8 @@ TEST(Shp, FailingFrames) {
         {"ReferenceCycle",
          [](Bytes& f) {
              // Frames 1 and 2 are deltas of each other.
-             SetEntry(f, 1, 0x40, f[shpHeaderBytes + 16] | f[shpHeaderBytes + 17] << 8);
-             SetEntry(f, 2, 0x40, f[shpHeaderBytes + 8] | f[shpHeaderBytes + 9] << 8);
+             SetEntry(f, 1, 0x40, ReadU16(f, shpHeaderBytes + 16));
+             SetEntry(f, 2, 0x40, ReadU16(f, shpHeaderBytes + 8));
          },
          2},
         {"DeltaDataBeyondFile",
@@ -138,13 +138,12 @@ TEST(Shp, FailingFrames) {
              f[shpHeaderBytes + 9] = 0xFF;
          },
          1},
-        {"SelfReference",
-         [](Bytes& f) { SetEntry(f, 1, 0x40, f[shpHeaderBytes + 8] | f[shpHeaderBytes + 9] << 8); },
+        {"SelfReference", [](Bytes& f) { SetEntry(f, 1, 0x40, ReadU16(f, shpHeaderBytes + 8)); },
          1},
         {"DeltaEndsBeforeFrameEnd",
          [](Bytes& f) {
              // Frame 1's delta becomes "skip 1, end".
-             const size_t at = f[shpHeaderBytes + 8] | f[shpHeaderBytes + 9] << 8;
+             const size_t at = ReadU16(f, shpHeaderBytes + 8);
              f[at] = 0x81;
              f[at + 1] = 0x80;
              f[at + 2] = 0x00;

@@ -182,7 +182,7 @@ def edge_examples(edges, component):
 
 def main():
     if len(sys.argv) != 2:
-        print(__doc__.strip().splitlines()[2].strip(), file=sys.stderr)
+        print("usage: " + next(line.strip() for line in __doc__.splitlines() if ".py " in line), file=sys.stderr)
         return 2
     root = pathlib.Path(sys.argv[1]).resolve()
     files = list(sources(root))

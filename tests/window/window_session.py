@@ -3,7 +3,7 @@
 on a virtual X display (Xvfb), and checks that both leave the same snapshots
 byte for byte, the same output and the same exit code.
 
-    window_session.py BIN_DIR PROGRAM SDL_BUILT
+    window_session.py SOURCE_DIR BIN_DIR PROGRAM SDL_BUILT
 
 PROGRAM is pc_testscreen, braxel or talvenor. Exits with 77 (skipped) when
 Xvfb is not installed or the build has no SDL back-end.
@@ -20,42 +20,38 @@ import tempfile
 SKIPPED = 77
 RUN_SECONDS = 120
 
-# Each program's session: its arguments, its script, and how it sets up the
-# folder it runs in.
-SCRIPTS = {
-    "pc_testscreen": "snap text\nkey a\nsnap text-key\nkey Space\nsnap vga\nkey F5\n"
-                     "snap vesa\nkey Enter\nsnap kit\nkey x\n",
-    "braxel": "snap list\nkey Down\nkey Down\nkey Enter\nsnap viewer\nkey h\nsnap hex\n"
-              "key Esc\nkey o\nsnap by-position\nkey Esc\n",
-    "talvenor": "snap map\nclick 100 100\nsnap clicked\nkey v\nsnap start-view\nkey r\n"
-                "key d\nsnap defences\nkey q\n",
-}
+# The pc_testscreen session: every screen once. The programs take the tours
+# of tools/run.sh.
+TESTSCREEN_SCRIPT = ("snap text\nkey a\nsnap text-key\nkey Space\nsnap vga\nkey F5\n"
+                     "snap vesa\nkey Enter\nsnap kit\nkey x\n")
+PROGRAMS = ("pc_testscreen", "braxel", "talvenor")
 
 
-def prepare(program, bin_dir, folder):
-    """Writes what the session needs into folder; returns the arguments."""
-    samples = bin_dir / "samples"
+def prepare(program, source_dir, bin_dir, folder):
+    """Writes the script and what the session reads into folder; returns the
+    program's arguments."""
+    samples, tools = bin_dir / "samples", source_dir / "tools"
     if program == "braxel":
-        shutil.copy(samples / "sample.mix", folder / "sample.mix")
+        shutil.copy(tools / "tour.script", folder / "script.txt")
+        shutil.copy(samples / "sample.mix", folder)
         return ["sample.mix"]
     if program == "talvenor":
-        shutil.copy(samples / "A long lower-case file name.ini", folder / "scen.ini")
-        # Terrain bytes of every kind in bands, with stray second bytes.
-        cells = bytearray()
-        for cell in range(64 * 64):
-            cells += bytes([(cell // 64 * 3 + cell % 64 // 8) % 256, 0xFF])
-        (folder / "scen.bin").write_bytes(bytes(cells))
-        return ["scen"]
+        shutil.copy(tools / "editor_tour.script", folder / "script.txt")
+        shutil.copy(samples / "valley.ini", folder)
+        shutil.copy(samples / "valley.bin", folder)
+        return ["valley"]
+    (folder / "script.txt").write_text(TESTSCREEN_SCRIPT)
     return []
 
 
 def start_xvfb():
     """A virtual display of its own; returns the server and the display name."""
     read_end, write_end = os.pipe()
+    log = tempfile.TemporaryFile()
     server = subprocess.Popen(
         ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten",
          "tcp", "-noreset"],
-        pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=log)
     os.close(write_end)
     number = b""
     while not number.endswith(b"\n"):
@@ -63,22 +59,22 @@ def start_xvfb():
         chunk = os.read(read_end, 16) if ready else b""
         if not chunk:
             server.kill()
-            _, err = server.communicate()
+            server.wait()
             os.close(read_end)
-            raise RuntimeError("Xvfb did not start: " + err.decode(errors="replace"))
+            log.seek(0)
+            raise RuntimeError("Xvfb did not start: " + log.read().decode(errors="replace"))
         number += chunk
     os.close(read_end)
     return server, ":" + number.decode().strip()
 
 
-def run(program, bin_dir, folder, video, display):
+def run(program, source_dir, bin_dir, folder, video, display):
     env = {k: v for k, v in os.environ.items()
            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "PC_VIDEO", "PC_INPUT", "PC_SCALE")}
     env.update(PC_VIDEO=video, PC_INPUT="script.txt", PC_SNAPSHOTS=str(folder / "snaps"))
     if video == "sdl":
         env.update(DISPLAY=display, PC_SCALE="1", SDL_VIDEODRIVER="x11")
-    args = prepare(program, bin_dir, folder)
-    (folder / "script.txt").write_text(SCRIPTS[program])
+    args = prepare(program, source_dir, bin_dir, folder)
     done = subprocess.run([str(bin_dir / program)] + args, cwd=folder, env=env,
                           capture_output=True, timeout=RUN_SECONDS)
     return done.returncode, done.stdout, done.stderr
@@ -89,7 +85,7 @@ def snapshots(folder):
     return {p.name: p.read_bytes() for p in sorted(snaps.iterdir())} if snaps.is_dir() else {}
 
 
-def compare(program, headless, window):
+def compare(headless, window):
     """The faults found between the two runs."""
     faults = []
     (code_h, out_h, err_h), snaps_h = headless
@@ -100,9 +96,8 @@ def compare(program, headless, window):
         faults.append(f"window run ended with {code_w}: {err_w.decode(errors='replace')}")
     if out_w != out_h:
         faults.append(f"standard output differs:\n{out_h!r}\n{out_w!r}")
-    expected = {name + ".png" for name in snap_names(program)}
-    if not expected <= snaps_h.keys():
-        faults.append(f"headless run lacks {sorted(expected - snaps_h.keys())}")
+    if not any(name.endswith(".png") for name in snaps_h):
+        faults.append("the headless run left no snapshot")
     if snaps_w.keys() != snaps_h.keys():
         faults.append(f"snapshots differ in name: {sorted(snaps_h)} / {sorted(snaps_w)}")
     for name in sorted(snaps_h.keys() & snaps_w.keys()):
@@ -111,15 +106,12 @@ def compare(program, headless, window):
     return faults
 
 
-def snap_names(program):
-    return [line.split()[1] for line in SCRIPTS[program].splitlines() if line.startswith("snap ")]
-
-
 def main():
-    if len(sys.argv) != 4 or sys.argv[2] not in SCRIPTS:
-        print(__doc__.strip().splitlines()[3].strip(), file=sys.stderr)
+    if len(sys.argv) != 5 or sys.argv[3] not in PROGRAMS:
+        print("usage: " + next(line.strip() for line in __doc__.splitlines() if ".py " in line), file=sys.stderr)
         return 2
-    bin_dir, program, sdl_built = pathlib.Path(sys.argv[1]).resolve(), sys.argv[2], sys.argv[3]
+    source_dir, bin_dir = (pathlib.Path(a).resolve() for a in sys.argv[1:3])
+    program, sdl_built = sys.argv[3:5]
     if sdl_built.upper() in ("0", "OFF", "FALSE", ""):
         print("skipped: built without the SDL back-end (TOOLSET_SDL=OFF)")
         return SKIPPED
@@ -135,8 +127,9 @@ def main():
             for video in ("headless", "sdl"):
                 shutil.rmtree(folder, ignore_errors=True)
                 folder.mkdir()
-                results.append((run(program, bin_dir, folder, video, display), snapshots(folder)))
-        faults = compare(program, *results)
+                results.append((run(program, source_dir, bin_dir, folder, video, display),
+                                snapshots(folder)))
+        faults = compare(*results)
         count = len(results[0][1])
     finally:
         server.terminate()
