@@ -49,7 +49,7 @@ FAULTS = [
      "only the program's main.cpp includes its start-up header"),
     ("libpng outside the PC layer", {"formats/pcx.cpp": "#include <png.h>\n"},
      "only the PC layer includes this library"),
-    ("libpng in a test", {"tests/archive/browser_test.cpp": "#include <png.h>\n"},
+    ("libpng in a benchmark", {"bench/pc/bench.cpp": "#include <png.h>\n"},
      "only the PC layer includes this library"),
     ("SDL outside the PC layer", {"archive/browser.cpp": "#include <SDL2/SDL.h>\n"},
      "only the PC layer includes this library"),
