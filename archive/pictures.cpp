@@ -29,6 +29,20 @@ Picture CpsPicture(const formats::CpsPicture& cps, std::span<const uint8_t> fall
     return p;
 }
 
+std::span<const uint8_t> TmpCellImage(const formats::TmpTemplate& tmp, size_t cell) {
+    if (tmp.cellEmpty(cell) || tmp.cells[cell] >= tmp.header.imageCount()) return {};
+    return tmp.image(tmp.cells[cell]);
+}
+
+const PixelBlock& EmptyCellBlock() {
+    static const PixelBlock block = [] {
+        PixelBlock b(24, 24);
+        for (int i = 0; i < 24; ++i) b.at(i, i) = b.at(23 - i, i) = 15;
+        return b;
+    }();
+    return block;
+}
+
 Picture TmpPicture(const formats::TmpTemplate& tmp, int columns, std::span<const uint8_t> palette) {
     const int cells = int(tmp.cellCount());
     columns = std::clamp(columns, 1, std::max(cells, 1));
@@ -36,7 +50,7 @@ Picture TmpPicture(const formats::TmpTemplate& tmp, int columns, std::span<const
     const int side = int(formats::tmpTileSide);
     Picture p{PixelBlock(columns * side, rows * side), paletteBytes(palette), false};
     for (int t = 0; t < cells; ++t) {
-        const std::span<const uint8_t> image = tmp.cellImage(size_t(t));
+        const std::span<const uint8_t> image = TmpCellImage(tmp, size_t(t));
         if (image.empty()) continue;
         const int x0 = t % columns * side, y0 = t / columns * side;
         for (int y = 0; y < side; ++y)

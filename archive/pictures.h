@@ -24,6 +24,12 @@ struct Picture {
 Picture PalettePicture(std::span<const uint8_t> palette);
 // The 320x200 picture in its own palette, or else in the one given.
 Picture CpsPicture(const formats::CpsPicture& cps, std::span<const uint8_t> fallbackPalette);
+// The image of a template cell: empty for an empty cell and for an image
+// number past the template's images or the file.
+std::span<const uint8_t> TmpCellImage(const formats::TmpTemplate& tmp, size_t cell);
+// A 24x24 black block with both diagonals in colour 15: a cell with nothing
+// to show.
+const PixelBlock& EmptyCellBlock();
 // The template's cells in columns, 24x24 each; empty cells in colour 0.
 Picture TmpPicture(const formats::TmpTemplate& tmp, int columns, std::span<const uint8_t> palette);
 // One frame of a shape set or an animation, index 0 transparent.

@@ -20,8 +20,8 @@ constexpr std::array<ViewerKind, 8> table{{
     {'H', "(H)ex", "", true, ViewHex, false},
     {'M', "(M)ap", "BIN", false, nullptr, true},
     {'P', "(P)alette", "PAL", false, ViewPalette, false},
-    {'S', "(S)HP", "SHP", false, nullptr, false},
-    {'T', "(T)MP", "TMP", false, nullptr, false},
+    {'S', "(S)HP", "SHP", false, ViewShp, false},
+    {'T', "(T)MP", "TMP", false, ViewTmp, false},
     {'W', "(W)SA", "WSA", false, nullptr, false},
 }};
 

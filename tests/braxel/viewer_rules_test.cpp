@@ -23,10 +23,10 @@ TEST(ViewerChoice, FirstViewerAndLettersByType) {
         const char* allowed;
     };
     const Case cases[] = {
-        {"TXT", false, 'A', "AH"}, {"INI", false, 'A', "AH"}, {"???", false, 'H', "AH"},
-        {"VQA", false, 'H', "AH"}, {"AUD", false, 'H', "AH"}, {"PAL", false, 'P', "AHP"},
-        {"BIN", true, 'H', "AH"},  {"BIN", false, 'H', "AH"}, {"CPS", false, 'C', "ACH"},
-        {"SHP", false, 'H', "AH"}, {"TMP", false, 'H', "AH"}, {"WSA", false, 'H', "AH"},
+        {"TXT", false, 'A', "AH"},  {"INI", false, 'A', "AH"},  {"???", false, 'H', "AH"},
+        {"VQA", false, 'H', "AH"},  {"AUD", false, 'H', "AH"},  {"PAL", false, 'P', "AHP"},
+        {"BIN", true, 'H', "AH"},   {"BIN", false, 'H', "AH"},  {"CPS", false, 'C', "ACH"},
+        {"SHP", false, 'S', "AHS"}, {"TMP", false, 'T', "AHT"}, {"WSA", false, 'H', "AH"},
     };
     for (const Case& c : cases) {
         settings.theaterFound = c.theater;
