@@ -18,11 +18,11 @@ constexpr std::array<ViewerKind, 8> table{{
     {'A', "(A)scii", "TXT INI", true, ViewAscii, false},
     {'C', "(C)PS", "CPS", false, ViewCps, false},
     {'H', "(H)ex", "", true, ViewHex, false},
-    {'M', "(M)ap", "BIN", false, nullptr, true},
+    {'M', "(M)ap", "BIN", false, ViewMap, true},
     {'P', "(P)alette", "PAL", false, ViewPalette, false},
     {'S', "(S)HP", "SHP", false, ViewShp, false},
     {'T', "(T)MP", "TMP", false, ViewTmp, false},
-    {'W', "(W)SA", "WSA", false, nullptr, false},
+    {'W', "(W)SA", "WSA", false, ViewWsa, false},
 }};
 
 bool listsType(std::string_view types, std::string_view type) {

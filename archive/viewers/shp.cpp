@@ -34,7 +34,7 @@ bool readShape(const ViewRequest& r, Shape& s) {
         return false;
     }
     if (!formats::ReadShpHeader(s.data, s.header, s.table) || s.header.frames == 0 ||
-        s.header.frameBytes() == 0)
+        s.header.frameBytes() == 0 || s.header.frameBytes() > 0xFFFF)
         return viewerMessage("Not a SHP file !"), false;
     return true;
 }

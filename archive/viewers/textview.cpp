@@ -182,13 +182,7 @@ void Viewer::putRow(int row, const std::string& text) {
     putText(1, row, padRight(text, 80).substr(0, 80));
 }
 
-void Viewer::drawTitle() {
-    setTextAttribute(colour::highlight);
-    // The title stops short of the type in column 78.
-    putText(1, 1, padRight(titleStart() + "File : " + cut(title_, 35), 80));
-    if (!type_.empty()) putText(78, 1, type_.substr(0, std::min<size_t>(3, type_.size())));
-    setTextAttribute(colour::normal);
-}
+void Viewer::drawTitle() { drawViewerTitle(title_, type_); }
 
 void Viewer::drawStatus() {
     setTextAttribute(colour::highlight);
@@ -342,6 +336,14 @@ char Viewer::run() {
 }
 
 }  // namespace
+
+void drawViewerTitle(std::string_view title, std::string_view type) {
+    setTextAttribute(colour::highlight);
+    // The title stops short of the type in column 78.
+    putText(1, 1, padRight(titleStart() + "File : " + cut(title, 35), 80));
+    if (!type.empty()) putText(78, 1, type.substr(0, std::min<size_t>(3, type.size())));
+    setTextAttribute(colour::normal);
+}
 
 char TextHexViewer(const ViewRequest& request, char mode) {
     if (request.size == 0) return 27;

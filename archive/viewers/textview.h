@@ -13,6 +13,9 @@
 // upper-cased key that ended it: a letter of allowed, or 27 for Esc.
 char TextHexViewer(const ViewRequest& request, char mode);
 
+// The title line of the text screens: program, title, type at column 78.
+void drawViewerTitle(std::string_view title, std::string_view type);
+
 // The same, in the form every viewer has.
 char ViewAscii(const ViewRequest& request);
 char ViewHex(const ViewRequest& request);

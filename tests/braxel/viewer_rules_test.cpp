@@ -25,8 +25,8 @@ TEST(ViewerChoice, FirstViewerAndLettersByType) {
     const Case cases[] = {
         {"TXT", false, 'A', "AH"},  {"INI", false, 'A', "AH"},  {"???", false, 'H', "AH"},
         {"VQA", false, 'H', "AH"},  {"AUD", false, 'H', "AH"},  {"PAL", false, 'P', "AHP"},
-        {"BIN", true, 'H', "AH"},   {"BIN", false, 'H', "AH"},  {"CPS", false, 'C', "ACH"},
-        {"SHP", false, 'S', "AHS"}, {"TMP", false, 'T', "AHT"}, {"WSA", false, 'H', "AH"},
+        {"BIN", true, 'M', "AHM"},  {"BIN", false, 'H', "AH"},  {"CPS", false, 'C', "ACH"},
+        {"SHP", false, 'S', "AHS"}, {"TMP", false, 'T', "AHT"}, {"WSA", false, 'W', "AHW"},
     };
     for (const Case& c : cases) {
         settings.theaterFound = c.theater;
