@@ -9,6 +9,7 @@
 #include "entry_names.h"
 #include "errors.h"
 #include "identify.h"
+#include "pc/cp437.h"
 #include "pc/keyboard.h"
 #include "program_state.h"
 #include "report.h"
@@ -64,7 +65,10 @@ std::string shownName(const std::string& name) {
 
 void Browser::drawTitle() {
     setTextAttribute(colour::highlight);
-    putText(1, 1, padRight(titleStart() + "File : " + shownName(archive.name), 77).substr(0, 77));
+    putText(
+        1, 1,
+        padRight(titleStart() + "File : " + shownName(pc::cp437::fromHostName(archive.name)), 77)
+            .substr(0, 77));
     if (archive.knownArchive >= 1 && archive.knownArchive <= int(knownArchives.size())) {
         setTextAttribute(0x4F);
         putText(78, 1, padRight(cut(knownArchives[size_t(archive.knownArchive - 1)].tag, 3), 3));
@@ -294,7 +298,7 @@ void Browser::replaceOrAdd(bool add) {
         if (!add) {
             const int i = selectedEntry();
             if (replaceEntry(archive, i, path)) {
-                messageBox("File replaced with : " + path);
+                messageBox("File replaced with : " + pc::cp437::fromHostName(path));
                 archive.entries[size_t(i)].type = file.type;
                 rereadDirectory = true;  // the archive's size in the listing changed
             }
@@ -303,7 +307,7 @@ void Browser::replaceOrAdd(bool add) {
             if (askId(id)) {
                 const int after = count() > 0 ? selectedEntry() : 0;
                 if (addEntry(archive, after, id, file.type, path)) {
-                    messageBox("File added : " + path);
+                    messageBox("File added : " + pc::cp437::fromHostName(path));
                     bottom = std::min(top + 20, count());
                     rereadDirectory = true;
                 }

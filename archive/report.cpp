@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "errors.h"
+#include "pc/cp437.h"
 #include "pc/machine.h"
 #include "pc/video.h"
 #include "settings.h"
@@ -91,10 +92,12 @@ ArchiveUi& archiveUi() { return current; }
 
 void resetArchiveUi() { current = defaultUi(); }
 
+// The lines are fixed text around host file names, shown on the screen in
+// its own characters and printed as they stand.
 void reportFailure(const std::string& line, int code, int operation) {
     const std::string detail = errorText(code, operation);
     if (interactive) {
-        current.messageBox(line, detail);
+        current.messageBox(pc::cp437::fromHostName(line), detail);
     } else {
         current.printLine(line);
         current.printLine("  " + detail);
@@ -102,7 +105,7 @@ void reportFailure(const std::string& line, int code, int operation) {
 }
 
 void reportLine(const std::string& line) {
-    if (interactive) current.messageBox(line, "");
+    if (interactive) current.messageBox(pc::cp437::fromHostName(line), "");
     else current.printLine(line);
 }
 

@@ -12,6 +12,8 @@
 #include "identify.h"
 #include "inifile.h"
 #include "mix.h"
+#include "pc/ascii.h"
+#include "pc/cp437.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "program_state.h"
@@ -121,6 +123,7 @@ CommandLine readCommandLine(int argc, char** argv) {
     bool haveName = false;
     for (int i = 1; i < argc; ++i) {
         const std::string p = argv[i];
+        if (pc::ascii::sameIgnoringCase(p, "--help")) usageExit("", true);
         // "/x" is a switch, but "/" and "/dir/name" are paths of this file system.
         const bool isSwitch = (!p.empty() && p[0] == '-') || (p.size() == 2 && p[0] == '/');
         if (isSwitch) {
@@ -305,7 +308,8 @@ void searchGameArchives() {
 void viewLooseFile(const std::string& path, const DirListEntry& file) {
     pc::dos::Handle h = pc::dos::noHandle;
     if (int code = pc::dos::open(path, pc::dos::Access::read, h); code != 0) {
-        messageBox("Error opening file : " + path, errorText(code, opOpen));
+        messageBox("Error opening file : " + pc::cp437::fromHostName(path),
+                   errorText(code, opOpen));
         return;
     }
     int64_t size = 0;
@@ -314,7 +318,7 @@ void viewLooseFile(const std::string& path, const DirListEntry& file) {
         messageBox("Empty File !", "Nothing to view.");
     } else {
         const uint32_t shown = uint32_t(std::min<int64_t>(size, 0x7FFFFFFF));
-        viewEntry(h, shown, file.name, file.type, {0, file.name});
+        viewEntry(h, shown, pc::cp437::fromHostName(file.name), file.type, {0, file.name});
     }
     pc::dos::close(h);
 }

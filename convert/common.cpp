@@ -59,6 +59,8 @@ bool IsOption(std::string_view arg) {
     return !pc::dos::isDirectory(arg.substr(0, last));
 }
 
+bool IsHelpRequest(std::string_view arg) { return pc::ascii::sameIgnoringCase(arg, "--help"); }
+
 std::string OptionValue(std::string_view arg, size_t letterEnd) {
     std::string_view rest = arg.size() > letterEnd ? arg.substr(letterEnd) : std::string_view{};
     if (!rest.empty() && rest[0] == ':') rest.remove_prefix(1);
@@ -98,7 +100,7 @@ void CommandLine::parse(
         }
         if (arg.size() < 2) invalid(arg);
         const char letter = pc::ascii::upper(arg[1]);
-        if (helpLetters_.find(letter) != std::string_view::npos) {
+        if (IsHelpRequest(arg) || helpLetters_.find(letter) != std::string_view::npos) {
             showUsage_();
             Finish(kSuccess);
         }

@@ -33,6 +33,8 @@ void Line(std::string_view text = {});
 // starts absolute paths, so an argument that names an existing file or lies
 // in an existing directory other than the root is taken as a name.
 bool IsOption(std::string_view arg);
+// "--help" (any case): every converter shows its usage for it, as for -?.
+bool IsHelpRequest(std::string_view arg);
 // The text after an option letter, without the colon that may follow it.
 std::string OptionValue(std::string_view arg, size_t letterEnd = 2);
 

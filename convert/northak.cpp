@@ -15,9 +15,11 @@ int main(int argc, char** argv) {
     pc::startup(argc, argv);
     Line("NORTHAK   CPS to PCX converter V1.0");
     Line();
-    // NORTHAK has no options, but "-?" asks for the usage as with the others.
+    // NORTHAK has no options, but "-?" and "--help" ask for the usage as with
+    // the others.
     const bool helpAsked =
-        argc == 2 && (std::string_view(argv[1]) == "-?" || std::string_view(argv[1]) == "/?");
+        argc == 2 && (std::string_view(argv[1]) == "-?" || std::string_view(argv[1]) == "/?" ||
+                      IsHelpRequest(argv[1]));
     if (argc < 2 || helpAsked) {
         Line("Usage : NORTHAK source[.CPS] [dest[.PCX]]");
         Line("If CPS is without palette SETUP.PAL must be in current dir.");

@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (IsOption(arg)) {
-            if (arg.size() >= 2 && arg[1] == '?') usage(kSuccess);
+            if (IsHelpRequest(arg) || (arg.size() >= 2 && arg[1] == '?')) usage(kSuccess);
             if (arg.size() < 2 || pc::ascii::upper(arg[1]) != 'F') usage();
             fix = true;
         } else if (source.empty()) {

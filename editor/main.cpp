@@ -1,4 +1,4 @@
-// talvenor: the scenario editor. talvenor [STEM] edits STEM.ini with the
+// talvenor: the scenario editor. talvenor [STEM[.ini]] edits STEM.ini with the
 // map STEM.bin; without a stem it asks for one.
 #include "startup.h"
 

@@ -2,6 +2,8 @@
 //   OUT/BRAXEL.INI, OUT/BRAXEL.DAT   configuration and data file
 //   OUT/samples/sample.mix           one entry of every identified type
 //   OUT/samples/temperat.mix, desert.mix, winter.mix   template archives
+//   OUT/samples/valley.ini, valley.bin  a scenario for the editor
+//   OUT/samples/TEMPERAT.PAL         the converters' default palette
 //   OUT/samples/...                  a few loose files for the directory browser
 // Every entry is checked against the identification before it is written.
 #include <algorithm>
@@ -690,6 +692,8 @@ int main(int argc, char** argv) {
     writeFile(pc::dos::joinPath(samples, "readme.txt"), entries[8].data);
     writeFile(pc::dos::joinPath(samples, "valley.ini"), mixwrite::bytesOf(valleyScenario));
     writeFile(pc::dos::joinPath(samples, "valley.bin"), makeMap());
+    // The palette orvantis and caldrow take from the current directory.
+    writeFile(pc::dos::joinPath(samples, "TEMPERAT.PAL"), formats::WritePalette(temperate));
     writeFile(pc::dos::joinPath(samples, "A long lower-case file name.ini"), entries[7].data);
     return 0;
 }

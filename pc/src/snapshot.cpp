@@ -7,6 +7,7 @@
 
 #include "backend.h"
 #include "display_state.h"
+#include "pc/cp437.h"
 #include "pc/fonts.h"
 #include "pc/indexed_png.h"
 #include "pc/video.h"
@@ -33,19 +34,6 @@ bool writePng(const std::string& path, int width, int height, const uint8_t* pix
     return !bytes.empty() && writeFile(path, bytes.data(), bytes.size());
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 bool writeFile(const std::string& path, const std::string& text) {
     return writeFile(path, text.data(), text.size());
 }
@@ -57,7 +45,7 @@ bool writeTextFiles(const std::string& base) {
     for (int row = 0; row < video::textRows; ++row) {
         for (int column = 0; column < video::textColumns; ++column) {
             const uint8_t* cell = cells + (row * video::textColumns + column) * 2;
-            appendUtf8(chars, fonts::cp437ToUnicode(cell[0]));
+            cp437::appendUtf8(chars, fonts::cp437ToUnicode(cell[0]));
             attrs += hex[cell[1] >> 4];
             attrs += hex[cell[1] & 15];
         }

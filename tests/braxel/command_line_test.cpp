@@ -54,6 +54,8 @@ TEST_F(CommandLine, UsageAndArgumentErrors) {
         {{"-?"}, 0, ""},
         {{"/H"}, 0, ""},
         {{"-help"}, 0, ""},
+        {{"--help"}, 0, ""},
+        {{"test", "--HELP"}, 0, ""},
         {{"-x"}, 2, "Invalid switch !"},
         {{"/9"}, 2, "Invalid switch !"},
         {{"-"}, 2, "Invalid switch !"},  // a dash with no letter

@@ -559,3 +559,35 @@ TEST_F(Session, UpUndoesDownOverMixedLineEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Session, HostNamesShowInTheScreensCharactersAndStillOpen) {
+    std::filesystem::create_directory(
+        box.work("\xC3\xBC"
+                 "ber"));
+    box.writeText(box.work("caf\xC3\xA9.txt"), "coffee\r\n");
+    box.writeText(box.work("price \xE2\x82\xAC.txt"), "euro\r\n");
+    box.writeFile(box.work("\xC3\xA9t\xC3\xA9.mix"), mixwrite::buildMix({{1, bytes("one")}}));
+    run({},
+        "snap list\nkey Down\nkey Down\nkey Down\nkey Enter\nsnap viewer\nkey Esc\n"
+        "key Up\nkey Enter\nsnap archive\nkey Esc\nkey Esc\n");
+    // The snapshot's text turns the screen's characters back into UTF-8.
+    const Snapshot l = snap("list");
+    EXPECT_EQ(l.text(5, 1, 17),
+              " <\xC3\xBC"
+              "ber>         " +
+                  bar);
+    EXPECT_EQ(l.text(6, 1, 17), " \xC3\xA9t\xC3\xA9.mix        " + bar);
+    EXPECT_EQ(l.text(7, 1, 17), " caf\xC3\xA9.txt       " + bar);
+    EXPECT_EQ(l.text(8, 1, 17), " price ?.txt    " + bar);
+    const Snapshot v = snap("viewer");
+    EXPECT_EQ(v.text(1), padRight(titleStart() + "File : caf\xC3\xA9.txt", 78) + "TXT")
+        << "padded as one character";
+    EXPECT_EQ(v.text(2, 1, 6), "coffee");
+    EXPECT_NE(snap("archive").text(1).find("t\xC3\xA9.mix"), std::string::npos)
+        << snap("archive").text(1);
+    EXPECT_EQ(snap("archive").text(4, 1, 68), listRow(1, 1, 3, "TXT", ""));
+}
+
+}  // namespace

@@ -158,6 +158,12 @@ TEST(ConverterArguments, UsageScreens) {
         {"northak", {}, 2, northak},
         {"northak", {"-?"}, 0, northak},
         {"northak", {"/?"}, 0, northak},
+        // The long form every program takes.
+        {"orvantis", {"--help"}, 0, orvantis},
+        {"tessarin", {"x", "--help"}, 0, tessarin},
+        {"caldrow", {"--HELP"}, 0, caldrow},
+        {"vimbrel", {"--help"}, 0, vimbrel},
+        {"northak", {"--help"}, 0, northak},
     };
     for (const UsageCase& c : cases) {
         Folder f;
