@@ -6,12 +6,12 @@
 #include <bit>
 
 #include "formats/bytes.h"
+#include "formats/tiers.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #if defined(__GNUC__) && defined(__x86_64__)
-// Wider compares and byte-masked moves, used where the processor has them
-// (picked at run time).
+// Wider compares and byte-masked moves, used by the tiers that have them.
 #include <immintrin.h>
 #define CODEC_WIDE 1
 #define CODEC_MASKED 1
@@ -211,10 +211,6 @@ __attribute__((target("avx512f,avx512bw,bmi2"), flatten)) bool UnpackMasked(
     std::span<const uint8_t> source, std::span<uint8_t> output, size_t size) {
     return Unpack<true>(source, output, size);
 }
-bool MaskedAvailable() {
-    return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi2");
-}
-bool maskedWanted = MaskedAvailable();
 #endif
 
 }  // namespace
@@ -222,7 +218,7 @@ bool maskedWanted = MaskedAvailable();
 bool DecodeBackCopy(std::span<const uint8_t> source, std::span<uint8_t> output, size_t size) {
     if (output.size() < size) return false;
 #if defined(CODEC_MASKED)
-    if (maskedWanted) return UnpackMasked(source, output, size);
+    if (SelectedCodecTier() >= CodecTier::avx512) return UnpackMasked(source, output, size);
 #endif
     return Unpack<false>(source, output, size);
 }
@@ -477,11 +473,6 @@ __attribute__((target("avx2,popcnt,bmi"))) size_t PackBackCopyWide(const uint8_t
                                                                    uint8_t* o, size_t room) {
     return PackBackCopy<true>(s, n, o, room);
 }
-bool WideAvailable() {
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
-           __builtin_cpu_supports("bmi");
-}
-bool wideWanted = WideAvailable();
 #endif
 
 }  // namespace
@@ -490,21 +481,10 @@ size_t EncodeBackCopy(std::span<const uint8_t> source, std::span<uint8_t> output
     const size_t n = source.size();
     if (output.size() < MaxBackCopyPacked(n)) return 0;
 #if defined(CODEC_WIDE)
-    if (wideWanted) return PackBackCopyWide(source.data(), n, output.data(), output.size());
+    if (SelectedCodecTier() >= CodecTier::avx2)
+        return PackBackCopyWide(source.data(), n, output.data(), output.size());
 #endif
     return PackBackCopy<false>(source.data(), n, output.data(), output.size());
-}
-
-bool SelectBackCopyWide(bool wanted) {
-#if defined(CODEC_MASKED)
-    maskedWanted = wanted && MaskedAvailable();
-#endif
-#if defined(CODEC_WIDE)
-    wideWanted = wanted && WideAvailable();
-    return wideWanted == wanted;
-#else
-    return !wanted;
-#endif
 }
 
 std::vector<uint8_t> EncodeBackCopy(std::span<const uint8_t> source) {

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/tiers.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-// Byte shuffles, used where the processor has them (picked at run time).
+// Byte shuffles, used by the tiers that have them.
 #include <tmmintrin.h>
 #define PCX_SHUFFLES 1
-// 64-byte compress and expand, used where the processor has them.
+// 64-byte compress and expand, used by the tiers that have them.
 #include <immintrin.h>
 #define PCX_WIDE 1
 #endif
@@ -122,8 +124,6 @@ __attribute__((target("ssse3"))) inline size_t compactKept(__m128i v, unsigned k
                      _mm_shuffle_epi8(_mm_srli_si128(v, 8), tableRow(kShuffle.compact[k1])));
     return o + kShuffle.kept[k1];
 }
-
-bool shufflesWanted = __builtin_cpu_supports("ssse3");
 #endif
 
 // At every position both encoders make the same choice: a run when the byte
@@ -154,11 +154,6 @@ inline unsigned countBytes(unsigned high) {
 #if defined(PCX_WIDE)
 #define PCX_WIDE_TARGET \
     __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt,bmi,bmi2")))
-
-const bool wideWanted = __builtin_cpu_supports("avx512bw") &&
-                        __builtin_cpu_supports("avx512vbmi") &&
-                        __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("popcnt") &&
-                        __builtin_cpu_supports("bmi2");
 
 // countBytes over 64 bytes; a carry out of the top bit is dropped, which
 // clears a stretch that runs to the block's end just the same.
@@ -385,11 +380,12 @@ PCX_WIDE_TARGET __attribute__((flatten)) size_t encodeLineWide(std::span<const u
 
 template <bool kLeaveLast>
 size_t encodeLineFastest(std::span<const uint8_t> line, uint8_t* out) {
+    [[maybe_unused]] const CodecTier tier = SelectedCodecTier();
 #if defined(PCX_WIDE)
-    if (shufflesWanted && wideWanted) return encodeLineWide<kLeaveLast>(line, out);
+    if (tier >= CodecTier::avx512) return encodeLineWide<kLeaveLast>(line, out);
 #endif
 #if defined(PCX_SHUFFLES)
-    if (shufflesWanted) return encodeLineShuffled<kLeaveLast>(line, out);
+    if (tier >= CodecTier::ssse3) return encodeLineShuffled<kLeaveLast>(line, out);
 #endif
     return encodeLinePortable<kLeaveLast>(line, out);
 }
@@ -516,26 +512,18 @@ size_t EncodePcxLineB(std::span<const uint8_t> line, uint8_t* out) {
     return encodeLineFastest<true>(line, out);
 }
 
-bool SelectPcxShuffles(bool wanted) {
-#if defined(PCX_SHUFFLES)
-    shufflesWanted = wanted && __builtin_cpu_supports("ssse3");
-    return shufflesWanted == wanted;
-#else
-    return !wanted;
-#endif
-}
-
 size_t EncodePcxLine(PcxLineEncoder encoder, std::span<const uint8_t> line, uint8_t* out) {
     return encoder == PcxLineEncoder::variantA ? EncodePcxLineA(line, out)
                                                : EncodePcxLineB(line, out);
 }
 
 PcxLineResult DecodePcxLine(std::span<const uint8_t> source, std::span<uint8_t> line) {
+    [[maybe_unused]] const CodecTier tier = SelectedCodecTier();
 #if defined(PCX_WIDE)
-    if (shufflesWanted && wideWanted) return decodeLineWide(source, line);
+    if (tier >= CodecTier::avx512) return decodeLineWide(source, line);
 #endif
 #if defined(PCX_SHUFFLES)
-    if (shufflesWanted) return decodeLineShuffled(source, line);
+    if (tier >= CodecTier::ssse3) return decodeLineShuffled(source, line);
 #endif
     return decodeLine<false>(source, line);
 }

@@ -1,6 +1,7 @@
 // The run-length line codecs of 256-colour PCX pictures: a byte of 192 or
 // more is a count (its low six bits) followed by the value it repeats; any
-// other byte is one pixel. Memory only.
+// other byte is one pixel. Memory only. The codecs have faster forms for
+// wider instruction sets, chosen by the codec tier (tiers.h).
 #pragma once
 
 #include <cstddef>
@@ -32,10 +33,5 @@ struct PcxLineResult {
 // runs out first the result has produced < line.size() and the pixels after
 // the produced ones are undefined.
 PcxLineResult DecodePcxLine(std::span<const uint8_t> source, std::span<uint8_t> line);
-
-// The line codecs use byte shuffles where the processor has them and a
-// portable form elsewhere; both give the same bytes. Tests and benchmarks
-// pick one with this. False when the wanted form is not available here.
-bool SelectPcxShuffles(bool wanted);
 
 }  // namespace formats

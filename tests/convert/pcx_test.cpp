@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "formats/bytes.h"
+#include "tests/support/codec_tiers.h"
 namespace {
 
 using formats::PcxLineEncoder;
@@ -138,34 +139,23 @@ std::vector<Bytes> sampleLines() {
     return lines;
 }
 
-// Runs body once for each form of the line codecs this processor has.
-template <class Body>
-void forEachCodecForm(Body body) {
-    for (bool shuffles : {false, true}) {
-        if (!formats::SelectPcxShuffles(shuffles)) continue;
-        SCOPED_TRACE(shuffles ? "byte shuffles" : "portable");
-        body();
-    }
-    formats::SelectPcxShuffles(true) || formats::SelectPcxShuffles(false);
-}
+// The line codecs' tests below run once per codec tier.
+class PcxLineCodecs : public test_support::CodecTierTest {};
 
-TEST(PcxLineEncoder, MatchesStepByStepEncodingAndDecodesBack) {
-    const std::vector<Bytes> lines = sampleLines();
-    forEachCodecForm([&] {
-        for (const Bytes& line : lines) {
-            Bytes a = encodeLine(PcxLineEncoder::variantA, line);
-            Bytes b = encodeLine(PcxLineEncoder::variantB, line);
-            ASSERT_EQ(a, referenceA(line)) << "width " << line.size();
-            ASSERT_EQ(b, referenceB(line)) << "width " << line.size();
-            for (const Bytes* encoded : {&a, &b}) {
-                Bytes decoded(line.size(), 0x55);
-                formats::PcxLineResult r = formats::DecodePcxLine(*encoded, decoded);
-                EXPECT_EQ(r.consumed, encoded->size());
-                EXPECT_EQ(r.produced, line.size());
-                EXPECT_EQ(decoded, line);
-            }
+TEST_P(PcxLineCodecs, EncodersMatchStepByStepEncodingAndDecodeBack) {
+    for (const Bytes& line : sampleLines()) {
+        Bytes a = encodeLine(PcxLineEncoder::variantA, line);
+        Bytes b = encodeLine(PcxLineEncoder::variantB, line);
+        ASSERT_EQ(a, referenceA(line)) << "width " << line.size();
+        ASSERT_EQ(b, referenceB(line)) << "width " << line.size();
+        for (const Bytes* encoded : {&a, &b}) {
+            Bytes decoded(line.size(), 0x55);
+            formats::PcxLineResult r = formats::DecodePcxLine(*encoded, decoded);
+            EXPECT_EQ(r.consumed, encoded->size());
+            EXPECT_EQ(r.produced, line.size());
+            EXPECT_EQ(decoded, line);
         }
-    });
+    }
 }
 
 struct DecodeCase {
@@ -176,7 +166,7 @@ struct DecodeCase {
     size_t consumed;
 };
 
-TEST(PcxLineDecoder, Lines) {
+TEST_P(PcxLineCodecs, DecoderLines) {
     const DecodeCase cases[] = {
         {"plain and run", {0x01, 0xC3, 0x09, 0x02}, 5, {0x01, 0x09, 0x09, 0x09, 0x02}, 4},
         {"run of 0 stores nothing", {0xC0, 0x07, 0x05}, 1, {0x05}, 3},
@@ -186,18 +176,16 @@ TEST(PcxLineDecoder, Lines) {
         {"source runs out", {0x01, 0x02}, 4, {0x01, 0x02}, 2},
         {"empty source", {}, 3, {}, 0},
     };
-    forEachCodecForm([&] {
-        for (const DecodeCase& c : cases) {
-            // The source and target are exactly sized so that a sanitizer
-            // sees any step outside them.
-            Bytes line(c.width);
-            std::vector<uint8_t> source(c.source);
-            formats::PcxLineResult r = formats::DecodePcxLine(source, line);
-            EXPECT_EQ(r.consumed, c.consumed) << c.what;
-            ASSERT_EQ(r.produced, c.pixels.size()) << c.what;
-            EXPECT_TRUE(std::equal(c.pixels.begin(), c.pixels.end(), line.begin())) << c.what;
-        }
-    });
+    for (const DecodeCase& c : cases) {
+        // The source and target are exactly sized so that a sanitizer sees
+        // any step outside them.
+        Bytes line(c.width);
+        std::vector<uint8_t> source(c.source);
+        formats::PcxLineResult r = formats::DecodePcxLine(source, line);
+        EXPECT_EQ(r.consumed, c.consumed) << c.what;
+        ASSERT_EQ(r.produced, c.pixels.size()) << c.what;
+        EXPECT_TRUE(std::equal(c.pixels.begin(), c.pixels.end(), line.begin())) << c.what;
+    }
 }
 
 // The line decoder spelled out step by step.
@@ -219,7 +207,7 @@ formats::PcxLineResult plainDecode(std::span<const uint8_t> source, Bytes& line)
 // Streams no encoder here writes: runs of none, runs past the line's end,
 // long stretches of runs of one, a count as the stream's last byte. Each is
 // cut into lines of one width and every line is held to the plain decoder.
-TEST(PcxLineDecoder, AgreesWithStepByStepDecodingOnAnyStream) {
+TEST_P(PcxLineCodecs, DecoderAgreesWithStepByStepDecodingOnAnyStream) {
     std::mt19937 rng(31);
     for (int round = 0; round < 400; ++round) {
         Bytes source;
@@ -239,23 +227,23 @@ TEST(PcxLineDecoder, AgreesWithStepByStepDecodingOnAnyStream) {
         }
         if (rng() % 4 == 0) source.push_back(uint8_t(0xC0 + rng() % 64));
         const size_t width = 1 + rng() % (rng() % 2 ? 70 : 400);
-        forEachCodecForm([&] {
-            std::span<const uint8_t> rest(source);
-            for (int line = 0; !rest.empty(); ++line) {
-                Bytes got(width), want(width);
-                const formats::PcxLineResult r = formats::DecodePcxLine(rest, got);
-                const formats::PcxLineResult w = plainDecode(rest, want);
-                ASSERT_EQ(r.consumed, w.consumed) << "round " << round << " line " << line;
-                ASSERT_EQ(r.produced, w.produced) << "round " << round << " line " << line;
-                ASSERT_TRUE(
-                    std::equal(want.begin(), want.begin() + ptrdiff_t(w.produced), got.begin()))
-                    << "round " << round << " line " << line;
-                if (r.consumed == 0) break;
-                rest = rest.subspan(r.consumed);
-            }
-        });
+        std::span<const uint8_t> rest(source);
+        for (int line = 0; !rest.empty(); ++line) {
+            Bytes got(width), want(width);
+            const formats::PcxLineResult r = formats::DecodePcxLine(rest, got);
+            const formats::PcxLineResult w = plainDecode(rest, want);
+            ASSERT_EQ(r.consumed, w.consumed) << "round " << round << " line " << line;
+            ASSERT_EQ(r.produced, w.produced) << "round " << round << " line " << line;
+            ASSERT_TRUE(std::equal(want.begin(), want.begin() + ptrdiff_t(w.produced), got.begin()))
+                << "round " << round << " line " << line;
+            if (r.consumed == 0) break;
+            rest = rest.subspan(r.consumed);
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Tiers, PcxLineCodecs, test_support::AllCodecTiers(),
+                         test_support::TierName);
 
 TEST(PcxLineDecoder, NextLineStartsAfterCutRun) {
     Bytes source = {0xC5, 0x07, 0x01, 0x02, 0x03};
