@@ -5,7 +5,7 @@
 #include <pc/dos.h>
 #include <pc/fonts.h>
 #include <pc/machine.h>
-#include <pc/testing.h>
+#include "tests/support/folder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ namespace {
 
 class DataFiles : public ::testing::Test {
 protected:
-    std::optional<pc::testing::TempDir> temp;
+    std::optional<test_support::Folder> temp;
     fs::path dir;
     std::string previous;
     void SetUp() override {

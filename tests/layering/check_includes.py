@@ -34,10 +34,9 @@ ALLOWED = {
 # checks that drive the program in-process) include them.
 STARTUP_HEADERS = {"archive/startup.h", "editor/startup.h"}
 # Faults that work under way mends, reported but not failed until it lands:
-# the editor's panels and its mode table, the test suite's PNG readers.
+# the editor's panels and its mode table.
 TOLERATED = [
     re.compile(r"^include cycle between modules editor/"),
-    re.compile(r"^(tests|fuzz)/[^:]*:\d+: #include png\.h: "),
 ]
 # Third-party headers that only the PC layer may include.
 PC_ONLY = re.compile(r"^(SDL[^/]*\.h|SDL2/.*|png\.h|pngconf\.h)$")
