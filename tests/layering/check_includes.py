@@ -92,6 +92,8 @@ class Resolver:
             c = pathlib.Path(*normalise(c.parts))
             if c in self.files:
                 return c
+        if not quoted:
+            return None  # a system header
         # Include folders of the libraries a target links (archive/, editor/,
         # the test fixtures): the unique file of that name, preferring the
         # includer's own top-level folder.

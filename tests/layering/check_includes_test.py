@@ -32,6 +32,8 @@ SOUND = {
                                       '#include <pc/testing.h>\n#include "../../pc/src/host.h"\n',
     "bench/pc/bench.cpp": '#include "tests/archive/fixture.h"\n',
     "tests/archive/fixture.h": "#pragma once\n",
+    "tests/support/png.h": "#pragma once\n",  # not libpng's
+    "tests/support/png.cpp": '#include "tests/support/png.h"\n#include <pc/dos.h>\n',
 }
 
 # Each fault: the files changed or added on the sound tree, and a text the
