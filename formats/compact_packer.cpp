@@ -105,10 +105,12 @@ public:
 private:
     static constexpr size_t kWays = 4;
 
-    // About one bucket per eight input bytes, 8,192 at most.
+    // A bucket for every input byte up to 8,192: more than that costs more
+    // time in cache misses than it gains in matches.
     static unsigned HashBits(size_t n) {
-        return static_cast<unsigned>(std::clamp<size_t>(std::bit_width(n), 9, 16)) - 3;
+        return static_cast<unsigned>(std::clamp<size_t>(std::bit_width(n), 8, 13));
     }
+
     struct alignas(64) Bucket {
         std::array<uint64_t, kWays> bytes{};
         std::array<size_t, kWays> at{};
