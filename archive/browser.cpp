@@ -6,36 +6,26 @@
 
 #include "datafile.h"
 #include "dirbrowser.h"
+#include "entry_names.h"
 #include "errors.h"
 #include "identify.h"
+#include "pc/cp437.h"
 #include "pc/keyboard.h"
+#include "program_state.h"
 #include "report.h"
 #include "rewrite.h"
-#include "startup.h"
+#include "settings.h"
+#include "text.h"
 #include "textkit.h"
-#include "textview.h"
+#include "viewers.h"
 
-int viewedArchive = 0;
 int chooserSortMode = sortByType;
-bool rereadDirectory = false;
 
 namespace {
 
 constexpr int listRows = 21;
 constexpr int firstListRow = 4;
 const std::string bar(1, char(179));
-
-std::array<ViewerFunction, 26> viewers = [] {
-    std::array<ViewerFunction, 26> v{};
-    v['A' - 'A'] = ViewAscii;
-    v['H' - 'A'] = ViewHex;
-    return v;
-}();
-
-ViewerFunction viewerOf(char letter) {
-    if (letter < 'A' || letter > 'Z') return nullptr;
-    return viewers[size_t(letter - 'A')];
-}
 
 // --------------------------------------------------------------- browser
 
@@ -75,7 +65,10 @@ std::string shownName(const std::string& name) {
 
 void Browser::drawTitle() {
     setTextAttribute(colour::highlight);
-    putText(1, 1, padRight(titleStart() + "File : " + shownName(archive.name), 77).substr(0, 77));
+    putText(
+        1, 1,
+        padRight(titleStart() + "File : " + shownName(pc::cp437::fromHostName(archive.name)), 77)
+            .substr(0, 77));
     if (archive.knownArchive >= 1 && archive.knownArchive <= int(knownArchives.size())) {
         setTextAttribute(0x4F);
         putText(78, 1, padRight(cut(knownArchives[size_t(archive.knownArchive - 1)].tag, 3), 3));
@@ -185,7 +178,7 @@ void Browser::view() {
     if (int code = seekEntry(archive, i); code != 0) runtimeError(code);
     const std::string title =
         e.name.empty() ? "Index=" + decimal(i) + ",Pos=" + decimal(e.position) : e.name;
-    viewEntry(archive.file, e.size, title, e.type);
+    viewEntry(archive.file, e.size, title, e.type, {i, entryFileName(archive, i)});
     drawAll();
 }
 
@@ -302,10 +295,21 @@ void Browser::replaceOrAdd(bool add) {
         const DirListEntry& file = listing.selectedEntry();
         const std::string path = listing.directory + file.name;
         drawAll();
-        if (!add) {
+        bool reloaded = false;
+        if (!lockArchive(archive, reloaded)) {
+            drawAll();
+            return;
+        }
+        if (reloaded) {
+            // Another program rewrote the archive meanwhile: show what it holds now.
+            identifyEntries(archive);
+            home();
+            drawAll();
+            messageBox("Mix file changed by another program : read again !");
+        } else if (!add) {
             const int i = selectedEntry();
             if (replaceEntry(archive, i, path)) {
-                messageBox("File replaced with : " + path);
+                messageBox("File replaced with : " + pc::cp437::fromHostName(path));
                 archive.entries[size_t(i)].type = file.type;
                 rereadDirectory = true;  // the archive's size in the listing changed
             }
@@ -314,12 +318,13 @@ void Browser::replaceOrAdd(bool add) {
             if (askId(id)) {
                 const int after = count() > 0 ? selectedEntry() : 0;
                 if (addEntry(archive, after, id, file.type, path)) {
-                    messageBox("File added : " + path);
+                    messageBox("File added : " + pc::cp437::fromHostName(path));
                     bottom = std::min(top + 20, count());
                     rereadDirectory = true;
                 }
             }
         }
+        pc::dos::unlock(archive.file);  // also when nothing was changed
     }
     drawAll();
 }
@@ -429,53 +434,6 @@ void Browser::run() {
 
 }  // namespace
 
-void registerViewer(char letter, ViewerFunction viewer) {
-    if (letter >= 'A' && letter <= 'Z') viewers[size_t(letter - 'A')] = viewer;
-}
-
-ViewerChoice viewersFor(std::string_view type) {
-    char first = 'H';
-    std::string letters = "AH";
-    if (type == "TXT" || type == "INI") first = 'A';
-    else if (type == "PAL") first = 'P', letters += 'P';
-    else if (type == "BIN" && settings.theaterFound) first = 'M', letters += 'M';
-    else if (type == "TMP") first = 'T', letters += 'T';
-    else if (type == "SHP") first = 'S', letters += 'S';
-    else if (type == "CPS") first = 'C', letters += 'C';
-    else if (type == "WSA") first = 'W', letters += 'W';
-    ViewerChoice choice;
-    for (char c = 'A'; c <= 'Z'; ++c)
-        if (letters.find(c) != std::string::npos && viewerOf(c)) choice.allowed += c;
-    choice.first = viewerOf(first) ? first : 'H';
-    return choice;
-}
-
-void viewEntry(pc::dos::Handle file, uint32_t size, const std::string& title,
-               const std::string& type) {
-    if (type == "MIX") {
-        messageBox("Cannot view MIX inside MIX !");
-        return;
-    }
-    const ViewerChoice choice = viewersFor(type);
-    char current = choice.first;
-    int64_t start = 0;
-    if (int code = pc::dos::tell(file, start); code != 0) runtimeError(code);
-    for (;;) {
-        if (int code = pc::dos::seek(file, start, pc::dos::Origin::start); code != 0)
-            runtimeError(code);
-        ViewerFunction viewer = viewerOf(current);
-        if (!viewer) return;
-        std::string allowed = choice.allowed;
-        if (allowed.find(current) == std::string::npos) allowed += current;
-        const char key = viewer(file, size, allowed, title, type);
-        if (key == 27 || !viewerOf(key)) break;
-        current = key;
-    }
-    textMode();
-    setDirectWrite(true);
-    hideCursor();
-}
-
 void browseArchive(MixArchive& archive) {
     Browser browser{archive};
     browser.run();
@@ -484,15 +442,4 @@ void browseArchive(MixArchive& archive) {
 bool isPlainFileName(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
     return name.find_first_of("/\\:") == std::string_view::npos;
-}
-
-bool namesArchiveFile(const MixArchive& archive, const std::string& name) {
-    if (name.empty()) return false;
-    std::string path = name;
-    if (path[0] != '/' && path[0] != '\\') {
-        std::string dir;
-        pc::dos::currentDirectory(dir);
-        path = pc::dos::joinPath(dir, name);
-    }
-    return pc::dos::hostPath(path) == pc::dos::hostPath(archive.name);
 }

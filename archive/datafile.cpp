@@ -5,6 +5,7 @@
 #include "errors.h"
 #include "mix.h"
 #include "report.h"
+#include "text.h"
 #include "textkit.h"
 
 std::string dataPath;
@@ -185,7 +186,7 @@ void readPalettes(const IniFile& ini, MixArchive& data) {
 // showing why not. A read failure ends the program.
 bool readDataEntry(int index, std::string& text) {
     MixArchive data;
-    if (!openArchive(data, dataPath, false)) {
+    if (!openArchive(data, dataPath)) {
         archiveUi().messageBox("Error Opening Data file : " + dataPath,
                                errorText(lastArchiveError, opOpen));
         return false;
@@ -377,7 +378,7 @@ void loadDataFile(const IniFile& ini) {
         return;
     }
     MixArchive data;
-    if (!openArchive(data, dataPath, false))
+    if (!openArchive(data, dataPath))
         archiveUi().fatal("Error Opening Data file : " + dataPath,
                           errorText(lastArchiveError, opOpen));
     dataFileCount = data.count;
@@ -416,6 +417,6 @@ bool templateTableLoaded() { return templatesLoaded; }
 int paletteNumber(std::string_view name) {
     if (name.empty()) return 0;
     for (size_t j = 0; j < palettes.size(); ++j)
-        if (compareNoCase(palettes[j].name, name) == 0) return int(j) + 1;
+        if (sameText(palettes[j].name, name)) return int(j) + 1;
     return 0;
 }

@@ -3,9 +3,13 @@
 #include <algorithm>
 
 #include "identify.h"
+#include "pc/cp437.h"
 #include "pc/dos.h"
 #include "pc/keyboard.h"
-#include "startup.h"
+#include "program_state.h"
+#include "report.h"
+#include "settings.h"
+#include "text.h"
 #include "textkit.h"
 
 namespace {
@@ -56,7 +60,8 @@ void resetRows(DirListing& listing) {
 }
 
 std::string listRow(const DirListEntry& e) {
-    std::string name = e.isDirectory ? "<" + e.name + ">" : e.name;
+    const std::string shown = pc::cp437::fromHostName(e.name);
+    const std::string name = e.isDirectory ? "<" + shown + ">" : shown;
     std::string row = " " + padRight(cut(name, 14), 14) + " " + bar + " ";
     row += e.isDirectory ? std::string(10, ' ') : padRight(decimal(int64_t(e.size)), 10);
     row += " " + bar + " " + padRight(e.type, 3) + "  " + bar + " ";
@@ -80,7 +85,7 @@ void drawTitle() {
 }
 
 void drawStatus(const DirListing& listing) {
-    std::string dir = listing.directory;
+    std::string dir = pc::cp437::fromHostName(listing.directory);
     if (dir.size() > 40) dir = dir.substr(0, 37) + "...";
     // The directory goes out plain: its name may hold any byte.
     const std::string current = padRight("Current Dir : " + dir, 40) + "  ";

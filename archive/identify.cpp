@@ -4,25 +4,25 @@
 #include <vector>
 
 #include "datafile.h"
+#include "formats/bytes.h"
+#include "program_state.h"
+#include "text.h"
 #include "textkit.h"
-
-bool addAllowed = false;
 
 namespace {
 
-// Little-endian reads that fail instead of reading past the sample.
+// Reads that fail instead of reading past the sample.
 struct Sample {
     std::span<const uint8_t> bytes;
     bool has(uint64_t offset, uint64_t length) const { return offset + length <= bytes.size(); }
     bool u16(uint64_t offset, uint32_t& out) const {
         if (!has(offset, 2)) return false;
-        out = uint32_t(bytes[offset]) | uint32_t(bytes[offset + 1]) << 8;
+        out = formats::ReadU16(bytes, size_t(offset));
         return true;
     }
     bool u32(uint64_t offset, uint64_t& out) const {
         if (!has(offset, 4)) return false;
-        out = uint64_t(bytes[offset]) | uint64_t(bytes[offset + 1]) << 8 |
-              uint64_t(bytes[offset + 2]) << 16 | uint64_t(bytes[offset + 3]) << 24;
+        out = formats::ReadU32(bytes, size_t(offset));
         return true;
     }
 };

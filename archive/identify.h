@@ -12,9 +12,6 @@
 // Bytes read from the start of a file or entry to identify it.
 constexpr size_t identifySampleSize = 6144;
 
-// Whether Add is offered in the archive browser; set by identifyEntries.
-extern bool addAllowed;
-
 // Type of data of size bytes whose first bytes are sample (normally
 // min(size, identifySampleSize) of them). Tests that would need bytes beyond the
 // sample do not hold.
@@ -25,7 +22,7 @@ std::string identifyFile(const std::string& path);
 // cannot be read.
 std::string identifyEntry(const MixArchive& archive, int index);
 // Fills type, name and description of every entry, recognises a known
-// archive (knownArchive) and sets addAllowed.
+// archive (knownArchive) and sets addAllowed (program_state.h).
 void identifyEntries(MixArchive& archive);
 
 // Parts of the identification, for the tests and the fuzzer.

@@ -4,28 +4,22 @@
 #include <map>
 
 #include "errors.h"
+#include "pc/ascii.h"
 #include "pc/dos.h"
 #include "report.h"
+#include "text.h"
 #include "textkit.h"
 
 namespace {
 
 constexpr size_t maxLineLength = 255;
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-
-struct NoCaseLess {
-    bool operator()(const std::string& a, const std::string& b) const {
-        return compareNoCase(a, b) < 0;
-    }
-};
-
 // Sections and items are gathered in reading order and sorted once at the
 // end, which gives the same order as inserting each in place.
 struct Reader {
     explicit Reader(IniFile& target) : ini(target) {}
     IniFile& ini;
-    std::map<std::string, size_t, NoCaseLess> byName;
+    std::map<std::string, size_t, pc::ascii::LessIgnoringCase> byName;
     size_t current = 0;
     bool haveSection = false;
     bool discarding = false;  // under a repeated header: keys go nowhere
@@ -60,14 +54,15 @@ struct Reader {
     void sort() {
         std::sort(ini.sections.begin(), ini.sections.end(),
                   [](const IniSection& a, const IniSection& b) {
-                      return compareNoCase(a.name, b.name) < 0;
+                      return pc::ascii::compareIgnoringCase(a.name, b.name) < 0;
                   });
         for (IniSection& section : ini.sections) {
             // Among equal keys the one read last comes first.
             std::reverse(section.items.begin(), section.items.end());
-            std::stable_sort(
-                section.items.begin(), section.items.end(),
-                [](const IniItem& a, const IniItem& b) { return compareNoCase(a.key, b.key) < 0; });
+            std::stable_sort(section.items.begin(), section.items.end(),
+                             [](const IniItem& a, const IniItem& b) {
+                                 return pc::ascii::compareIgnoringCase(a.key, b.key) < 0;
+                             });
         }
     }
 
@@ -100,16 +95,6 @@ struct Reader {
 };
 
 }  // namespace
-
-int compareNoCase(std::string_view a, std::string_view b) {
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char x = upper(a[i]), y = upper(b[i]);
-        if (x != y) return x < y ? -1 : 1;
-    }
-    if (a.size() == b.size()) return 0;
-    return a.size() < b.size() ? -1 : 1;
-}
 
 int parseIni(std::string_view text, IniFile& ini) {
     ini = IniFile{};
@@ -153,13 +138,15 @@ int loadIni(const std::string& path, IniFile& ini) {
 }
 
 std::string iniValue(const IniFile& ini, std::string_view section, std::string_view key) {
-    auto s = std::lower_bound(
-        ini.sections.begin(), ini.sections.end(), section,
-        [](const IniSection& a, std::string_view n) { return compareNoCase(a.name, n) < 0; });
-    if (s == ini.sections.end() || compareNoCase(s->name, section) != 0) return {};
-    auto it = std::lower_bound(
-        s->items.begin(), s->items.end(), key,
-        [](const IniItem& item, std::string_view k) { return compareNoCase(item.key, k) < 0; });
-    if (it == s->items.end() || compareNoCase(it->key, key) != 0) return {};
+    auto s = std::lower_bound(ini.sections.begin(), ini.sections.end(), section,
+                              [](const IniSection& a, std::string_view n) {
+                                  return pc::ascii::compareIgnoringCase(a.name, n) < 0;
+                              });
+    if (s == ini.sections.end() || pc::ascii::compareIgnoringCase(s->name, section) != 0) return {};
+    auto it = std::lower_bound(s->items.begin(), s->items.end(), key,
+                               [](const IniItem& item, std::string_view k) {
+                                   return pc::ascii::compareIgnoringCase(item.key, k) < 0;
+                               });
+    if (it == s->items.end() || pc::ascii::compareIgnoringCase(it->key, key) != 0) return {};
     return it->value;
 }

@@ -33,6 +33,3 @@ int loadIni(const std::string& path, IniFile& ini);
 int parseIni(std::string_view text, IniFile& ini);
 // The value, or the empty text when the section or key is absent.
 std::string iniValue(const IniFile& ini, std::string_view section, std::string_view key);
-
-// Byte-wise comparison of the upper-cased texts: <0, 0, >0.
-int compareNoCase(std::string_view a, std::string_view b);

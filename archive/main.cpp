@@ -3,5 +3,5 @@
 
 int main(int argc, char** argv) {
     pc::startup(argc, argv);
-    pc::exitProgram(braxelMain(argc, argv));
+    braxelMain(argc, argv);
 }

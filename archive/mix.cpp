@@ -4,17 +4,13 @@
 #include <limits>
 
 #include "errors.h"
-#include "identify.h"
+#include "formats/bytes.h"
 #include "report.h"
 
 bool checkFileSize = true;
 int lastArchiveError = 0;
 
 namespace {
-
-uint32_t readLe32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 std::string absolutePath(const std::string& name) {
     std::string host = pc::dos::hostPath(name);
@@ -34,11 +30,11 @@ bool fail(MixArchive& archive, int code) {
 int readHeaderAndIndex(MixArchive& archive) {
     uint8_t header[mixHeaderSize];
     if (int rc = pc::dos::readExact(archive.file, header, 2)) return rc;
-    archive.count = header[0] | header[1] << 8;
+    archive.count = formats::ReadU16(header, 0);
     if (archive.count > maxEntries) return tooManyInMix;
     archive.bodyStart = mixRecordSize * uint32_t(archive.count) + mixHeaderSize;
     if (int rc = pc::dos::readExact(archive.file, header + 2, 4)) return rc;
-    archive.bodySize = readLe32(header + 2);
+    archive.bodySize = formats::ReadU32(header, 2);
     if (int rc = pc::dos::size(archive.file, archive.fileSize)) return rc;
     if (checkFileSize) {
         if (archive.fileSize != int64_t(archive.bodyStart) + archive.bodySize) return notMixFile;
@@ -55,11 +51,12 @@ int readHeaderAndIndex(MixArchive& archive) {
     archive.entries.assign(size_t(archive.count) + 1, MixEntry{});
     archive.positionTable.assign(size_t(archive.count) + 1, 0);
     for (int i = 1; i <= archive.count; ++i) {
-        const uint8_t* r = index.data() + size_t(i - 1) * mixRecordSize;
+        const std::span<const uint8_t> r(index.data() + size_t(i - 1) * mixRecordSize,
+                                         mixRecordSize);
         MixEntry& e = archive.entries[size_t(i)];
-        e.id = int32_t(readLe32(r));
-        e.offset = int32_t(readLe32(r + 4));
-        e.size = readLe32(r + 8);
+        e.id = int32_t(formats::ReadU32(r, 0));
+        e.offset = int32_t(formats::ReadU32(r, 4));
+        e.size = formats::ReadU32(r, 8);
     }
     orderByPosition(archive);
     return 0;
@@ -85,7 +82,7 @@ void orderByPosition(MixArchive& archive) {
     for (int p = 1; p <= archive.count; ++p) archive.entries[size_t(table[size_t(p)])].position = p;
 }
 
-bool openArchive(MixArchive& archive, const std::string& name, bool identify) {
+bool openArchive(MixArchive& archive, const std::string& name) {
     archive = MixArchive{};
     if (name.empty()) return fail(archive, pc::dos::fileNotFound);
     archive.name = absolutePath(name);
@@ -100,7 +97,6 @@ bool openArchive(MixArchive& archive, const std::string& name, bool identify) {
     }
     if (int rc = readHeaderAndIndex(archive)) return fail(archive, rc);
     archive.knownArchive = 0;
-    if (identify) identifyEntries(archive);
     return true;
 }
 
@@ -108,9 +104,7 @@ void closeArchive(MixArchive& archive) {
     if (archive.file == pc::dos::noHandle) return;
     const int rc = pc::dos::close(archive.file);
     archive.file = pc::dos::noHandle;
-    if (rc)
-        archiveUi().fatal("I/O Runtime Error :",
-                          errorText(rc, opRead) + " (" + std::to_string(rc) + ")");
+    if (rc) runtimeError(rc);
 }
 
 int64_t entryFileOffset(const MixArchive& archive, int index) {

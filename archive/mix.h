@@ -51,11 +51,11 @@ extern bool checkFileSize;
 // The code of the last failed openArchive.
 extern int lastArchiveError;
 
-// Opens name (made absolute) and loads its index. With identify, entry
-// types, names and descriptions are filled in (identifyEntries). False with
-// lastArchiveError set; a failed open leaves no file open. An empty name
-// fails at once.
-bool openArchive(MixArchive& archive, const std::string& name, bool identify);
+// Opens name (made absolute) and loads its index; the entries' types stay
+// "???" and their names and descriptions empty until the caller identifies
+// them (identifyEntries). False with lastArchiveError set; a failed open
+// leaves no file open. An empty name fails at once.
+bool openArchive(MixArchive& archive, const std::string& name);
 // Closes the archive file; a failure there ends the program.
 void closeArchive(MixArchive& archive);
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/bytes.h"
+
 namespace mixwrite {
 
 struct Entry {
@@ -17,10 +19,6 @@ struct Entry {
 
 inline std::vector<uint8_t> bytesOf(std::string_view text) {
     return std::vector<uint8_t>(text.begin(), text.end());
-}
-
-inline void putLe(std::vector<uint8_t>& out, uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
 // One index record as stored: ID, body offset, size.
@@ -37,12 +35,12 @@ inline std::vector<uint8_t> rawMix(uint16_t count, uint32_t bodySize,
                                    const std::vector<Record>& records,
                                    const std::vector<uint8_t>& body) {
     std::vector<uint8_t> out;
-    putLe(out, count, 2);
-    putLe(out, bodySize, 4);
+    formats::PutU16(out, count);
+    formats::PutU32(out, bodySize);
     for (const Record& r : records) {
-        putLe(out, static_cast<uint32_t>(r.id), 4);
-        putLe(out, static_cast<uint32_t>(r.offset), 4);
-        putLe(out, r.size, 4);
+        formats::PutU32(out, static_cast<uint32_t>(r.id));
+        formats::PutU32(out, static_cast<uint32_t>(r.offset));
+        formats::PutU32(out, r.size);
     }
     out.insert(out.end(), body.begin(), body.end());
     return out;

@@ -1,7 +1,13 @@
 #include "report.h"
 
+#include <vector>
+
 #include "errors.h"
+#include "pc/cp437.h"
 #include "pc/machine.h"
+#include "pc/video.h"
+#include "settings.h"
+#include "text.h"
 #include "textkit.h"
 
 bool interactive = true;
@@ -10,6 +16,51 @@ bool warningsShown = false;
 namespace {
 
 SavedBox progress;
+
+const char* const usage[] = {
+    "Usage :   BRAXEL [options] [mixname[.mix]]",
+    "       or BRAXEL [options] mixname[.mix] -e {i<num>|p<num>} outname",
+    "       or BRAXEL [options] mixname[.mix] -r {i<num>|p<num>} fname",
+    "",
+    "Options : -v : Displays info on VESA Support",
+    "          -l : Force low resolution (320x200)",
+    "          -p : Single Page VESA Mode",
+    "          -f : Don't check for correct file size",
+    "Command line operation:",
+    "          -e : extract specified file",
+    "          -r : replace specified file",
+    "          i<num> : specify index (e.g. i110)",
+    "          p<num> : specify position (e.g. p110",
+    "          When extracting you must specify filename.",
+    "          When replacing you must specify input file.",
+    "",
+    nullptr,
+};
+
+void printLines(std::string_view text) {
+    pc::console::printf("%.*s\n", int(text.size()), text.data());
+}
+
+// The one exit routine of every failure.
+[[noreturn]] void endProgram(const std::vector<std::string>& lines, int exitCode) {
+    if (settings.clearOnError) {
+        textMode();
+        fullWindow();
+        clearScreen();
+    } else if (pc::video::currentMode() != pc::video::modeText) {
+        pc::video::setMode(pc::video::modeText);
+    }
+    for (const std::string& l : lines) printLines(l);
+    pc::exitProgram(exitCode);
+}
+
+const char* runtimeKind(int code) {
+    if ((code >= 1 && code <= 6) || (code >= 12 && code <= 17)) return "Dos Runtime Error :";
+    if (code >= 100 && code <= 106) return "I/O Runtime Error :";
+    if (code >= 150 && code <= 162) return "Critical Runtime Error :";
+    if (code >= 200 && code <= 214) return "Fatal Runtime Error :";
+    return nullptr;
+}
 
 ArchiveUi defaultUi() {
     ArchiveUi ui;
@@ -24,10 +75,11 @@ ArchiveUi defaultUi() {
     ui.openProgress = [](const std::string& text) { progress = progressBox(text); };
     ui.closeProgress = [] { closeBox(progress); };
     ui.fatal = [](const std::string& message, const std::string& detail) {
-        if (!message.empty()) archiveUi().printLine(message);
-        if (!detail.empty()) archiveUi().printLine(detail);
-        archiveUi().printLine("");
-        pc::exitProgram(1);
+        std::vector<std::string> lines;
+        if (!message.empty()) lines.push_back(message);
+        if (!detail.empty()) lines.push_back(detail);
+        lines.emplace_back();
+        endProgram(lines, 1);
     };
     return ui;
 }
@@ -40,10 +92,12 @@ ArchiveUi& archiveUi() { return current; }
 
 void resetArchiveUi() { current = defaultUi(); }
 
+// The lines are fixed text around host file names, shown on the screen in
+// its own characters and printed as they stand.
 void reportFailure(const std::string& line, int code, int operation) {
     const std::string detail = errorText(code, operation);
     if (interactive) {
-        current.messageBox(line, detail);
+        current.messageBox(pc::cp437::fromHostName(line), detail);
     } else {
         current.printLine(line);
         current.printLine("  " + detail);
@@ -51,7 +105,7 @@ void reportFailure(const std::string& line, int code, int operation) {
 }
 
 void reportLine(const std::string& line) {
-    if (interactive) current.messageBox(line, "");
+    if (interactive) current.messageBox(pc::cp437::fromHostName(line), "");
     else current.printLine(line);
 }
 
@@ -60,3 +114,27 @@ void printWarning(const std::string& heading, const std::string& text) {
     current.printLine(text);
     warningsShown = true;
 }
+
+void errorExit(std::string_view message, std::string_view detail) {
+    current.fatal(std::string(message), std::string(detail));
+    pc::exitProgram(1);  // a hook that returned still ends the program
+}
+
+void runtimeError(int code) {
+    if (const char* kind = runtimeKind(code))
+        errorExit(kind, errorText(code, opRead) + " (" + decimal(code) + ")\n" +
+                            "At address : 0000:0000");
+    errorExit("Runtime error " + decimal(code));
+}
+
+void usageExit(std::string_view message, bool asked) {
+    std::vector<std::string> lines;
+    if (!message.empty()) {
+        lines.emplace_back(message);
+        lines.emplace_back();
+    }
+    for (const char* const* l = usage; *l; ++l) lines.emplace_back(*l);
+    endProgram(lines, asked ? 0 : 2);
+}
+
+const char* const* usageLines() { return usage; }

@@ -8,48 +8,28 @@
 #include "datafile.h"
 #include "dirbrowser.h"
 #include "errors.h"
+#include "graphics.h"
 #include "identify.h"
 #include "inifile.h"
 #include "mix.h"
+#include "pc/ascii.h"
+#include "pc/cp437.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
-#include "pc/video.h"
+#include "program_state.h"
 #include "report.h"
 #include "rewrite.h"
+#include "settings.h"
+#include "text.h"
 #include "textkit.h"
 #include "vesainfo.h"
-
-Settings settings;
+#include "viewers.h"
 
 namespace {
 
 IniFile configuration;
 
 void line(std::string_view text) { pc::console::printf("%.*s\n", int(text.size()), text.data()); }
-
-const char* const usage[] = {
-    "Usage :   BRAXEL [options] [mixname[.mix]]",
-    "       or BRAXEL [options] mixname[.mix] -e {i<num>|p<num>} outname",
-    "       or BRAXEL [options] mixname[.mix] -r {i<num>|p<num>} fname",
-    "",
-    "Options : -v : Displays info on VESA Support",
-    "          -l : Force low resolution (320x200)",
-    "          -p : Single Page VESA Mode",
-    "          -f : Don't check for correct file size",
-    "Command line operation:",
-    "          -e : extract specified file",
-    "          -r : replace specified file",
-    "          i<num> : specify index (e.g. i110)",
-    "          p<num> : specify position (e.g. p110",
-    "          When extracting you must specify filename.",
-    "          When replacing you must specify input file.",
-    "",
-    nullptr,
-};
-
-void leaveFullScreen() {
-    if (pc::video::currentMode() != pc::video::modeText) pc::video::setMode(pc::video::modeText);
-}
 
 void clearTextScreen() {
     textMode();
@@ -117,17 +97,18 @@ EntrySpec parseSpec(const std::string& spec) {
     const std::string path = archivePath(name);
     line("Loading Mix. Please Wait...");
     MixArchive archive;
-    if (!openArchive(archive, path, false))
+    if (!openArchive(archive, path))
         errorExit("Error Opening file: " + path, errorText(lastArchiveError, opOpen));
+    // A replace waits for any other rewrite of the archive and then works on
+    // its result.
+    bool reloaded = false;
+    if (!extract && !lockArchive(archive, reloaded)) errorExit("");
     if (spec.number < 1 || spec.number > archive.count) errorExit("Index out of range !");
     line(extract ? "Extracting file..." : "Replacing file...");
     const int index =
         spec.byPosition ? archive.positionTable[size_t(spec.number)] : int(spec.number);
     bool ok;
-    if (extract && namesArchiveFile(archive, fileName)) {
-        line("Invalid File name !");  // it would put the entry in the archive's place
-        ok = false;
-    } else if (extract) {
+    if (extract) {
         ok = extractEntry(archive, index, fileName);
         if (ok) line("File extracted : " + fileName);
     } else {
@@ -143,6 +124,7 @@ CommandLine readCommandLine(int argc, char** argv) {
     bool haveName = false;
     for (int i = 1; i < argc; ++i) {
         const std::string p = argv[i];
+        if (pc::ascii::sameIgnoringCase(p, "--help")) usageExit("", true);
         // "/x" is a switch, but "/" and "/dir/name" are paths of this file system.
         const bool isSwitch = (!p.empty() && p[0] == '-') || (p.size() == 2 && p[0] == '/');
         if (isSwitch) {
@@ -312,10 +294,11 @@ void searchGameArchives() {
     line("");
     line("Loading Mix. Please Wait...");
     MixArchive archive;
-    if (!openArchive(archive, path, true)) {
+    if (!openArchive(archive, path)) {
         line("");
         errorExit("Error Opening file: " + path, errorText(lastArchiveError, opOpen));
     }
+    identifyEntries(archive);
     line("");
     settings.clearOnError = true;
     browseArchive(archive);
@@ -326,7 +309,8 @@ void searchGameArchives() {
 void viewLooseFile(const std::string& path, const DirListEntry& file) {
     pc::dos::Handle h = pc::dos::noHandle;
     if (int code = pc::dos::open(path, pc::dos::Access::read, h); code != 0) {
-        messageBox("Error opening file : " + path, errorText(code, opOpen));
+        messageBox("Error opening file : " + pc::cp437::fromHostName(path),
+                   errorText(code, opOpen));
         return;
     }
     int64_t size = 0;
@@ -335,7 +319,7 @@ void viewLooseFile(const std::string& path, const DirListEntry& file) {
         messageBox("Empty File !", "Nothing to view.");
     } else {
         const uint32_t shown = uint32_t(std::min<int64_t>(size, 0x7FFFFFFF));
-        viewEntry(h, shown, file.name, file.type);
+        viewEntry(h, shown, pc::cp437::fromHostName(file.name), file.type, {0, file.name});
     }
     pc::dos::close(h);
 }
@@ -369,61 +353,20 @@ void viewLooseFile(const std::string& path, const DirListEntry& file) {
         }
         SavedBox box = progressBox("Loading Mix. Please Wait...");
         MixArchive archive;
-        if (!openArchive(archive, path, true)) {
+        if (!openArchive(archive, path)) {
             closeBox(box);
             errorExit("Error Opening file: " + path, errorText(lastArchiveError, opOpen));
         }
+        identifyEntries(archive);
         closeBox(box);
         browseArchive(archive);
         closeArchive(archive);
     }
 }
 
-const char* runtimeKind(int code) {
-    if ((code >= 1 && code <= 6) || (code >= 12 && code <= 17)) return "Dos Runtime Error :";
-    if (code >= 100 && code <= 106) return "I/O Runtime Error :";
-    if (code >= 150 && code <= 162) return "Critical Runtime Error :";
-    if (code >= 200 && code <= 214) return "Fatal Runtime Error :";
-    return nullptr;
-}
-
 }  // namespace
 
-const char* const* usageLines() { return usage; }
-
-void errorExit(std::string_view message, std::string_view detail) {
-    if (settings.clearOnError) clearTextScreen();
-    else leaveFullScreen();
-    if (!message.empty()) line(message);
-    if (!detail.empty()) line(detail);
-    line("");
-    pc::exitProgram(1);
-}
-
-void usageExit(std::string_view message, bool asked) {
-    if (!message.empty()) {
-        line(message);
-        line("");
-    }
-    for (const char* const* l = usage; *l; ++l) line(*l);
-    pc::exitProgram(asked ? 0 : 2);
-}
-
-void runtimeError(int code) {
-    leaveFullScreen();
-    if (const char* kind = runtimeKind(code)) {
-        clearTextScreen();
-        line(kind);
-        line(errorText(code, opRead) + " (" + decimal(code) + ")");
-        line("At address : 0000:0000");
-        line("");
-    } else {
-        line("Runtime error " + decimal(code));
-    }
-    pc::exitProgram(1);
-}
-
-int braxelMain(int argc, char** argv) {
+void braxelMain(int argc, char** argv) {
     // Anything thrown that nobody handles ends the program with the report.
     std::set_terminate([] {
         try {
@@ -434,12 +377,10 @@ int braxelMain(int argc, char** argv) {
         }
         runtimeError(217);
     });
-    archiveUi().fatal = [](const std::string& message, const std::string& detail) {
-        errorExit(message, detail);
-    };
     const std::string programDir = pc::dos::programDirectory();
     settings.iniPath = pc::dos::joinPath(programDir, "BRAXEL.INI");
     dataPath = pc::dos::joinPath(programDir, "BRAXEL.DAT");
+    if (!RegisterBuiltInFont()) pc::exitProgram(1);
     settings.hiResAvailable = DetectVesa() && CheckMode101();
 
     printBanner();

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "pc/machine.h"
-#include "startup.h"
+#include "report.h"
+#include "text.h"
 #include "textkit.h"
 
 VesaState vesaState;
@@ -34,13 +35,11 @@ void buildRowTable(VesaState& s) {
     int64_t r = 0;
     int w = 0;
     for (int y = 0; y < 480; ++y) {
-        const uint32_t bank = uint32_t(w * s.bankStep) & 0xFF;
-        if (r + 640 <= windowBytes) {
-            s.rowTable[y] = uint32_t(r) | (bank << 16);
-            r += 640;
-        } else {
-            s.rowTable[y] = uint32_t(r) | (bank << 16) | (1u << 24);
-            r += 640 - windowBytes;
+        const bool split = r + 640 > windowBytes;
+        s.rowTable[y] = {uint32_t(r), w * s.bankStep, split};
+        r += 640;
+        if (split) {
+            r -= windowBytes;
             ++w;
         }
     }

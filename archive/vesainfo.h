@@ -21,9 +21,15 @@ struct VesaState {
     bool drawOnPage2 = false;
     bool singlePageActive = false;
     bool singlePageForced = false;  // video memory below 1 MB
-    // Per screen line: bits 0-15 offset in the window, 16-23 bank, 24-31
-    // set when the line runs past the window's end.
-    uint32_t rowTable[480] = {};
+    // Per screen line: the offset of its first pixel in its window, that
+    // window's bank (in granularity units) and whether the line runs past the
+    // window's end into the next one.
+    struct Row {
+        uint32_t offset = 0;
+        int bank = 0;
+        bool split = false;
+    };
+    Row rowTable[480] = {};
 };
 extern VesaState vesaState;
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "convert/common.h"
+#include "formats/file.h"
 #include "formats/tmp.h"
 #include "pc/machine.h"
 
@@ -73,9 +74,10 @@ int main(int argc, char** argv) {
     const formats::Palette palette = LoadNamedPalette(args.palette);
 
     std::vector<uint8_t> file;
-    formats::PictureError e = formats::ReadWholeFile(source, file);
-    if (e == formats::PictureError::cannotOpen) Fail("Could not open TMP file !");
-    if (e != formats::PictureError::none) Fail("Error reading TMP file !");
+    bool opened = false;
+    const bool read = formats::LoadFile(source, file, &opened) == 0;
+    if (!opened) Fail("Could not open TMP file !");
+    if (!read) Fail("Error reading TMP file !");
     formats::TmpTemplate tmp;
     switch (formats::ReadTmp(file, tmp)) {
     case formats::TmpError::none: break;

@@ -59,6 +59,8 @@ bool IsOption(std::string_view arg) {
     return !pc::dos::isDirectory(arg.substr(0, last));
 }
 
+bool IsHelpRequest(std::string_view arg) { return pc::ascii::sameIgnoringCase(arg, "--help"); }
+
 std::string OptionValue(std::string_view arg, size_t letterEnd) {
     std::string_view rest = arg.size() > letterEnd ? arg.substr(letterEnd) : std::string_view{};
     if (!rest.empty() && rest[0] == ':') rest.remove_prefix(1);
@@ -98,7 +100,7 @@ void CommandLine::parse(
         }
         if (arg.size() < 2) invalid(arg);
         const char letter = pc::ascii::upper(arg[1]);
-        if (helpLetters_.find(letter) != std::string_view::npos) {
+        if (IsHelpRequest(arg) || helpLetters_.find(letter) != std::string_view::npos) {
             showUsage_();
             Finish(kSuccess);
         }
@@ -211,13 +213,74 @@ void OutputFile::abort() {
     std::erase(pendingOutputs(), this);
 }
 
-bool ReadPicture(std::string_view name, const formats::PcxRules& rules,
-                 formats::IndexedPicture& out, std::string& message) {
-    const bool png = formats::IsPngName(name);
-    formats::PictureError e = png ? formats::ReadIndexedPngFile(name, rules, out)
+namespace {
+
+std::string pcxErrorText(formats::PictureError error, bool shapes, const std::string& n) {
+    using formats::PictureError;
+    switch (error) {
+    case PictureError::none: return {};
+    case PictureError::cannotOpen:
+        return shapes ? "Could not open PCX file : " + n + " !" : "Could not open PCX file !";
+    case PictureError::readError:
+        return shapes ? "Error reading PCX file : " + n + " !" : "Error reading PCX file !";
+    case PictureError::wrongFormat:
+        return shapes ? "Wrong PCX file format !" : "Wrong file format !";
+    case PictureError::notSuitable: return "This is not a suitable PCX file !";
+    case PictureError::not256Colours: return "This is not a 256 color PCX !";
+    case PictureError::notIndexed: return "This is not a 256 color PCX !";
+    case PictureError::noPalette: return "Palette not found !";
+    case PictureError::wrongSize: return "Only 320x200 images supported";
+    case PictureError::tooLarge: return "PCX image too large !";
+    case PictureError::bytesPerLine: return "Wrong number of bytes per line !";
+    case PictureError::tooShort: return "PCX file too short !";
+    case PictureError::cannotCreate: return "Could not write PCX file !";
+    case PictureError::writeError: return "Error writing PCX file !";
+    }
+    return {};
+}
+
+std::string pngErrorText(formats::PictureError error, bool shapes, const std::string& n) {
+    using formats::PictureError;
+    switch (error) {
+    case PictureError::cannotOpen:
+        return shapes ? "Could not open PNG file : " + n + " !" : "Could not open PNG file !";
+    case PictureError::readError:
+        return shapes ? "Error reading PNG file : " + n + " !" : "Error reading PNG file !";
+    case PictureError::wrongFormat:
+    case PictureError::notSuitable:
+    case PictureError::tooShort:
+        return shapes ? "Wrong PNG file format : " + n + " !" : "Wrong PNG file format !";
+    case PictureError::not256Colours:
+    case PictureError::notIndexed:
+        return shapes ? "Not an indexed color PNG : " + n + " !" : "Not an indexed color PNG !";
+    case PictureError::tooLarge: return "PNG image too large !";
+    case PictureError::cannotCreate: return "Could not write PNG file !";
+    case PictureError::writeError: return "Error writing PNG file !";
+    default: return pcxErrorText(error, shapes, n);
+    }
+}
+
+}  // namespace
+
+formats::PcxRules RulesFor(PictureUse use) {
+    return use == PictureUse::shapeFrame ? formats::PcxRules::forShapes()
+                                         : formats::PcxRules::forPicture();
+}
+
+std::string PictureErrorText(formats::PictureError error, PictureUse use, std::string_view name) {
+    const bool shapes = use == PictureUse::shapeFrame;
+    return formats::IsPngName(name) ? pngErrorText(error, shapes, std::string(name))
+                                    : pcxErrorText(error, shapes, std::string(name));
+}
+
+bool ReadPicture(std::string_view name, PictureUse use, formats::IndexedPicture& out,
+                 std::string& message) {
+    const formats::PcxRules rules = RulesFor(use);
+    formats::PictureError e = formats::IsPngName(name)
+                                  ? formats::ReadIndexedPngFile(name, rules, out)
                                   : formats::ReadPcxFile(name, rules, out);
     if (e == formats::PictureError::none) return true;
-    message = png ? formats::PngErrorText(e, rules, name) : formats::PcxErrorText(e, rules, name);
+    message = PictureErrorText(e, use, name);
     return false;
 }
 
@@ -229,20 +292,12 @@ std::vector<uint8_t> EncodePicture(std::string_view name, int width, int height,
                                     : formats::EncodePcx(width, height, pixels, colours, encoder);
 }
 
-namespace {
-std::string pictureError(formats::PictureError error, std::string_view name) {
-    const formats::PcxRules rules = formats::PcxRules::forShapes();
-    return formats::IsPngName(name) ? formats::PngErrorText(error, rules, name)
-                                    : formats::PcxErrorText(error, rules, name);
-}
-}  // namespace
-
 std::string PictureCreateError(std::string_view name) {
-    return pictureError(formats::PictureError::cannotCreate, name);
+    return PictureErrorText(formats::PictureError::cannotCreate, PictureUse::shapeFrame, name);
 }
 
 std::string PictureWriteError(std::string_view name) {
-    return pictureError(formats::PictureError::writeError, name);
+    return PictureErrorText(formats::PictureError::writeError, PictureUse::shapeFrame, name);
 }
 
 bool FinishPicture(OutputFile& file, std::string_view name, int width, int height,

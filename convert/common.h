@@ -33,6 +33,8 @@ void Line(std::string_view text = {});
 // starts absolute paths, so an argument that names an existing file or lies
 // in an existing directory other than the root is taken as a name.
 bool IsOption(std::string_view arg);
+// "--help" (any case): every converter shows its usage for it, as for -?.
+bool IsHelpRequest(std::string_view arg);
 // The text after an option letter, without the colon that may follow it.
 std::string OptionValue(std::string_view arg, size_t letterEnd = 2);
 
@@ -103,9 +105,15 @@ private:
 };
 
 // Pictures for painting programs: indexed PNG when the name ends in ".png"
-// (any case), PCX otherwise.
-bool ReadPicture(std::string_view name, const formats::PcxRules& rules,
-                 formats::IndexedPicture& out, std::string& message);
+// (any case), PCX otherwise. They are read as frames of a shape set (any
+// width up to 2,048; messages name the file) or as a full-screen picture
+// with its palette.
+enum class PictureUse { shapeFrame, screenPicture };
+formats::PcxRules RulesFor(PictureUse use);
+// The one line the converters print for a failure with picture file name.
+std::string PictureErrorText(formats::PictureError error, PictureUse use, std::string_view name);
+bool ReadPicture(std::string_view name, PictureUse use, formats::IndexedPicture& out,
+                 std::string& message);
 // The whole file for name (empty when the size is out of range).
 std::vector<uint8_t> EncodePicture(std::string_view name, int width, int height,
                                    std::span<const uint8_t> pixels, const formats::Palette& palette,

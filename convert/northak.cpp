@@ -6,6 +6,7 @@
 
 #include "convert/common.h"
 #include "formats/cps.h"
+#include "formats/file.h"
 #include "pc/machine.h"
 
 using namespace convert;
@@ -14,9 +15,11 @@ int main(int argc, char** argv) {
     pc::startup(argc, argv);
     Line("NORTHAK   CPS to PCX converter V1.0");
     Line();
-    // NORTHAK has no options, but "-?" asks for the usage as with the others.
+    // NORTHAK has no options, but "-?" and "--help" ask for the usage as with
+    // the others.
     const bool helpAsked =
-        argc == 2 && (std::string_view(argv[1]) == "-?" || std::string_view(argv[1]) == "/?");
+        argc == 2 && (std::string_view(argv[1]) == "-?" || std::string_view(argv[1]) == "/?" ||
+                      IsHelpRequest(argv[1]));
     if (argc < 2 || helpAsked) {
         Line("Usage : NORTHAK source[.CPS] [dest[.PCX]]");
         Line("If CPS is without palette SETUP.PAL must be in current dir.");
@@ -28,9 +31,10 @@ int main(int argc, char** argv) {
 
     Line("Loading " + source);
     std::vector<uint8_t> file;
-    formats::PictureError e = formats::ReadWholeFile(source, file);
-    if (e == formats::PictureError::cannotOpen) Fail("Could not open CPS file !");
-    if (e != formats::PictureError::none) Fail("Error reading CPS file !");
+    bool opened = false;
+    const bool read = formats::LoadFile(source, file, &opened) == 0;
+    if (!opened) Fail("Could not open CPS file !");
+    if (!read) Fail("Error reading CPS file !");
     formats::CpsHeader header;
     if (!formats::ReadCpsHeader(file, header) || file.size() < header.dataOffset())
         Fail("Error reading CPS file !");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "convert/common.h"
+#include "formats/file.h"
 #include "formats/pcx.h"
 #include "formats/shp.h"
 #include "pc/machine.h"
@@ -69,11 +70,11 @@ int main(int argc, char** argv) {
     if (!args.infoOnly) palette = LoadNamedPalette(args.palette);
 
     std::vector<uint8_t> file;
-    formats::PictureError e = formats::ReadWholeFile(source, file);
-    if (e == formats::PictureError::cannotOpen) Fail("Could not open SHP file !");
+    bool opened = false;
+    const bool read = formats::LoadFile(source, file, &opened) == 0;
+    if (!opened) Fail("Could not open SHP file !");
     formats::ShpHeader header;
-    if (e != formats::PictureError::none || !formats::ReadShpHeader(file, header))
-        Fail("Error reading SHP file : " + source);
+    if (!read || !formats::ReadShpHeader(file, header)) Fail("Error reading SHP file : " + source);
     if (header.frames >= formats::shpTableCapacity) Fail("Too many images in SHP file !");
 
     Line("SHP Info :");

@@ -96,11 +96,11 @@ int main(int argc, char** argv) {
     const std::string extension = HasExtension(args.pcx) ? ExtensionOf(args.pcx) : ".PCX";
     const std::string base = WithoutExtension(args.pcx);
     const std::string shpName = !args.shp.empty() ? WithExtension(args.shp, ".SHP") : base + ".SHP";
-    const formats::PcxRules rules = formats::PcxRules::forShapes();
 
     std::string message;
     formats::IndexedPicture picture;
-    if (!ReadPicture(FrameName(base, 0, extension), rules, picture, message)) Fail(message);
+    if (!ReadPicture(FrameName(base, 0, extension), PictureUse::shapeFrame, picture, message))
+        Fail(message);
     formats::ShpHeader header;
     header.frames = uint16_t(frames);
     header.extra1 = uint16_t(args.extra[0].value_or(0));
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     formats::ShpWriter writer(header);
     for (uint32_t i = 0; i < frames; ++i) {
         const std::string name = FrameName(base, int(i), extension);
-        if (i > 0 && !ReadPicture(name, rules, picture, message)) Fail(message);
+        if (i > 0 && !ReadPicture(name, PictureUse::shapeFrame, picture, message)) Fail(message);
         if (picture.width != header.width || picture.height != header.height)
             Fail("PCX image size differs from frame 000 : " + name + " !");
         writer.addKeyFrame(picture.pixels);

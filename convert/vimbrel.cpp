@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (IsOption(arg)) {
-            if (arg.size() >= 2 && arg[1] == '?') usage(kSuccess);
+            if (IsHelpRequest(arg) || (arg.size() >= 2 && arg[1] == '?')) usage(kSuccess);
             if (arg.size() < 2 || pc::ascii::upper(arg[1]) != 'F') usage();
             fix = true;
         } else if (source.empty()) {
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     Line("Loading " + source);
     formats::IndexedPicture picture;
     std::string message;
-    if (!ReadPicture(source, formats::PcxRules::forPicture(), picture, message)) Fail(message);
+    if (!ReadPicture(source, PictureUse::screenPicture, picture, message)) Fail(message);
     formats::Palette palette = formats::PaletteFromPcx(picture.palette);
     if (fix) fixTitleColours(picture.pixels, palette);
 

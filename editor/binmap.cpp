@@ -3,9 +3,12 @@
 #include <vector>
 
 #include "defns.h"
+#include "formats/bytes.h"
 #include "pc/dos.h"
 #include "pc/kit.h"
 #include "pc/machine.h"
+
+namespace editor {
 
 namespace {
 constexpr long MAPBYTES = 2L * NUMCELLS;
@@ -15,9 +18,9 @@ void ReadMapBytes(const unsigned char* data, long size) {
     for (int cell = 0; cell < NUMCELLS; ++cell) {
         long at = 2L * cell;
         if (at >= size) break;
-        int low = data[at];
-        int high = at + 1 < size ? data[at + 1] : 255;
-        map[cell % MAPSIZE][cell / MAPSIZE] = low + 256 * high;
+        // A record cut after its first byte reads as if its second were 255.
+        const uint8_t record[2] = {data[at], at + 1 < size ? data[at + 1] : uint8_t(255)};
+        map[cell % MAPSIZE][cell / MAPSIZE] = formats::ReadU16(record, 0);
     }
 }
 
@@ -40,3 +43,5 @@ void ReadMap(const std::string& name) {
     pc::console::printf("Couldn't open specified .bin file (%s)\n", name.c_str());
     pc::exitProgram(2);
 }
+
+}  // namespace editor

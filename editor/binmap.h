@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace editor {
+
 // Fills map from the file; cells beyond a short file keep -1. On a file that
 // cannot be opened: back to text mode, a message, exit code 2.
 void ReadMap(const std::string& name);
@@ -10,3 +12,5 @@ void ReadMap(const std::string& name);
 int ReadMapFile(const std::string& name);
 // From bytes in memory.
 void ReadMapBytes(const unsigned char* data, long size);
+
+}  // namespace editor

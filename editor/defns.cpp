@@ -3,10 +3,10 @@
 #include <cstring>
 #include <new>
 
-#include "parser2.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
-#include "writer.h"
+
+namespace editor {
 
 std::string ininame;
 std::string binname;
@@ -95,6 +95,32 @@ const char* const trigactions[NUMTRIGACTIONS] = {"None",
                                                  "Cap=Win/Des=Lose",
                                                  "Allow Win",
                                                  "Lose"};
+
+std::string_view CodeName(const char* const* table, int count, unsigned char code,
+                          const std::string& raw) {
+    if (code < count) return table[code];
+    return raw.empty() ? std::string_view("None") : std::string_view(raw);
+}
+
+namespace {
+
+template <typename Entry>
+std::string_view EntryName(const Entry* table, int count, int capacity, unsigned char index,
+                           const std::string& raw) {
+    if (table && index < count && index < capacity) return table[index].name;
+    if (index == 0 || raw.empty()) return "None";
+    return raw;
+}
+
+}  // namespace
+
+std::string_view TriggerName(unsigned char index, const std::string& raw) {
+    return EntryName(triggers, num_triggers, MAXTRIGGERS, index, raw);
+}
+
+std::string_view TeamTypeName(unsigned char index, const std::string& raw) {
+    return EntryName(teamtypes, num_teamtypes, MAXTEAMTYPES, index, raw);
+}
 
 namespace {
 
@@ -196,107 +222,4 @@ void UpdateArrays() {
     }
 }
 
-namespace {
-
-// Reads every known section in the order that lets later sections name
-// the team types and triggers read before them.
-void ParseSections(const IniText& in) {
-    ParseOffsets(in, offsets);
-    OrderOffsets(offsets, ordered_ofs);
-    ParseOverlays(in, overlays, offsets[SEC_OVERLAY]);
-    ParseWaypoints(in, waypoints, num_waypoints, offsets[SEC_WAYPOINTS]);
-    ParseMap(in, theatre, mapX, mapY, width, height, offsets[SEC_MAP]);
-    ParseTeamtypes(in, teamtypes, num_teamtypes, offsets[SEC_TEAMTYPES]);
-    ParseTriggers(in, triggers, num_triggers, offsets[SEC_TRIGGERS], teamtypes, num_teamtypes);
-    ParseInfantry(in, infdata, num_infantry, offsets[SEC_INFANTRY], triggers, num_triggers);
-    ParseCellTriggers(in, celltriggers, offsets[SEC_CELLTRIGGERS], triggers, num_triggers);
-    ParseSmudge(in, smudge, offsets[SEC_SMUDGE]);
-    ParseVehicles(in, vehdata, num_vehicles, offsets[SEC_UNITS], triggers, num_triggers);
-    ParseBuildings(in, blddata, num_buildings, offsets[SEC_STRUCTURES], triggers, num_triggers);
-    ParseBase(in, Base, offsets[SEC_BASE]);
-}
-
-bool SetBuffer(const char* data, long size) {
-    delete[] buffer;
-    buffer = new (std::nothrow) char[size_t(size) + 1];
-    memory = buffer ? size : 0;
-    if (!buffer) return false;
-    if (size > 0) std::memcpy(buffer, data, size_t(size));
-    buffer[size] = '\0';
-    return true;
-}
-
-// The whole file into buffer: 0, 1 (memory) or 3 (cannot be read).
-int ReadIniFile(pc::dos::Handle h) {
-    int64_t size = 0;
-    if (pc::dos::size(h, size) != pc::dos::ok ||
-        pc::dos::seek(h, 0, pc::dos::Origin::start) != pc::dos::ok)
-        return 3;
-    delete[] buffer;
-    buffer = new (std::nothrow) char[size_t(size) + 1];
-    memory = 0;
-    if (!buffer) {
-        pc::console::print("Couldn't allocate memory to hold original file\n");
-        return 1;
-    }
-    if (size > 0 && pc::dos::readExact(h, buffer, size_t(size)) != pc::dos::ok) return 3;
-    buffer[size] = '\0';
-    memory = long(size);
-    return 0;
-}
-
-void WriteBackup() {
-    pc::dos::Handle h;
-    bool ok = pc::dos::create("original.ini", h) == pc::dos::ok;
-    if (ok) {
-        ok = pc::dos::write(h, buffer, size_t(memory)) == pc::dos::ok;
-        ok = pc::dos::close(h) == pc::dos::ok && ok;
-    }
-    if (!ok) {
-        pc::console::print(
-            "Couldn't create file 'original.ini'. There will be no backup of your ini file.\n");
-        pc::console::waitKey();
-    }
-}
-
-}  // namespace
-
-int LoadScenario(const std::string& ini, const std::string& bin) {
-    ininame = ini;
-    binname = bin;
-    for (long& o : offsets) o = -1;
-
-    pc::dos::Handle h;
-    if (pc::dos::open(bin, pc::dos::Access::read, h) != pc::dos::ok) {
-        pc::console::printf("Couldn't open specified .bin file (%s)\n", bin.c_str());
-        return 3;
-    }
-    pc::dos::close(h);
-    if (pc::dos::open(ini, pc::dos::Access::read, h) != pc::dos::ok) {
-        pc::console::printf("Couldn't open specified .ini file (%s)\n", ini.c_str());
-        return 3;
-    }
-    if (AllocTables() != 0) {
-        pc::dos::close(h);
-        return 1;
-    }
-    InitArrays();
-    int result = ReadIniFile(h);
-    pc::dos::close(h);
-    if (result == 3) pc::console::printf("Couldn't open specified .ini file (%s)\n", ini.c_str());
-    if (result != 0) return result;
-
-    ParseSections(IniText{buffer, memory});
-    WriteBackup();
-    UpdateArrays();
-    return 0;
-}
-
-int LoadScenarioText(const char* data, long size) {
-    if (AllocTables() != 0) return 1;
-    InitArrays();
-    if (!SetBuffer(data, size)) return 1;
-    ParseSections(IniText{buffer, memory});
-    UpdateArrays();
-    return 0;
-}
+}  // namespace editor

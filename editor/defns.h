@@ -9,8 +9,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "structs.h"
+
+namespace editor {
 
 constexpr int MAPSIZE = 64;
 constexpr int NUMCELLS = MAPSIZE * MAPSIZE;
@@ -103,6 +106,14 @@ extern const char* const unitaction[NUMUNITACTIONS];
 extern const char* const trigevents[NUMTRIGEVENTS];
 extern const char* const trigactions[NUMTRIGACTIONS];
 
+// What shows and is written for a code: the table's entry, or for a code the
+// table lacks (255) the text the reader kept, "None" when it kept none.
+std::string_view CodeName(const char* const* table, int count, unsigned char code,
+                          const std::string& raw);
+// The same for an index into triggers or teamtypes.
+std::string_view TriggerName(unsigned char index, const std::string& raw = {});
+std::string_view TeamTypeName(unsigned char index, const std::string& raw = {});
+
 // True when a byte layer entry (overlays, smudge, celltriggers, Base) holds
 // something to draw or write: 1..127, as a signed byte above 0.
 inline bool LayerSet(unsigned char v) { return static_cast<signed char>(v) > 0; }
@@ -124,14 +135,4 @@ void InitArrays();
 // Rebuilds infantry, vehicles and structures from the records.
 void UpdateArrays();
 
-// Start-up steps from naming the files to the index tables: checks the map
-// exists, reads the INI into buffer, allocates and resets the tables, builds
-// the section index, reads every section (warnings on the text screen),
-// writes the backup "original.ini" in the current directory and runs
-// UpdateArrays. Returns 0, or the exit code after printing the failure
-// (3: a file cannot be opened, 1: memory). The map itself is read later
-// by ReadMap.
-int LoadScenario(const std::string& ini, const std::string& bin);
-// The same from an INI already in memory, without files or backup (tests,
-// tools): buffer becomes a copy of the bytes. Returns 0, or 1 (memory).
-int LoadScenarioText(const char* data, long size);
+}  // namespace editor

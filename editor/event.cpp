@@ -5,6 +5,8 @@
 #include <pc/keyboard.h>
 #include <pc/timer.h>
 
+namespace editor {
+
 unsigned int KeyEvent() {
     if (!pc::keyboard::keyWaiting()) return 0;
     return pc::keyboard::readKey();
@@ -28,3 +30,5 @@ void GetEvent(EventMsg& e) {
         e.mx = e.my = -1;
     }
 }
+
+}  // namespace editor

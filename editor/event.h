@@ -2,6 +2,8 @@
 // button or a key and describes it.
 #pragma once
 
+namespace editor {
+
 struct EventMsg {
     int type = 0;  // 1 mouse, 2 key
     int mx = -1;
@@ -13,14 +15,10 @@ struct EventMsg {
 constexpr int mouseEventType = 1;
 constexpr int keyEventType = 2;
 
-// Key codes the dialogs compare.
-constexpr unsigned int escapeKey = 283;
-constexpr unsigned int enterKey = 7181;
-constexpr unsigned int deleteKey = 21248;
-constexpr unsigned int spaceKey = 14624;
-
 // The waiting key's code, or 0 without waiting.
 unsigned int KeyEvent();
 // Waits until a mouse button is down or a key has been pressed. A held
 // button gives a new mouse event on every call; keys wait until it is up.
 void GetEvent(EventMsg& e);
+
+}  // namespace editor

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdlib>
 
+namespace editor {
+
 namespace kit = pc::kit;
 
 namespace {
@@ -214,3 +216,5 @@ void DrawInf() {
                 }
             }
 }
+
+}  // namespace editor

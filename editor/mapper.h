@@ -3,6 +3,8 @@
 // playable area, and the marks drawn over it.
 #pragma once
 
+namespace editor {
+
 constexpr int cellPixels = 7;
 constexpr int mapPixels = 64 * cellPixels;  // 448
 
@@ -32,3 +34,5 @@ void DrawBuildings();
 void DrawBase();
 void DrawVehicles();
 void DrawInf();
+
+}  // namespace editor

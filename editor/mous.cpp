@@ -3,6 +3,8 @@
 #include <pc/kit.h>
 #include <pc/machine.h>
 
+namespace editor {
+
 Mouse mouse;
 
 void InitMouse() {
@@ -38,3 +40,5 @@ void MouseGetXY(int& x, int& y) {
 CursorHidden::CursorHidden() { pc::kit::mouseHide(); }
 
 CursorHidden::~CursorHidden() { pc::kit::mouseShow(); }
+
+}  // namespace editor

@@ -1,6 +1,8 @@
 // The mouse as the editor sees it: the kit's pointer state, read on demand.
 #pragma once
 
+namespace editor {
+
 struct Mouse {
     int mx = 0;
     int my = 0;
@@ -29,3 +31,5 @@ struct CursorHidden {
     CursorHidden(const CursorHidden&) = delete;
     CursorHidden& operator=(const CursorHidden&) = delete;
 };
+
+}  // namespace editor

@@ -7,7 +7,10 @@
 #include <cstring>
 #include <iterator>
 
+#include "pc/ascii.h"
 #include "pc/machine.h"
+
+namespace editor {
 
 WarnSink warnsink = ConsoleWarn;
 
@@ -35,9 +38,6 @@ namespace ini {
 
 namespace {
 
-// Names compare in ASCII, whatever the locale.
-inline unsigned char Lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
-
 // End of the text of the line at pos: its first CR or LF.
 long LineTextEnd(const IniText& in, long pos) {
     while (pos < in.size && in.data[pos] != '\r' && in.data[pos] != '\n') ++pos;
@@ -50,15 +50,9 @@ long NextLine(const IniText& in, long pos) {
     return pos < in.size ? pos + 1 : in.size;
 }
 
-bool StartsWithNoCase(const IniText& in, long pos, long end, const char* text) {
-    size_t n = std::strlen(text);
-    if (end - pos < long(n)) return false;
-    for (size_t k = 0; k < n; ++k) {
-        if (Lower(static_cast<unsigned char>(in.data[pos + long(k)])) !=
-            Lower(static_cast<unsigned char>(text[k])))
-            return false;
-    }
-    return true;
+bool StartsWithNoCase(const IniText& in, long pos, long end, std::string_view text) {
+    return pc::ascii::startsWithIgnoringCase(std::string_view(in.data + pos, size_t(end - pos)),
+                                             text);
 }
 
 }  // namespace
@@ -113,14 +107,11 @@ int ToInt16(const std::string& text) {
 }
 
 bool LeadingPart(std::string_view field, const char* name) {
-    size_t n = field.size();
-    if (std::strlen(name) < n) return false;
-    for (size_t k = 0; k < n; ++k) {
-        if (Lower(static_cast<unsigned char>(field[k])) !=
-            Lower(static_cast<unsigned char>(name[k])))
-            return false;
-    }
-    return true;
+    return pc::ascii::startsWithIgnoringCase(name, field);
+}
+
+bool SameName(std::string_view field, const char* name) {
+    return pc::ascii::sameIgnoringCase(field, name);
 }
 
 unsigned char MatchFirst(const std::string& field, const Candidate* list, int count) {
@@ -158,10 +149,7 @@ unsigned char MatchAction(const std::string& field) {
 
 unsigned char MatchTrigger(const std::string& field, const TrigStruct* trigs, int ntrigs) {
     if (field.size() >= 4 && LeadingPart(std::string_view(field).substr(0, 4), "None")) return 0;
-    unsigned char found = NOCODE;
-    for (int k = 0; k < ntrigs && k < MAXTRIGGERS; ++k)
-        if (LeadingPart(field, trigs[k].name)) found = static_cast<unsigned char>(k);
-    return found;
+    return MatchEntry(field, trigs, 0, ntrigs, MAXTRIGGERS);
 }
 
 }  // namespace ini
@@ -412,3 +400,5 @@ void ParseBase(const IniText& in, unsigned char* plan, long offset) {
         plan[CellOf(int(row), int(column))] = code;
     }
 }
+
+}  // namespace editor

@@ -10,6 +10,8 @@
 
 #include "defns.h"
 
+namespace editor {
+
 // The INI file as read, byte for byte.
 struct IniText {
     const char* data;
@@ -74,6 +76,8 @@ long ToLong(const std::string& text);
 int ToInt16(const std::string& text);
 // field is a leading part of name, ignoring case.
 bool LeadingPart(std::string_view field, const char* name);
+// field and name are the same, ignoring case.
+bool SameName(std::string_view field, const char* name);
 
 // Candidate lists; the code of each candidate is given with it.
 struct Candidate {
@@ -87,8 +91,24 @@ unsigned char MatchStructure(const std::string& field);
 // Owner of an object (codes 0..9).
 unsigned char MatchOwner(const std::string& field);
 unsigned char MatchAction(const std::string& field);
-// A trigger field: "None" gives 0, else the last trigger whose name begins
-// with the field, else NOCODE.
+// The entry of table (from entry `from` to count - 1) that a name field
+// names: the first whose name equals the field, ignoring case; else the last
+// whose name begins with it; else NOCODE. Exact names first, so that a field
+// "win" never names "Win2" and a saved file reads back as it was.
+template <typename Entry>
+unsigned char MatchEntry(std::string_view field, const Entry* table, int from, int count,
+                         int capacity) {
+    unsigned char leading = NOCODE;
+    for (int k = from; k < count && k < capacity; ++k) {
+        if (!LeadingPart(field, table[k].name)) continue;
+        if (SameName(field, table[k].name)) return static_cast<unsigned char>(k);
+        leading = static_cast<unsigned char>(k);
+    }
+    return leading;
+}
+// A trigger field: "None" gives 0, else MatchEntry over the triggers.
 unsigned char MatchTrigger(const std::string& field, const TrigStruct* triggers, int num_triggers);
 
 }  // namespace ini
+
+}  // namespace editor

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <iterator>
 
+namespace editor {
+
 namespace {
 
 using ini::Fields;
@@ -97,14 +99,12 @@ void ReadNumbered(const IniText& in, long offset, int capacity, const char* tooM
     }
 }
 
-// A team-type field: "None" gives 0, else the last team type whose name
-// begins with the field; an unknown one keeps its text, with a warning.
+// A team-type field: "None" gives 0, else the team type it names (exact
+// name first); an unknown one keeps its text, with a warning.
 unsigned char ReadTeam(Fields& f, std::string& raw, int index, const TTStruct* teams, int nteams) {
     const std::string field = f.Next(',');
     if (ini::LeadingPart(field, "None")) return 0;
-    unsigned char team = NOCODE;
-    for (int k = 1; k < nteams && k < MAXTEAMTYPES; ++k)
-        if (ini::LeadingPart(field, teams[k].name)) team = static_cast<unsigned char>(k);
+    const unsigned char team = ini::MatchEntry(field, teams, 1, nteams, MAXTEAMTYPES);
     if (team == NOCODE) {
         raw = field;
         Warn("[Triggers] section: trigger number %d has invalid teamtype (%s)\n", index,
@@ -247,3 +247,5 @@ void ParseSmudge(const IniText& in, unsigned char (*layer)[MAPSIZE], long offset
         ++n;
     }
 }
+
+}  // namespace editor

@@ -4,6 +4,8 @@
 
 #include "parser.h"
 
+namespace editor {
+
 void ParseTeamtypes(const IniText& in, TTStruct* teamtypes, int& num_teamtypes, long offset);
 void ParseTriggers(const IniText& in, TrigStruct* triggers, int& num_triggers, long offset,
                    const TTStruct* teamtypes, int num_teamtypes);
@@ -14,3 +16,5 @@ void ParseOverlays(const IniText& in, unsigned char* overlays, long offset);
 void ParseCellTriggers(const IniText& in, unsigned char (*celltriggers)[MAPSIZE], long offset,
                        const TrigStruct* triggers, int num_triggers);
 void ParseSmudge(const IniText& in, unsigned char (*smudge)[MAPSIZE], long offset);
+
+}  // namespace editor

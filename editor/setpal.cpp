@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace editor {
+
 Font newfont;
 
 std::string DataFilePath(const char* name) {
@@ -61,3 +63,5 @@ void ReadFont() {
     pc::console::print("Could not open font file (talvenor.fon)\n");
     pc::exitProgram(3);
 }
+
+}  // namespace editor

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace editor {
+
 using RGB = pc::kit::Rgb;
 using Font = pc::kit::Font;
 
@@ -26,3 +28,5 @@ int SetPalette(RGB* pal);
 bool LoadFont();
 // LoadFont, or back to text mode, a message and exit code 3.
 void ReadFont();
+
+}  // namespace editor

@@ -1,10 +1,15 @@
 #include "shell.h"
 
 #include "binmap.h"
+#include "chooser.h"
 #include "defns.h"
+#include "history.h"
 #include "mapper.h"
+#include "modes.h"
 #include "mous.h"
 #include "setpal.h"
+#include "shell_load.h"
+#include "shell_points.h"
 #include "shell_save.h"
 
 #include <pc/kit.h>
@@ -14,6 +19,8 @@
 #include <cstdlib>
 #include <new>
 #include <sstream>
+
+namespace editor {
 
 namespace kit = pc::kit;
 
@@ -51,6 +58,7 @@ Tile base(0, 0, 0, 0, 0);
 ShortButton closebutton(0, 0);
 HotWord* hotwords = nullptr;
 ListItem* litems = nullptr;
+std::string scenarioStem;
 
 namespace {
 
@@ -126,6 +134,8 @@ void FreeWidgets() {
 
 int OpenScenario(const std::string& stem) {
     if (const int failure = LoadScenario(stem + ".ini", stem + ".bin")) return failure;
+    scenarioStem = stem;
+    ForgetEdits();
     if (num_triggers > 1) cur_trigger = 1;
     return AllocWidgets();
 }
@@ -190,13 +200,20 @@ void BuildMapScreen() {
 
 void ShowFirstScreen() {
     StartGraphics();
+    ShowTitle();
     BuildMapScreen();
     DrawScenario();
+}
+
+void ShowTitle() {
+    pc::setWindowTitle("talvenor \u2014 " + scenarioStem + (UnsavedChanges() ? " *" : ""));
 }
 
 void EndEditor() {
     FreeTables();
     FreeWidgets();
+    FreeL();
+    ForgetEdits();
     FreeMapImage();
     CloseMouse();
     kit::returnToText();
@@ -280,62 +297,17 @@ void ShowStartingView() {
 
 namespace {
 
-enum Layer {
-    smudges,
-    overlaysLayer,
-    waypointsLayer,
-    celltriggersLayer,
-    buildings,
-    baseList,
-    units,
-    infantryLayer
-};
-
-// Layer orders after the overview; the current mode's layer comes last.
-constexpr Layer layerOrders[9][8] = {
-    {smudges, overlaysLayer, waypointsLayer, celltriggersLayer, buildings, baseList, units,
-     infantryLayer},
-    {smudges, overlaysLayer, celltriggersLayer, buildings, baseList, units, infantryLayer,
-     waypointsLayer},
-    {smudges, overlaysLayer, waypointsLayer, celltriggersLayer, buildings, baseList, units,
-     infantryLayer},
-    {smudges, overlaysLayer, waypointsLayer, buildings, baseList, units, infantryLayer,
-     celltriggersLayer},
-    {overlaysLayer, waypointsLayer, celltriggersLayer, buildings, baseList, units, infantryLayer,
-     smudges},
-    {smudges, overlaysLayer, waypointsLayer, celltriggersLayer, buildings, baseList, infantryLayer,
-     units},
-    {smudges, waypointsLayer, celltriggersLayer, buildings, baseList, units, infantryLayer,
-     overlaysLayer},
-    {smudges, overlaysLayer, waypointsLayer, celltriggersLayer, baseList, infantryLayer, units,
-     buildings},
-    {smudges, overlaysLayer, waypointsLayer, celltriggersLayer, buildings, units, infantryLayer,
-     baseList},
-};
-
-void DrawLayer(Layer layer) {
-    switch (layer) {
-    case smudges: DrawSmudges(); break;
-    case overlaysLayer: DrawOverlays(); break;
-    case waypointsLayer: DrawWaypoints(waypoints, num_waypoints); break;
-    case celltriggersLayer: DrawCellTriggers(); break;
-    case buildings: DrawBuildings(); break;
-    case baseList: DrawBase(); break;
-    case units: DrawVehicles(); break;
-    case infantryLayer: DrawInf(); break;
-    }
-}
-
 // The overview, then every layer in the mode's order.
 void DrawOverviewAndLayers(int mode) {
     DrawSmallMap();
-    const int order = (mode >= 0 && mode <= 8) ? mode : 0;
-    for (Layer layer : layerOrders[order]) DrawLayer(layer);
+    for (Layer layer : ModeOf(mode).layers) DrawLayer(layer);
 }
 
 }  // namespace
 
 void DrawScenario() {
+    InitWords();
+    InitL();
     DrawOverviewAndLayers(0);
     kit::mouseShow();
 }
@@ -346,14 +318,27 @@ void FullRedraw(int mode) {
     HighlightCell(currX, currY);
 }
 
+void ResetPanelWords() {
+    for (HotWord* word :
+         {&hotWtype, &hotWowner, &hotWhealth, &hotWaction, &hotWtrigger, &hotWfacing, &hotWcell_pos,
+          &hotWactive, &pos0, &pos1, &pos2, &pos3, &pos4})
+        *word = HotWord();
+}
+
+void EraseWaypointWindow() {
+    CursorHidden hidden;
+    kit::fillBox(kit::set, 0, 519, 7, 781, 460);
+}
+
+void EraseInfantryWindow() {
+    CursorHidden hidden;
+    kit::fillBox(kit::set, 0, 479, 0, 781, 552);
+}
+
 void ClosePanel() {
-    const int closing = editmode;
+    const Mode& closing = ModeOf(editmode);
     editmode = 0;
-    {
-        CursorHidden hidden;
-        if (closing == 1) kit::fillBox(kit::set, 0, 519, 7, 781, 460);
-        else kit::fillBox(kit::set, 0, 479, 0, 781, 552);
-    }
+    if (closing.erase) closing.erase();
     FullRedraw(0);
 }
 
@@ -374,6 +359,8 @@ void ClearNotice() {
 void SaveScenario() {
     const int error = WriteIni();
     if (error == 0) {
+        MarkSaved();
+        ShowTitle();
         ClearNotice();
         return;
     }
@@ -384,68 +371,119 @@ void SaveScenario() {
 
 // ---- events ----
 
-namespace {
-
-// The panel modes are entered from mode 0; their panels are not part of
-// this screen yet, so entering one leaves the editor in mode 0.
-void EnterPanel(int /*mode*/) {}
-
-// A command word acts once per press, not on every repeated mouse event.
 bool WordPressed(HotWord& word, const EventMsg& e) {
     if (!word.LClicked(e)) return false;
     MouseButtonUp();
     return true;
 }
 
-void DispatchMapMode(const EventMsg& e) {
-    const bool key = e.type == keyEventType;
-    auto pressed = [&](unsigned int code, HotWord* word) {
-        if (key) return e.key == code;
-        return word != nullptr && WordPressed(*word, e);
+bool Pressed(const EventMsg& e, unsigned int key, HotWord* word) {
+    if (e.type == keyEventType) return e.key == key;
+    return word != nullptr && WordPressed(*word, e);
+}
+
+bool IsKey(const EventMsg& e, unsigned int key) { return e.type == keyEventType && e.key == key; }
+
+bool MapClicked(const EventMsg& e, int button, int& column, int& row) {
+    if (!(button == 1 ? Map.LeftClicked(e) : Map.RightClicked(e))) return false;
+    column = e.mx / cellPixels;
+    row = e.my / cellPixels;
+    return true;
+}
+
+void EnterMode(int mode) {
+    const Mode& entered = ModeOf(mode);
+    if (!entered.enter) return;
+    editmode = mode;
+    entered.enter();
+}
+
+void FinishEdit() {
+    EndEdit();
+    ShowTitle();
+}
+
+namespace {
+
+// What an undo or redo may have taken away falls back to none.
+void DropVanishedSelections() {
+    auto vanished = [](int current, int count, int cell) {
+        return current >= count || current >= MAXOBJECTS || cell == -1;
     };
-    if (pressed(keys::q, &Exit)) {
-        ccc = 0;
-        return;
-    }
-    if (pressed(keys::s, &Save)) {
-        SaveScenario();
-        return;
-    }
-    struct Entry {
-        unsigned int key;
-        HotWord* word;
-        int mode;
-    };
-    const Entry entries[] = {
-        {keys::w, &WWaypoints, 1}, {keys::i, &IInfantry, 2}, {keys::c, &CellTrigg, 3},
-        {keys::m, &Smudge, 4},     {keys::u, &Vehicles, 5},  {keys::o, &Overlays, 6},
-        {keys::b, &Buildings, 7},  {keys::e, &BBase, 8},     {keys::t, &Trigger, 9},
-    };
-    for (const Entry& entry : entries)
-        if (pressed(entry.key, entry.word)) {
-            EnterPanel(entry.mode);
-            return;
-        }
-    if (pressed(keys::v, &StartPos)) {
-        ShowStartingView();
-        return;
-    }
-    if (pressed(keys::r, &RedrawMap)) {
-        FullRedraw(0);
-        return;
-    }
-    if (key && e.key == keys::d) {
-        HighlightDefenses();
-        return;
-    }
-    if (Map.LeftClicked(e)) SelectCell(e.mx / cellPixels, e.my / cellPixels);
+    if (cur_infantry >= 0 && vanished(cur_infantry, num_infantry, infdata[cur_infantry].cell))
+        cur_infantry = -1;
+    if (cur_vehicle >= 0 && vanished(cur_vehicle, num_vehicles, vehdata[cur_vehicle].cell))
+        cur_vehicle = -1;
+    if (cur_building >= 0 && vanished(cur_building, num_buildings, blddata[cur_building].cell))
+        cur_building = -1;
+    if (cur_trigger >= num_triggers) cur_trigger = 0;
+    if (cur_celltrigger >= num_triggers) cur_celltrigger = 0;
 }
 
 }  // namespace
 
-void DispatchEvent(EventMsg eventMsg) {
-    if (editmode == 0) DispatchMapMode(eventMsg);
+bool HandleUndoRedo(const EventMsg& e) {
+    const bool undo = IsKey(e, keys::ctrlZ);
+    if (!undo && !IsKey(e, keys::ctrlY)) return false;
+    if (!(undo ? UndoEdit() : RedoEdit())) return true;
+    DropVanishedSelections();
+    FullRedraw(editmode);
+    if (const Mode& open = ModeOf(editmode); open.refill) open.refill();
+    ShowTitle();
+    return true;
 }
+
+bool HandlePanelCommon(const EventMsg& e) {
+    if (HandleUndoRedo(e)) return true;
+    if (IsKey(e, keys::esc) || (e.type == mouseEventType && closebutton.Clicked(e))) {
+        if (e.type == mouseEventType) MouseButtonUp();
+        ClosePanel();
+        return true;
+    }
+    if (editmode == 9) return false;  // the map is not live beside the trigger panel
+    if (Pressed(e, keys::r, &RedrawMap)) {
+        FullRedraw(editmode);
+        return true;
+    }
+    if (IsKey(e, keys::d)) {
+        HighlightDefenses();
+        return true;
+    }
+    return false;
+}
+
+void HandleMapMode(const EventMsg& e) {
+    if (HandleUndoRedo(e)) return;
+    if (Pressed(e, keys::q, &Exit)) {
+        ccc = 0;
+        return;
+    }
+    if (Pressed(e, keys::s, &Save)) {
+        SaveScenario();
+        return;
+    }
+    for (int mode = 1; mode < numModes; ++mode)
+        if (Pressed(e, ModeOf(mode).key, ModeOf(mode).word)) {
+            EnterMode(mode);
+            return;
+        }
+    if (Pressed(e, keys::v, &StartPos)) {
+        ShowStartingView();
+        return;
+    }
+    if (Pressed(e, keys::r, &RedrawMap)) {
+        FullRedraw(0);
+        return;
+    }
+    if (IsKey(e, keys::d)) {
+        HighlightDefenses();
+        return;
+    }
+    int column = 0, row = 0;
+    if (MapClicked(e, 1, column, row)) SelectCell(column, row);
+}
+
+void DispatchEvent(EventMsg eventMsg) { ModeOf(editmode).handle(eventMsg); }
 
 void RunEditor() {
     EventMsg e;
@@ -454,3 +492,5 @@ void RunEditor() {
         DispatchEvent(e);
     }
 }
+
+}  // namespace editor

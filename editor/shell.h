@@ -5,9 +5,12 @@
 #pragma once
 
 #include "event.h"
+#include "keys.h"
 #include "windw.h"
 
 #include <string>
+
+namespace editor {
 
 // --- Editing state ---
 extern int ccc;       // the event loop runs while nonzero
@@ -32,17 +35,9 @@ extern HotWord hotWtype, hotWowner, hotWhealth, hotWaction, hotWtrigger, hotWfac
     hotWactive, pos0, pos1, pos2, pos3, pos4;
 extern Tile base;
 extern ShortButton closebutton;
-extern HotWord* hotwords;  // 40, the waypoint list
-extern ListItem* litems;   // 128, the choosers
-
-// Key codes the dispatcher compares.
-namespace keys {
-constexpr unsigned int a = 0x1E61, b = 0x3062, c = 0x2E63, d = 0x2064, e = 0x1265, f = 0x2166,
-                       g = 0x2267, h = 0x2368, i = 0x1769, k = 0x256B, m = 0x326D, n = 0x316E,
-                       o = 0x186F, p = 0x1970, q = 0x1071, r = 0x1372, s = 0x1F73, t = 0x1474,
-                       u = 0x1675, v = 0x2F76, w = 0x1177;
-constexpr unsigned int esc = 0x011B, ctrlW = 0x1117, f1 = 0x3B00;
-}  // namespace keys
+extern HotWord* hotwords;         // 40, the waypoint list
+extern ListItem* litems;          // 128, the choosers
+extern std::string scenarioStem;  // the scenario's name, for the title
 
 // Step 1 of start-up: the editing state's start values.
 void InitEditState();
@@ -67,6 +62,9 @@ void BuildMapScreen();
 void DrawScenario();
 // Graphics, the map's first picture and the scenario's layers over it.
 void ShowFirstScreen();
+// The window's title: the program and the scenario, with a "*" while there
+// are changes not saved.
+void ShowTitle();
 // Leaves graphics and frees everything.
 void EndEditor();
 
@@ -88,6 +86,12 @@ void ShowStartingView();
 // Map, overview and every layer, the given mode's layer on top, then the
 // highlight.
 void FullRedraw(int mode);
+// The panel words become empty words that nothing hits, so that a word of
+// an earlier panel never answers in the next one.
+void ResetPanelWords();
+// Clear the waypoint panel's box, and the panel area of every other panel.
+void EraseWaypointWindow();
+void EraseInfantryWindow();
 // Back to mode 0 from a panel.
 void ClosePanel();
 
@@ -97,6 +101,31 @@ void ClearNotice();
 // SAVE: writes the INI; a failure is shown as a notice.
 void SaveScenario();
 
+// A left click on a word; acts once per press: waits for the release.
+bool WordPressed(HotWord& word, const EventMsg& e);
+// The key, or a left click on the word (once per press; word may be null).
+bool Pressed(const EventMsg& e, unsigned int key, HotWord* word);
+bool IsKey(const EventMsg& e, unsigned int key);
+// A click of the button (1 left, 2 right) in the map, and its cell.
+bool MapClicked(const EventMsg& e, int button, int& column, int& row);
+// editmode becomes mode and the mode's entry action runs (a mode that has
+// none is not entered).
+void EnterMode(int mode);
+// Closes the step of edits that one action made, and shows in the title
+// whether there are changes not saved.
+void FinishEdit();
+// Ctrl-Z and Ctrl-Y, in every mode: the scenario one step back or forward,
+// the map redrawn in full and the open panel filled again. True when the
+// event was one of them.
+bool HandleUndoRedo(const EventMsg& e);
+// What every panel answers: undo and redo, Esc and the close box, and
+// beside the map REDRAW MAP (or r) and d. True when the event was handled.
+bool HandlePanelCommon(const EventMsg& e);
+// Mode 0: the map and the command words.
+void HandleMapMode(const EventMsg& e);
+// Hands the event to the current mode.
 void DispatchEvent(EventMsg eventMsg);
 // Runs the event loop until QUIT.
 void RunEditor();
+
+}  // namespace editor

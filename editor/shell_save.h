@@ -6,6 +6,8 @@
 
 #include "defns.h"
 
+namespace editor {
+
 // Builds the whole new INI text from buffer, the section index and the tables.
 std::string BuildIni();
 
@@ -25,3 +27,5 @@ void WriteWaypoints(std::string& out);
 void WriteBase(std::string& out);
 // An empty line and the written header of the slot whose offset this is.
 void NextHeader(std::string& out, long offset);
+
+}  // namespace editor

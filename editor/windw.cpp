@@ -1,5 +1,6 @@
 #include "windw.h"
 
+#include "keys.h"
 #include "mous.h"
 
 #include <pc/keyboard.h>
@@ -13,12 +14,18 @@
 #include <cstring>
 #include <string>
 
+namespace editor {
+
 namespace kit = pc::kit;
 
+using keys::Ctrl;
+using keys::Letter;
+
 const unsigned int ctrlkeys[26] = {
-    0x1E01, 0x3042, 0x2E03, 0x2064, 0x1265, 0x2106, 0x2207, 0x2308, 0x1709,
-    0x240A, 0x256B, 0x260C, 0x326D, 0x316E, 0x186F, 0x4B00, 0x1011, 0x1372,
-    0x1F73, 0x1414, 0x1675, 0x2F16, 0x1117, 0x2D18, 0x1579, 0x2C1A,
+    Ctrl('a'),   keys::Shifted('b'), Ctrl('c'), Letter('d'), Letter('e'), Ctrl('f'),   Ctrl('g'),
+    Ctrl('h'),   Ctrl('i'),          Ctrl('j'), Letter('k'), Ctrl('l'),   Letter('m'), Letter('n'),
+    Letter('o'), keys::left,         Ctrl('q'), Letter('r'), Letter('s'), Ctrl('t'),   Letter('u'),
+    Ctrl('v'),   Ctrl('w'),          Ctrl('x'), Letter('y'), Ctrl('z'),
 };
 
 namespace {
@@ -65,6 +72,36 @@ void RedrawText(W& w, bool remeasure) {
 }
 
 }  // namespace
+
+// ---- SavedArea ----
+
+SavedArea::SavedArea(int x1, int y1, int x2, int y2) : x_(x1), y_(y1) {
+    CursorHidden hidden;
+    handle_ = kit::getBlockToXms(x1, y1, x2, y2);
+    if (handle_ != 0) return;
+    block_ = static_cast<RasterBlock*>(std::malloc(kit::blockBytes(x2 - x1, y2 - y1)));
+    if (block_) kit::getBlock(x1, y1, x2, y2, block_);
+}
+
+SavedArea::SavedArea() : whole_(true) {
+    CursorHidden hidden;
+    handle_ = kit::getScreenToXms();
+    if (handle_ != 0) return;
+    block_ = static_cast<RasterBlock*>(std::malloc(kit::blockBytes(kit::maxX, kit::maxY)));
+    if (block_) kit::getBlock(0, 0, kit::maxX, kit::maxY, block_);
+}
+
+SavedArea::~SavedArea() {
+    CursorHidden hidden;
+    if (handle_ != 0) {
+        if (whole_) kit::putScreenFromXms(handle_);
+        else kit::putBlockFromXms(kit::set, x_, y_, handle_);
+        kit::freeXms(handle_);
+    } else if (block_) {
+        kit::putBlock(kit::set, x_, y_, block_);
+    }
+    std::free(block_);
+}
 
 // ---- Windw ----
 
@@ -209,9 +246,9 @@ void DrawLabelled(B& b, bool isButton, int textDy) {
     b.Windw::DrawWindow();
     CursorHidden hidden;
     const std::string shown = LabelText(b.label, b.hotkey);
-    if (shown == "OK" || (isButton && shown == "Yes")) b.altkey = int(enterKey);
+    if (shown == "OK" || (isButton && shown == "Yes")) b.altkey = int(keys::enter);
     else if (shown == "CANCEL" || shown == "CLOSE" || (isButton && shown == "No"))
-        b.altkey = int(escapeKey);
+        b.altkey = int(keys::esc);
     kit::drawString(kit::set, labelColour, faceColour, shown,
                     b.wx + b.ww / 2 - 4 * int(shown.size()), b.wy + textDy);
 }
@@ -505,3 +542,5 @@ int MinusButton::Clicked(char flag, EventMsg e, long& num, long value, long step
     ShowStep(*this, flag, num);
     return 1;
 }
+
+}  // namespace editor

@@ -1,5 +1,7 @@
 #include "writer.h"
 
+namespace editor {
+
 void OrderOffsets(const long* index, long* ordered) {
     for (int k = 0; k < NUMSECTIONS; ++k) ordered[k] = index[k];
     for (int i = 0; i < NUMSECTIONS - 1; ++i) {
@@ -11,3 +13,5 @@ void OrderOffsets(const long* index, long* ordered) {
         ordered[smallest] = swap;
     }
 }
+
+}  // namespace editor

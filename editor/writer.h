@@ -3,5 +3,9 @@
 
 #include "defns.h"
 
+namespace editor {
+
 // ordered_ofs becomes offsets sorted ascending (absent sections, -1, first).
 void OrderOffsets(const long* offsets, long* ordered_ofs);
+
+}  // namespace editor

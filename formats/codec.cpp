@@ -5,11 +5,13 @@
 
 #include <bit>
 
+#include "formats/bytes.h"
+#include "formats/tiers.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #if defined(__GNUC__) && defined(__x86_64__)
-// Wider compares and byte-masked moves, used where the processor has them
-// (picked at run time).
+// Wider compares and byte-masked moves, used by the tiers that have them.
 #include <immintrin.h>
 #define CODEC_WIDE 1
 #define CODEC_MASKED 1
@@ -167,7 +169,7 @@ template <bool kMasked>
             if (n != count) return false;
         } else if (c == 0xFE) {
             if (sn - sp < 3) return false;
-            size_t count = s[sp] | (s[sp + 1] << 8);
+            size_t count = ReadU16(source, sp);
             if (count == 0) count = 0x10000;
             const uint8_t value = s[sp + 2];
             sp += 3;
@@ -188,14 +190,14 @@ template <bool kMasked>
             return op == size;
         } else if (c < 0xFE) {
             if (sn - sp < 2) return false;
-            const size_t from = s[sp] | (s[sp + 1] << 8);
+            const size_t from = ReadU16(source, sp);
             sp += 2;
             if (from >= op) return false;
             if (!CopyBack<kMasked>(o, op, from, (c & 0x3Fu) + 3u, size)) return false;
         } else {
             if (sn - sp < 4) return false;
-            const size_t count = s[sp] | (s[sp + 1] << 8);
-            const size_t from = s[sp + 2] | (s[sp + 3] << 8);
+            const size_t count = ReadU16(source, sp);
+            const size_t from = ReadU16(source, sp + 2);
             sp += 4;
             if (count == 0) continue;
             if (from >= op) return false;
@@ -209,10 +211,6 @@ __attribute__((target("avx512f,avx512bw,bmi2"), flatten)) bool UnpackMasked(
     std::span<const uint8_t> source, std::span<uint8_t> output, size_t size) {
     return Unpack<true>(source, output, size);
 }
-bool MaskedAvailable() {
-    return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi2");
-}
-bool maskedWanted = MaskedAvailable();
 #endif
 
 }  // namespace
@@ -220,7 +218,7 @@ bool maskedWanted = MaskedAvailable();
 bool DecodeBackCopy(std::span<const uint8_t> source, std::span<uint8_t> output, size_t size) {
     if (output.size() < size) return false;
 #if defined(CODEC_MASKED)
-    if (maskedWanted) return UnpackMasked(source, output, size);
+    if (SelectedCodecTier() >= CodecTier::avx512) return UnpackMasked(source, output, size);
 #endif
     return Unpack<false>(source, output, size);
 }
@@ -271,7 +269,7 @@ bool ApplyXorDelta(std::span<const uint8_t> delta, std::span<uint8_t> target, si
             if (!XorBytes(t, tp, size, s, sp, sn, c)) return false;
         } else if (c == 0x80) {
             if (sn - sp < 2) return false;
-            const size_t word = s[sp] | (s[sp + 1] << 8);
+            const size_t word = ReadU16(delta, sp);
             sp += 2;
             if (word == 0) return tp == size;
             const size_t count = word & 0x3FFF;
@@ -475,11 +473,6 @@ __attribute__((target("avx2,popcnt,bmi"))) size_t PackBackCopyWide(const uint8_t
                                                                    uint8_t* o, size_t room) {
     return PackBackCopy<true>(s, n, o, room);
 }
-bool WideAvailable() {
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
-           __builtin_cpu_supports("bmi");
-}
-bool wideWanted = WideAvailable();
 #endif
 
 }  // namespace
@@ -488,21 +481,10 @@ size_t EncodeBackCopy(std::span<const uint8_t> source, std::span<uint8_t> output
     const size_t n = source.size();
     if (output.size() < MaxBackCopyPacked(n)) return 0;
 #if defined(CODEC_WIDE)
-    if (wideWanted) return PackBackCopyWide(source.data(), n, output.data(), output.size());
+    if (SelectedCodecTier() >= CodecTier::avx2)
+        return PackBackCopyWide(source.data(), n, output.data(), output.size());
 #endif
     return PackBackCopy<false>(source.data(), n, output.data(), output.size());
-}
-
-bool SelectBackCopyWide(bool wanted) {
-#if defined(CODEC_MASKED)
-    maskedWanted = wanted && MaskedAvailable();
-#endif
-#if defined(CODEC_WIDE)
-    wideWanted = wanted && WideAvailable();
-    return wideWanted == wanted;
-#else
-    return !wanted;
-#endif
 }
 
 std::vector<uint8_t> EncodeBackCopy(std::span<const uint8_t> source) {
@@ -515,8 +497,7 @@ namespace {
 
 void PutWordCommand(std::vector<uint8_t>& out, size_t word) {
     out.push_back(0x80);
-    out.push_back(static_cast<uint8_t>(word));
-    out.push_back(static_cast<uint8_t>(word >> 8));
+    PutU16(out, static_cast<uint16_t>(word));
 }
 
 void PutSkip(std::vector<uint8_t>& out, size_t count) {

@@ -40,11 +40,8 @@ constexpr size_t MaxBackCopyPacked(size_t length) { return 2 * length + 1; }
 // split into several fills.
 size_t EncodeBackCopy(std::span<const uint8_t> source, std::span<uint8_t> output);
 
-// The packer and the back-copy decoder use wider compares and moves where
-// the processor has them and a baseline form elsewhere; both give the same
-// bytes. Tests and benchmarks pick one with this. False when the wanted form
-// is not available here.
-bool SelectBackCopyWide(bool wanted);
+// The packer and the back-copy decoder have faster forms for wider
+// instruction sets, chosen by the codec tier (tiers.h).
 
 // Convenience form: packs into a new vector sized to the packed length.
 std::vector<uint8_t> EncodeBackCopy(std::span<const uint8_t> source);

@@ -7,9 +7,10 @@ int ReadBytes(pc::dos::Handle h, size_t size, std::vector<uint8_t>& out) {
     return size == 0 ? 0 : pc::dos::readExact(h, out.data(), size);
 }
 
-int LoadFile(std::string_view name, std::vector<uint8_t>& out) {
+int LoadFile(std::string_view name, std::vector<uint8_t>& out, bool* opened) {
     pc::dos::Handle h = pc::dos::noHandle;
     int rc = pc::dos::open(name, pc::dos::Access::read, h);
+    if (opened) *opened = rc == 0;
     if (rc != 0) return rc;
     int64_t size = 0;
     rc = pc::dos::size(h, size);

@@ -14,8 +14,10 @@ namespace formats {
 
 // Reads exactly size bytes from the handle's current position.
 int ReadBytes(pc::dos::Handle h, size_t size, std::vector<uint8_t>& out);
-// Reads a whole file.
-int LoadFile(std::string_view name, std::vector<uint8_t>& out);
+// Reads a whole file: the one reader of whole files for every format.
+// opened, when given, tells a file that could not be opened from one that
+// failed while being read.
+int LoadFile(std::string_view name, std::vector<uint8_t>& out, bool* opened = nullptr);
 // Writes a whole file through a temporary file renamed into place.
 int SaveFile(std::string_view name, std::span<const uint8_t> bytes);
 

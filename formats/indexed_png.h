@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,10 +25,6 @@ PictureError DecodeIndexedPng(std::span<const uint8_t> file, const PcxRules& rul
 std::vector<uint8_t> EncodeIndexedPng(int width, int height, std::span<const uint8_t> pixels,
                                       const Palette8& palette);
 
-std::string PngErrorText(PictureError error, const PcxRules& rules, std::string_view name);
-
 PictureError ReadIndexedPngFile(std::string_view name, const PcxRules& rules, IndexedPicture& out);
-PictureError WriteIndexedPngFile(std::string_view name, int width, int height,
-                                 std::span<const uint8_t> pixels, const Palette8& palette);
 
 }  // namespace formats

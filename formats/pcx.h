@@ -1,7 +1,8 @@
 // 256-colour PCX pictures: version 5, one 8-bit plane, run-length encoded
 // lines, 769-byte palette trailer. Only that subset is written or accepted.
 //
-// The codecs work on memory; ReadPcxFile / WritePcxFile add the file side
+// The container (header, lines, trailer) over the line codecs of
+// pcx_lines.h. DecodePcx works on memory; ReadPcxFile adds the file side
 // through the PC layer's DOS services. Palettes here are the file's own 8-bit
 // components (red, green, blue per entry); converting to and from the game's
 // 6-bit components is the caller's business.
@@ -11,9 +12,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
+
+#include "formats/pcx_lines.h"
 
 namespace formats {
 
@@ -33,35 +35,6 @@ struct IndexedPicture {
     bool hasPalette = false;
 };
 
-// The two line encoders in use. A emits runs of up to 63 bytes; B leaves the
-// last byte of each run to stand on its own (the CPS-to-PCX flavour).
-enum class PcxLineEncoder { variantA, variantB };
-
-// Room an encoded line can take: a lone byte of 192 or more costs two.
-constexpr size_t MaxPcxLineEncoded(size_t width) { return 2 * width; }
-
-// Encode one line into out (MaxPcxLineEncoded(line.size()) bytes) and return
-// the number of bytes written.
-size_t EncodePcxLineA(std::span<const uint8_t> line, uint8_t* out);
-size_t EncodePcxLineB(std::span<const uint8_t> line, uint8_t* out);
-size_t EncodePcxLine(PcxLineEncoder encoder, std::span<const uint8_t> line, uint8_t* out);
-
-struct PcxLineResult {
-    size_t consumed = 0;  // source bytes used
-    size_t produced = 0;  // pixels stored; line.size() when the line is whole
-};
-
-// Decodes one line of line.size() pixels. A run that passes the line end is
-// cut there. Never reads past source nor writes past line: when the source
-// runs out first the result has produced < line.size() and the pixels after
-// the produced ones are undefined.
-PcxLineResult DecodePcxLine(std::span<const uint8_t> source, std::span<uint8_t> line);
-
-// The line codecs use byte shuffles where the processor has them and a
-// portable form elsewhere; both give the same bytes. Tests and benchmarks
-// pick one with this. False when the wanted form is not available here.
-bool SelectPcxShuffles(bool wanted);
-
 // The 128-byte header as written for a width x height picture.
 std::array<uint8_t, kPcxHeaderSize> MakePcxHeader(uint16_t width, uint16_t height);
 
@@ -72,9 +45,6 @@ std::vector<uint8_t> EncodePcx(int width, int height, std::span<const uint8_t> p
 
 // What a reader accepts; the two converters that read PCX differ.
 struct PcxRules {
-    // Message flavour: the frames-to-SHP wording (names the file) or the
-    // picture-to-CPS wording.
-    enum class Wording { shapes, picture } wording = Wording::shapes;
     bool requirePalette = false;  // trailer marker must be 12
     int exactWidth = 0;           // 0: any width up to maxWidth
     int exactHeight = 0;          // 0: any height
@@ -98,8 +68,8 @@ enum class PictureError {
     wrongSize,  // not the exact size the rules ask for
     tooLarge,
     bytesPerLine,
-    tooShort,  // encoded data end before the last line
-    cannotCreate,
+    tooShort,      // encoded data end before the last line
+    cannotCreate,  // writing: the converters' output files
     writeError,
 };
 
@@ -109,20 +79,6 @@ PictureError CheckPictureSize(int width, int height, const PcxRules& rules);
 // Parses a PCX held in memory.
 PictureError DecodePcx(std::span<const uint8_t> file, const PcxRules& rules, IndexedPicture& out);
 
-// The one-line message for a reading or writing failure of file name.
-std::string PcxErrorText(PictureError error, const PcxRules& rules, std::string_view name);
-
 PictureError ReadPcxFile(std::string_view name, const PcxRules& rules, IndexedPicture& out);
-
-// Writes atomically: an existing file is replaced only when the new one is
-// complete; on failure nothing is left behind.
-PictureError WritePcxFile(std::string_view name, int width, int height,
-                          std::span<const uint8_t> pixels, const Palette8& palette,
-                          PcxLineEncoder encoder);
-
-// Reads a whole file into memory through the PC layer (shared by readers).
-PictureError ReadWholeFile(std::string_view name, std::vector<uint8_t>& out);
-// Writes bytes to name through a replace-on-commit temporary file.
-PictureError WriteWholeFile(std::string_view name, std::span<const uint8_t> bytes);
 
 }  // namespace formats

@@ -43,14 +43,14 @@ ShpDecoder::ShpDecoder(std::span<const uint8_t> file, std::span<const ShpEntry> 
     : file_(file), table_(table), frames_(std::min(frames, table.size())), frameBytes_(frameBytes) {
     byOffset_.reserve(frames_);
     for (size_t j = 0; j < frames_; ++j)
-        byOffset_.emplace_back(static_cast<uint16_t>(table_[j].offset), static_cast<uint32_t>(j));
+        byOffset_.emplace_back(table_[j].offset & 0xFFFFFF, static_cast<uint32_t>(j));
     std::sort(byOffset_.begin(), byOffset_.end());
     visited_.assign(frames_, 0);
 }
 
 std::span<const uint8_t> ShpDecoder::frameData(size_t index) const {
     if (index + 1 >= table_.size()) return {};
-    const size_t start = table_[index].offset & 0xFFFF;
+    const size_t start = table_[index].offset & 0xFFFFFF;
     if (start >= file_.size()) return {};
     size_t end = table_[index + 1].offset;
     if (end < start || end > file_.size()) end = file_.size();
@@ -59,7 +59,7 @@ std::span<const uint8_t> ShpDecoder::frameData(size_t index) const {
 
 long ShpDecoder::referencedFrame(size_t index) const {
     if (index >= table_.size()) return -1;
-    const uint16_t wanted = static_cast<uint16_t>(table_[index].reference);
+    const uint32_t wanted = table_[index].reference & 0xFFFFFF;
     auto it =
         std::lower_bound(byOffset_.begin(), byOffset_.end(), std::make_pair(wanted, uint32_t{0}));
     if (it == byOffset_.end() || it->first != wanted) return -1;

@@ -38,12 +38,10 @@ struct ShpEntry {
     uint32_t reference = 0;  // 24 bits: data offset of the key frame (0x40)
     uint8_t referenceFormat = 0;
 
-    // Readers recognise a frame by offset bits 16-23 with the format byte,
-    // which must be exactly 0x8000, 0x4000 or 0x2000: frames at 64 KB and
-    // beyond are of no known format.
-    uint16_t formatWord() const {
-        return static_cast<uint16_t>(((offset >> 16) & 0xFF) | (format << 8));
-    }
+    // The format byte in the word's high byte (0x8000, 0x4000, 0x2000 for
+    // the known formats). Offsets are 24 bits wide, as the writer writes
+    // them, so shape sets past 64 KB read like smaller ones.
+    uint16_t formatWord() const { return static_cast<uint16_t>(format << 8); }
 };
 
 // Header only; false when fewer than 14 bytes.
@@ -87,8 +85,8 @@ private:
     std::span<const ShpEntry> table_;
     size_t frames_;
     size_t frameBytes_;
-    // (offset low word, frame index), sorted: finds the first frame at an offset.
-    std::vector<std::pair<uint16_t, uint32_t>> byOffset_;
+    // (24-bit offset, frame index), sorted: finds the first frame at an offset.
+    std::vector<std::pair<uint32_t, uint32_t>> byOffset_;
     std::vector<uint32_t> chain_;
     // Last decoded frame and its result.
     long cachedIndex_ = -1;
@@ -117,8 +115,7 @@ public:
 
     // The size finish() will produce.
     size_t fileSize() const;
-    // Whether every offset fits the table's 24-bit field (readers only
-    // handle offsets below 64 KB, see ShpEntry::formatWord).
+    // Whether every offset fits the table's 24-bit field.
     bool offsetsFit() const { return fileSize() <= 0xFFFFFF; }
     // The file. Empty when !offsetsFit().
     std::vector<uint8_t> finish() const;

@@ -2,15 +2,19 @@
 //   OUT/BRAXEL.INI, OUT/BRAXEL.DAT   configuration and data file
 //   OUT/samples/sample.mix           one entry of every identified type
 //   OUT/samples/temperat.mix, desert.mix, winter.mix   template archives
+//   OUT/samples/valley.ini, valley.bin  a scenario for the editor
+//   OUT/samples/TEMPERAT.PAL         the converters' default palette
 //   OUT/samples/...                  a few loose files for the directory browser
 // Every entry is checked against the identification before it is written.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <string>
 #include <vector>
 
+#include "formats/bytes.h"
 #include "formats/cps.h"
 #include "formats/palette.h"
 #include "formats/shp.h"
@@ -195,13 +199,23 @@ Bytes makeRover() {
 
 // ---------------------------------------------------------------- TMP
 
-// Template kinds: 0 a pond of 3x2 cells, 1 rocks of 2x2, 2 a road of 1x1.
+// Template kinds: 0 clear ground of 4x4 cells (the map's default terrain),
+// 1 a pond of 3x2 cells, 2 rocks of 2x2, 3 a road of 1x1.
 struct TemplateShape {
     int columns, rows;
 };
-const TemplateShape shapes[] = {{3, 2}, {2, 2}, {1, 1}};
+const TemplateShape shapes[] = {{4, 4}, {3, 2}, {2, 2}, {1, 1}};
+enum : int { clearKind = 0, pondKind = 1, rocksKind = 2, roadKind = 3 };
 
-Bytes makeTemplate(int kind, int theater) {
+// Template numbers: 0 the clear ground, then ponds, rocks and roads in turn,
+// each number drawn with a noise of its own. The desert archive holds the
+// first desertTemplates of them, the other two all of them.
+constexpr int templateCount = 61;
+constexpr int desertTemplates = 25;
+constexpr int bridgeTemplate = 30;  // a road the desert lacks
+int kindOf(int number) { return number == 0 ? clearKind : (number - 1) % 3 + 1; }
+
+Bytes makeTemplate(int kind, int theater, int seed) {
     const TemplateShape s = shapes[kind];
     const int w = s.columns * 24, h = s.rows * 24;
     const uint8_t ground = theater == 1 ? sandBase : theater == 2 ? snowBase : grassBase;
@@ -213,13 +227,16 @@ Bytes makeTemplate(int kind, int theater) {
         for (int y = 0; y < 24; ++y)
             for (int x = 0; x < 24; ++x) {
                 const int gx = cx * 24 + x, gy = cy * 24 + y;
-                uint8_t c = shade(ground, groundCount, 0.3 + 0.4 * noise(gx, gy, 10 + theater));
-                if (kind == 0) {
+                uint8_t c =
+                    shade(ground, groundCount, 0.3 + 0.4 * noise(gx, gy, 10 + theater + 3 * seed));
+                if (kind == clearKind) {
+                    // ground only
+                } else if (kind == pondKind) {
                     const double e = std::pow((gx - w / 2.0) / (w / 2.2), 2) +
                                      std::pow((gy - h / 2.0) / (h / 2.4), 2);
                     if (e < 1) c = shade(waterBase, 16, 0.9 - e * 0.8);
                     else if (e < 1.25) c = shade(earthBase, 16, 0.6);
-                } else if (kind == 1) {
+                } else if (kind == rocksKind) {
                     const double r = std::hypot(gx - w / 2.0, gy - h / 2.0);
                     if (r < 18 + 4 * std::sin(std::atan2(gy - h / 2.0, gx - w / 2.0) * 5))
                         c = shade(16, 16, 0.3 + 0.5 * noise(gx / 2, gy / 2, 20));
@@ -266,6 +283,7 @@ Bytes makeMap() {
         map[size_t(cell * 2)] = 255;
         map[size_t(cell * 2 + 1)] = 0;
     }
+    // Templates 0 to 3 are of the kinds of their numbers.
     auto place = [&](int kind, int col, int row) {
         const TemplateShape s = shapes[kind];
         for (int y = 0; y < s.rows; ++y)
@@ -277,11 +295,17 @@ Bytes makeMap() {
                 }
             }
     };
-    for (int row = 4; row < 60; ++row) place(2, 31, row);  // a road north to south
+    for (int row = 4; row < 60; ++row) place(roadKind, 31, row);  // a road north to south
     for (int i = 0; i < 12; ++i) {
-        place(0, 4 + int(noise(i, 0, 40) * 22), 4 + int(noise(i, 1, 40) * 54));
-        place(1, 36 + int(noise(i, 2, 40) * 24), 4 + int(noise(i, 3, 40) * 54));
+        place(pondKind, 4 + int(noise(i, 0, 40) * 22), 4 + int(noise(i, 1, 40) * 54));
+        place(rocksKind, 36 + int(noise(i, 2, 40) * 24), 4 + int(noise(i, 3, 40) * 54));
     }
+    place(clearKind, 8, 56);  // the clear ground itself, once
+    // A bridge on the road, of a template that the desert lacks: the map
+    // opens in the temperate theater.
+    const int bridge = 30 * 64 + 31;
+    map[size_t(bridge * 2)] = uint8_t(bridgeTemplate);
+    map[size_t(bridge * 2 + 1)] = 0;
     return map;
 }
 
@@ -310,6 +334,119 @@ const char* scenarioText =
     "000=GoodGuy,JEEP,256,1986,0,Guard,None\r\n"
     "001=BadGuy,LTNK,256,2115,128,Hunt,None\r\n";
 
+// The sample scenario beside the archive, for the editor: every kind of
+// data it edits, on the sample map. Written in the editor's own saved form
+// (headers in capitals, records numbered in cell order), so that opening and
+// saving it unchanged gives the same bytes.
+const char* valleyScenario =
+    "[BASIC]\r\n"
+    "Name=Valley Crossing\r\n"
+    "Player=GoodGuy\r\n"
+    "Intro=x\r\n"
+    "\r\n"
+    "[MAP]\r\n"
+    "Theater=TEMPERATE\r\n"
+    "X=2\r\n"
+    "Y=2\r\n"
+    "Width=60\r\n"
+    "Height=60\r\n"
+    "\r\n"
+    "[GOODGUY]\r\n"
+    "Allies=GoodGuy\r\n"
+    "Credits=50\r\n"
+    "\r\n"
+    "[BADGUY]\r\n"
+    "Allies=BadGuy\r\n"
+    "Credits=80\r\n"
+    "\r\n"
+    "[TEAMTYPES]\r\n"
+    "raiders=BadGuy,1,0,0,0,0,15,0,0,0,2,LTNK:1,E1:2,0,0,0,0\r\n"
+    "escort=BadGuy,0,0,0,0,0,7,0,0,0,1,E3:3,0,0,0,0\r\n"
+    "\r\n"
+    "[TRIGGERS]\r\n"
+    "win=Destroyed,Win,0,GoodGuy,None,0\r\n"
+    "lose=All Destr.,Lose,0,GoodGuy,None,0\r\n"
+    "raid=Time,Create Team,30,BadGuy,raiders,0\r\n"
+    "ambush=Player Enters,Reinforce.,0,BadGuy,escort,0\r\n"
+    "\r\n"
+    "[UNITS]\r\n"
+    "000=GoodGuy,JEEP,256,670,64,Guard,None\r\n"
+    "001=GoodGuy,MTNK,256,800,0,Guard,None\r\n"
+    "002=BadGuy,LTNK,200,3044,128,Hunt,None\r\n"
+    "003=BadGuy,HARV,256,3242,192,Harvest,None\r\n"
+    "\r\n"
+    "[INFANTRY]\r\n"
+    "000=GoodGuy,E1,256,733,0,Guard,0,None\r\n"
+    "001=GoodGuy,E1,256,733,1,Guard,0,None\r\n"
+    "002=GoodGuy,E2,256,733,2,Guard,32,None\r\n"
+    "003=BadGuy,E3,256,2979,0,Ambush,128,None\r\n"
+    "004=BadGuy,E1,160,2979,3,Hunt,128,None\r\n"
+    "\r\n"
+    "[STRUCTURES]\r\n"
+    "000=GoodGuy,FACT,256,522,0,None\r\n"
+    "001=GoodGuy,PROC,256,524,0,None\r\n"
+    "002=GoodGuy,GTWR,256,924,0,None\r\n"
+    "003=BadGuy,GUN,256,3108,64,None\r\n"
+    "004=BadGuy,HAND,256,3496,0,None\r\n"
+    "005=BadGuy,FACT,256,3564,0,win\r\n"
+    "\r\n"
+    "[BASE]\r\n"
+    "003=HAND,905979904\r\n"
+    "002=FACT,922758144\r\n"
+    "001=PROC,922758656\r\n"
+    "000=SILO,956312576\r\n"
+    "Count=4\r\n"
+    "\r\n"
+    "[OVERLAY]\r\n"
+    "1050=SBAG\r\n"
+    "1051=SBAG\r\n"
+    "1052=SBAG\r\n"
+    "1330=WCRATE\r\n"
+    "1940=TI1\r\n"
+    "1941=TI1\r\n"
+    "2004=TI2\r\n"
+    "2005=TI3\r\n"
+    "\r\n"
+    "[SMUDGE]\r\n"
+    "2590=CR1,2590,0\r\n"
+    "2655=SC2,2655,0\r\n"
+    "\r\n"
+    "[CELLTRIGGERS]\r\n"
+    "1951=ambush\r\n"
+    "1952=ambush\r\n"
+    "\r\n"
+    "[WAYPOINTS]\r\n"
+    "26=280\r\n"
+    "25=-1\r\n"
+    "24=-1\r\n"
+    "23=-1\r\n"
+    "22=-1\r\n"
+    "21=-1\r\n"
+    "20=-1\r\n"
+    "19=-1\r\n"
+    "18=-1\r\n"
+    "17=-1\r\n"
+    "16=-1\r\n"
+    "15=-1\r\n"
+    "14=-1\r\n"
+    "13=-1\r\n"
+    "12=-1\r\n"
+    "11=-1\r\n"
+    "10=-1\r\n"
+    "9=-1\r\n"
+    "8=-1\r\n"
+    "7=-1\r\n"
+    "6=-1\r\n"
+    "5=-1\r\n"
+    "4=-1\r\n"
+    "3=650\r\n"
+    "2=3372\r\n"
+    "1=3743\r\n"
+    "0=351\r\n"
+    "\r\n"
+    "[BRIEFING]\r\n"
+    "1=Hold the valley road. Destroy the enemy construction yard in the south east.\r\n";
+
 std::string readmeText() {
     std::string t =
         "SAMPLE ARCHIVE\r\n"
@@ -337,10 +474,10 @@ std::string readmeText() {
 
 Bytes makeVqaHeader() {
     Bytes v = mixwrite::bytesOf("FORM");
-    mixwrite::putLe(v, 0x36000000, 4);  // chunk sizes are big-endian: 54
+    formats::PutU32(v, 0x36000000);  // chunk sizes are big-endian: 54
     const std::string rest = "WVQAVQHD";
     v.insert(v.end(), rest.begin(), rest.end());
-    mixwrite::putLe(v, 0x2A000000, 4);
+    formats::PutU32(v, 0x2A000000);
     v.resize(v.size() + 42, 0);
     return v;
 }
@@ -348,9 +485,9 @@ Bytes makeVqaHeader() {
 Bytes makeTone() {
     Bytes a;
     const int samples = 11025;
-    mixwrite::putLe(a, 22050, 2);
-    mixwrite::putLe(a, samples, 4);
-    mixwrite::putLe(a, samples, 4);
+    formats::PutU16(a, 22050);
+    formats::PutU32(a, samples);
+    formats::PutU32(a, samples);
     a.push_back(0);
     a.push_back(0);
     for (int i = 0; i < samples; ++i)
@@ -387,12 +524,16 @@ Bytes buildArchive(const std::vector<SampleEntry>& entries, int32_t firstId, int
     return mixwrite::buildMix(list);
 }
 
+// Template k is entry k + 1 of each theater archive that holds it.
 std::string templateTable() {
     std::string t;
     char line[64];
-    for (int k = 0; k < 3; ++k) {
-        std::snprintf(line, sizeof line, " %02X    %3d   %3d   %3d    %d %d\r\n", k, k + 1, k + 1,
-                      k + 1, shapes[k].columns, shapes[k].rows);
+    for (int k = 0; k < templateCount; ++k) {
+        char desert[8] = " x ";
+        if (k < desertTemplates) std::snprintf(desert, sizeof desert, "%3d", k + 1);
+        const TemplateShape s = shapes[kindOf(k)];
+        std::snprintf(line, sizeof line, " %02X    %s   %3d   %3d    %d %d\r\n", k, desert, k + 1,
+                      k + 1, s.columns, s.rows);
         t += line;
     }
     return t;
@@ -415,8 +556,8 @@ int main(int argc, char** argv) {
         {"PAL", "VALLEY.PAL", "Palette of the valley", formats::WritePalette(temperate)},
         {"CPS", "VALLEY.CPS", "Title picture: the valley", makeValley(temperate)},
         {"SHP", "ROVER.SHP", "Rover, 8 facings", makeRover()},
-        {"TMP", "POND.TEM", "Pond, 3x2 cells", makeTemplate(0, 0)},
-        {"TMP", "ROCKS.TEM", "Rocks, 2x2 cells", makeTemplate(1, 0)},
+        {"TMP", "POND.TEM", "Pond, 3x2 cells", makeTemplate(pondKind, 0, 1)},
+        {"TMP", "ROCKS.TEM", "Rocks, 2x2 cells", makeTemplate(rocksKind, 0, 2)},
         {"WSA", "SPINNER.WSA", "Spinning rings", makeSpinner(temperate)},
         {"BIN", "SCG01EA.BIN", "Valley Crossing", makeMap()},
         {"INI", "SCG01EA.INI", "Valley Crossing", mixwrite::bytesOf(scenarioText)},
@@ -437,23 +578,41 @@ int main(int argc, char** argv) {
     expectType("sample.mix", sampleMix, "MIX");
     const int32_t sampleLastId = sampleFirstId + int32_t(entries.size() - 1) * 0x111;
 
-    // The theater archives hold the three templates, tinted for each.
+    // The theater archives hold the templates, tinted for each, and the
+    // theater's palette where the map viewer reads it: entry 26 of the
+    // desert, entry 62 of the others.
     std::vector<SampleEntry> theaterEntries[3];
     const char* theaterNames[3] = {"temperat.mix", "desert.mix", "winter.mix"};
     const char* extensions[3] = {".TEM", ".DES", ".WIN"};
-    const char* kinds[3] = {"POND", "ROCKS", "ROAD"};
-    const char* kindText[3] = {"Pond", "Rocks", "Road"};
+    const char* paletteNames[3] = {"TEMPERAT.PAL", "DESERT.PAL", "WINTER.PAL"};
+    const formats::Palette* theaterPalettes[3] = {&temperate, &desert, &winter};
+    const char* kinds[4] = {"CLEAR", "POND", "ROCKS", "ROAD"};
+    const char* kindText[4] = {"Clear ground, 4x4", "Pond, 3x2", "Rocks, 2x2", "Road, 1x1"};
+    static std::deque<std::string> names;  // the entries keep pointers into it
+    int32_t theaterLastIds[3] = {};
     for (int t = 0; t < 3; ++t) {
-        for (int k = 0; k < 3; ++k) {
-            static std::string names[3][3];
-            names[t][k] = std::string(kinds[k]) + extensions[t];
+        const int count = t == 1 ? desertTemplates : templateCount;
+        for (int k = 0; k < count; ++k) {
+            char number[8];
+            std::snprintf(number, sizeof number, "%02d", k);
+            names.push_back(std::string(kinds[kindOf(k)]) + (k == 0 ? "" : number) + extensions[t]);
             theaterEntries[t].push_back(
-                {"TMP", names[t][k].c_str(), kindText[k], makeTemplate(k, t)});
+                {"TMP", names.back().c_str(), kindText[kindOf(k)], makeTemplate(kindOf(k), t, k)});
         }
+        theaterEntries[t].push_back({"PAL", paletteNames[t], "Theater palette",
+                                     formats::WritePalette(*theaterPalettes[t])});
         for (const SampleEntry& e : theaterEntries[t]) expectType(e.name, e.data, e.type);
+        const int32_t firstId = 0x3000 + t * 0x100;
+        theaterLastIds[t] = firstId + int32_t(theaterEntries[t].size()) - 1;
         writeFile(pc::dos::joinPath(samples, theaterNames[t]),
-                  buildArchive(theaterEntries[t], 0x3000 + t * 0x100, 1, false));
+                  buildArchive(theaterEntries[t], firstId, 1, false));
     }
+    auto theaterId = [&](int t) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%zu,%08X", theaterEntries[t].size(),
+                      uint32_t(theaterLastIds[t]));
+        return std::string(text);
+    };
 
     // The data file: palettes, the known-entry lists, the template table.
     std::vector<mixwrite::Entry> dat = {
@@ -478,7 +637,7 @@ int main(int argc, char** argv) {
         "SinglePageVesa=FALSE\r\n"
         "\r\n"
         "[Directories]\r\n"
-        "Theater=\r\n"
+        "Theater=samples\r\n"
         "Conquer=\r\n"
         "\r\n"
         "[Mix]\r\n"
@@ -487,7 +646,7 @@ int main(int argc, char** argv) {
         "\r\n"
         "[Cps]\r\n"
         "Zoom=OFF\r\n"
-        "Palette=TEMPERATE\r\n"
+        "Palette=TEMPERAT\r\n"
         "\r\n"
         "[Map]\r\n"
         "Zoom=4\r\n"
@@ -496,11 +655,11 @@ int main(int argc, char** argv) {
         "All=OFF\r\n"
         "Shadows=OFF\r\n"
         "Zoom=OFF\r\n"
-        "Palette=TEMPERATE\r\n"
+        "Palette=TEMPERAT\r\n"
         "\r\n"
         "[Tmp]\r\n"
         "Zoom=OFF\r\n"
-        "Palette=TEMPERATE\r\n"
+        "Palette=TEMPERAT\r\n"
         "\r\n"
         "[Data]\r\n"
         "DataFile=\r\n"
@@ -510,14 +669,20 @@ int main(int argc, char** argv) {
         std::to_string(entries.size()) + "," + id +
         ",DAT\r\n"
         "TEMPERATEntry=5\r\n"
-        "TEMPERATID=3,00003002,TEM\r\n"
+        "TEMPERATID=" +
+        theaterId(0) +
+        ",TEM\r\n"
         "DESERTEntry=6\r\n"
-        "DESERTID=3,00003102,DES\r\n"
+        "DESERTID=" +
+        theaterId(1) +
+        ",DES\r\n"
         "WINTEREntry=7\r\n"
-        "WINTERID=3,00003202,WIN\r\n"
+        "WINTERID=" +
+        theaterId(2) +
+        ",WIN\r\n"
         "TmpDataEntry=8\r\n"
         "PaletteNum=3\r\n"
-        "PaletteNames=TEMPERATE,DESERT,WINTER\r\n"
+        "PaletteNames=TEMPERAT,DESERT,WINTER\r\n"
         "PaletteEntries=1,2,3\r\n";
     writeFile(pc::dos::joinPath(out, "BRAXEL.INI"), mixwrite::bytesOf(ini));
 
@@ -525,6 +690,10 @@ int main(int argc, char** argv) {
     writeFile(pc::dos::joinPath(samples, "valley.cps"), entries[1].data);
     writeFile(pc::dos::joinPath(samples, "rover.shp"), entries[2].data);
     writeFile(pc::dos::joinPath(samples, "readme.txt"), entries[8].data);
+    writeFile(pc::dos::joinPath(samples, "valley.ini"), mixwrite::bytesOf(valleyScenario));
+    writeFile(pc::dos::joinPath(samples, "valley.bin"), makeMap());
+    // The palette orvantis and caldrow take from the current directory.
+    writeFile(pc::dos::joinPath(samples, "TEMPERAT.PAL"), formats::WritePalette(temperate));
     writeFile(pc::dos::joinPath(samples, "A long lower-case file name.ini"), entries[7].data);
     return 0;
 }

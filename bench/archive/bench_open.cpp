@@ -59,7 +59,8 @@ void BM_OpenAndIdentify500(benchmark::State& state) {
     const std::string& name = fixture().archive;
     for (auto _ : state) {
         MixArchive archive;
-        if (!openArchive(archive, name, true)) state.SkipWithError("open failed");
+        if (!openArchive(archive, name)) state.SkipWithError("open failed");
+        identifyEntries(archive);
         benchmark::DoNotOptimize(archive.entries.data());
         closeArchive(archive);
     }
@@ -71,7 +72,7 @@ void BM_OpenIndexOnly500(benchmark::State& state) {
     const std::string& name = fixture().archive;
     for (auto _ : state) {
         MixArchive archive;
-        if (!openArchive(archive, name, false)) state.SkipWithError("open failed");
+        if (!openArchive(archive, name)) state.SkipWithError("open failed");
         closeArchive(archive);
     }
 }

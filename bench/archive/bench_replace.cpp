@@ -72,7 +72,7 @@ void makeInput(const std::string& path, uint64_t size, uint8_t seed) {
 int childReplace(const char* archivePath, int index, const char* input) {
     interactive = false;
     MixArchive archive;
-    if (!openArchive(archive, archivePath, false)) return 1;
+    if (!openArchive(archive, archivePath)) return 1;
     const bool ok = replaceEntry(archive, index, input);
     closeArchive(archive);
     return ok ? 0 : 1;

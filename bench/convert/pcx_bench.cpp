@@ -6,6 +6,7 @@
 #include <string>
 
 #include "formats/pcx.h"
+#include "formats/tiers.h"
 #include "pictures.h"
 
 namespace {
@@ -13,16 +14,21 @@ namespace {
 using convert_bench::Texture;
 constexpr size_t kWidth = 320, kHeight = 200;
 
-// Second argument, where given: 1 byte shuffles, 0 the portable form.
+// Second argument, where given: the codec tier, by its place in kCodecTiers.
+formats::CodecTier tierOf(benchmark::State& state) {
+    return formats::kCodecTiers[size_t(state.range(1))];
+}
+
 bool selectForm(benchmark::State& state) {
-    if (formats::SelectPcxShuffles(state.range(1) != 0)) return true;
-    state.SkipWithError("form not available on this processor");
+    if (formats::SelectCodecTier(tierOf(state))) return true;
+    state.SkipWithError("tier not available on this processor");
     return false;
 }
 
 void setLabel(benchmark::State& state, Texture t, bool withForm = true) {
+    formats::SelectCodecTier(formats::BestCodecTier());
     std::string label = convert_bench::TextureName(t);
-    if (withForm) label += state.range(1) ? " shuffles" : " portable";
+    if (withForm) label += std::string(" ") + formats::CodecTierName(tierOf(state));
     state.SetLabel(label);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kWidth * kHeight));
 }
@@ -87,8 +93,8 @@ void Decode(benchmark::State& state) {
 }
 
 BENCHMARK(Memcpy)->DenseRange(0, 2);
-BENCHMARK(EncodeA)->ArgsProduct({{0, 1, 2}, {1, 0}});
-BENCHMARK(EncodeB)->ArgsProduct({{0, 1, 2}, {1, 0}});
-BENCHMARK(Decode)->ArgsProduct({{0, 1, 2}, {1, 0}});
+BENCHMARK(EncodeA)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}});
+BENCHMARK(EncodeB)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}});
+BENCHMARK(Decode)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}});
 
 }  // namespace

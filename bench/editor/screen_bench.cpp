@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <string>
 
+using namespace editor;
+
 namespace {
 
 const char* const stem = "full";

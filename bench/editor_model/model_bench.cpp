@@ -6,7 +6,10 @@
 #include "parser.h"
 #include "pc/testing.h"
 #include "scenario_gen.h"
+#include "shell_load.h"
 #include "shell_save.h"
+
+using namespace editor;
 
 namespace {
 

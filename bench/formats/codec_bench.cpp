@@ -7,6 +7,7 @@
 #include "bench/formats/copy_packer.h"
 #include "bench/formats/pictures.h"
 #include "formats/codec.h"
+#include "formats/tiers.h"
 
 #if HAVE_LZ4
 #include <lz4.h>
@@ -16,14 +17,22 @@ namespace {
 
 using formats::DecodeBackCopy;
 
-// Second argument, where given: 1 the wide forms, 0 the baseline forms.
+// Second argument, where given: the codec tier, by its place in kCodecTiers.
+formats::CodecTier TierOf(benchmark::State& state) {
+    return formats::kCodecTiers[static_cast<size_t>(state.range(1))];
+}
+
 bool SelectForm(benchmark::State& state) {
-    if (formats::SelectBackCopyWide(state.range(1) != 0)) return true;
-    state.SkipWithError("form not available on this processor");
+    if (formats::SelectCodecTier(TierOf(state))) return true;
+    state.SkipWithError("tier not available on this processor");
     return false;
 }
 
-std::string FormName(benchmark::State& state) { return state.range(1) ? " wide" : " baseline"; }
+void RestoreTier() { formats::SelectCodecTier(formats::BestCodecTier()); }
+
+std::string FormName(benchmark::State& state) {
+    return std::string(" ") + formats::CodecTierName(TierOf(state));
+}
 
 void BM_DecodeBackCopy(benchmark::State& state) {
     if (!SelectForm(state)) return;
@@ -35,7 +44,7 @@ void BM_DecodeBackCopy(benchmark::State& state) {
         benchmark::DoNotOptimize(ok);
         benchmark::ClobberMemory();
     }
-    formats::SelectBackCopyWide(true);
+    RestoreTier();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * picture.size()));
     state.SetLabel(std::string(bench::KindName(static_cast<int>(state.range(0)))) +
                    FormName(state) + " packed " + std::to_string(packed.size()));
@@ -43,6 +52,7 @@ void BM_DecodeBackCopy(benchmark::State& state) {
 
 // The same pictures packed with copy commands too, as in the game's files.
 void BM_DecodeBackCopyWithCopies(benchmark::State& state) {
+    if (!SelectForm(state)) return;
     const auto picture = bench::Picture(static_cast<int>(state.range(0)));
     const auto packed = bench::PackWithCopies(picture);
     std::vector<uint8_t> out(picture.size());
@@ -55,9 +65,10 @@ void BM_DecodeBackCopyWithCopies(benchmark::State& state) {
         benchmark::DoNotOptimize(ok);
         benchmark::ClobberMemory();
     }
+    RestoreTier();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * picture.size()));
-    state.SetLabel(std::string(bench::KindName(static_cast<int>(state.range(0)))) + " packed " +
-                   std::to_string(packed.size()));
+    state.SetLabel(std::string(bench::KindName(static_cast<int>(state.range(0)))) +
+                   FormName(state) + " packed " + std::to_string(packed.size()));
 }
 
 void BM_EncodeBackCopy(benchmark::State& state) {
@@ -69,7 +80,7 @@ void BM_EncodeBackCopy(benchmark::State& state) {
         benchmark::DoNotOptimize(n);
         benchmark::ClobberMemory();
     }
-    formats::SelectBackCopyWide(true);
+    RestoreTier();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * picture.size()));
     state.SetLabel(std::string(bench::KindName(static_cast<int>(state.range(0)))) +
                    FormName(state));
@@ -126,9 +137,9 @@ BENCHMARK(BM_Lz4Decode)->DenseRange(0, 3);
 #endif
 
 BENCHMARK(BM_Memcpy)->DenseRange(0, 3);
-BENCHMARK(BM_DecodeBackCopy)->ArgsProduct({{0, 1, 2, 3}, {1, 0}});
-BENCHMARK(BM_DecodeBackCopyWithCopies)->DenseRange(0, 3);
-BENCHMARK(BM_EncodeBackCopy)->ArgsProduct({{0, 1, 2, 3}, {1, 0}});
+BENCHMARK(BM_DecodeBackCopy)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2, 3}});
+BENCHMARK(BM_DecodeBackCopyWithCopies)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2, 3}});
+BENCHMARK(BM_EncodeBackCopy)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2, 3}});
 BENCHMARK(BM_ApplyXorDelta)->DenseRange(0, 3);
 
 }  // namespace

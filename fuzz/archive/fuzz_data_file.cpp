@@ -5,6 +5,7 @@
 #include <string>
 
 #include "datafile.h"
+#include "formats/bytes.h"
 #include "inifile.h"
 #include "pc/dos.h"
 #include "pc/testing.h"
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)made;
     if (size < 2) return 0;
-    const size_t iniLength = std::min<size_t>(data[0] | data[1] << 8, size - 2);
+    const size_t iniLength = std::min<size_t>(formats::ReadU16({data, size}, 0), size - 2);
     const std::string path = folder / "braxel.dat";
     pc::dos::Handle h = pc::dos::noHandle;
     if (pc::dos::create(path, h) != 0) return 0;

@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "formats/bytes.h"
 #include "identify.h"
 
 // The whole input as data of its own size, and, with the first four bytes as
@@ -12,8 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> sample(data, data + std::min(size, identifySampleSize));
     identifyBuffer(sample, uint32_t(size));
     if (size >= 4) {
-        const uint32_t claimed = uint32_t(data[0]) | uint32_t(data[1]) << 8 |
-                                 uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
+        const uint32_t claimed = formats::ReadU32({data, size}, 0);
         std::vector<uint8_t> rest(data + 4, data + size);
         identifyBuffer(rest, claimed);
     }

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "datafile.h"
+#include "formats/bytes.h"
 #include "quiet.h"
 
 // First two bytes: the archive's entry count; the rest is the list text.
@@ -10,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool silenced = (silenceArchiveUi(), true);
     (void)silenced;
     if (size < 2) return 0;
-    const int count = (data[0] | data[1] << 8) % 501;
+    const int count = formats::ReadU16({data, size}, 0) % 501;
     std::vector<KnownEntry> table;
     parseKnownList(std::string_view(reinterpret_cast<const char*>(data + 2), size - 2), "FUZZ",
                    count, table);

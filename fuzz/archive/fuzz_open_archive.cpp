@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pc::dos::close(h);
     checkFileSize = size % 2 == 0;
     MixArchive archive;
-    if (openArchive(archive, archivePath, true)) {
+    if (openArchive(archive, archivePath)) {
+        identifyEntries(archive);
         for (int i = 1; i <= archive.count && i <= 8; ++i)
             extractEntry(archive, i, dir + "/out.bin");
         closeArchive(archive);

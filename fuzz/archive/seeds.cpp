@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/bytes.h"
 #include "mixwrite.h"
 
 namespace {
@@ -19,8 +20,7 @@ void write(const fs::path& dir, int n, const Bytes& bytes) {
 
 Bytes le16(Bytes b, size_t at, uint32_t v) {
     if (b.size() < at + 2) b.resize(at + 2);
-    b[at] = uint8_t(v);
-    b[at + 1] = uint8_t(v >> 8);
+    formats::SetU16(b, at, uint16_t(v));
     return b;
 }
 

@@ -14,7 +14,7 @@
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/testing.h"
-#include "textview.h"
+#include "viewers/textview.h"
 
 namespace {
 
@@ -55,7 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     pc::keyboard::flush();
     for (size_t i = 0; i < keyCount; ++i) pc::keyboard::push(keys[input[2 + i] % std::size(keys)]);
     pc::keyboard::push(key::Esc);
-    TextHexViewer(h, uint32_t(content.size()), mode, "AH", "fuzz", "???");
+    ViewRequest request;
+    request.file = h;
+    request.size = uint32_t(content.size());
+    request.allowed = "AH";
+    request.title = "fuzz";
+    request.type = "???";
+    TextHexViewer(request, mode);
     pc::dos::close(h);
     return 0;
 }

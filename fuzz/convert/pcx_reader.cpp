@@ -1,7 +1,7 @@
 // The PCX reader under both converters' rules; the line decoder alone over
 // the same bytes, with a line length taken from the input, held to a
-// byte-at-a-time decoder in each of its forms; and the line encoders on the
-// bytes as a line, whose forms must agree and decode back.
+// byte-at-a-time decoder in each codec tier; and the line encoders on the
+// bytes as a line, whose tiers must agree and decode back.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formats/pcx.h"
+#include "formats/tiers.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ void checkLineDecoder(std::span<const uint8_t> input) {
     while (!source.empty()) {
         formats::PcxLineResult want = plainDecode(source, expected);
         formats::PcxLineResult r{};
-        for (bool shuffles : {false, true}) {
-            if (!formats::SelectPcxShuffles(shuffles)) continue;
+        for (formats::CodecTier tier : formats::kCodecTiers) {
+            if (!formats::SelectCodecTier(tier)) continue;
             r = formats::DecodePcxLine(source, line);
             if (r.consumed != want.consumed || r.produced != want.produced ||
                 !std::equal(line.begin(), line.begin() + ptrdiff_t(r.produced), expected.begin()))
@@ -49,8 +50,8 @@ void checkLineEncoders(std::span<const uint8_t> line) {
     std::vector<uint8_t> out(formats::MaxPcxLineEncoded(line.size())), first, decoded(line.size());
     for (auto encoder : {formats::PcxLineEncoder::variantA, formats::PcxLineEncoder::variantB}) {
         first.clear();
-        for (bool shuffles : {false, true}) {
-            if (!formats::SelectPcxShuffles(shuffles)) continue;
+        for (formats::CodecTier tier : formats::kCodecTiers) {
+            if (!formats::SelectCodecTier(tier)) continue;
             const size_t n = formats::EncodePcxLine(encoder, line, out.data());
             if (first.empty()) first.assign(out.begin(), out.begin() + ptrdiff_t(n));
             else if (!std::equal(first.begin(), first.end(), out.begin()) || first.size() != n)

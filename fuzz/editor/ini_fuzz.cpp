@@ -11,7 +11,10 @@
 #include "defns.h"
 #include "parser.h"
 #include "pc/ascii.h"
+#include "shell_load.h"
 #include "shell_save.h"
+
+using namespace editor;
 
 namespace {
 

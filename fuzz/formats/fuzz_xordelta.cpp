@@ -5,11 +5,12 @@
 #include <memory>
 #include <vector>
 
+#include "formats/bytes.h"
 #include "formats/codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
-    const size_t want = data[0] | (data[1] << 8);
+    const size_t want = formats::ReadU16({data, size}, 0);
     const std::span<const uint8_t> delta(data + 2, size - 2);
     auto target = std::make_unique<uint8_t[]>(want);
     formats::ApplyXorDelta(delta, {target.get(), want}, want);

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "pc/bytes.h"
+
 namespace {
 
 // Code page 437 as Unicode, with the graphic symbols of the control codes.
@@ -68,11 +70,6 @@ bool readGzip(const std::string& path, std::vector<uint8_t>& out) {
     return ok;
 }
 
-uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
-    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
-           uint32_t(b[at + 3]) << 24;
-}
-
 // One UTF-8 sequence starting at b[i] (bounded by end); 0xFFFFFFFF if bad.
 char32_t utf8(const std::vector<uint8_t>& b, size_t& i, size_t end) {
     const uint8_t lead = b[i++];
@@ -100,14 +97,14 @@ bool parse(const std::vector<uint8_t>& b, Font& font) {
         charSize = b[3];
         font.height = b[3];
         glyphsAt = 4;
-    } else if (b.size() >= 32 && le32(b, 0) == 0x864AB572) {
+    } else if (b.size() >= 32 && pc::bytes::readU32(b, 0) == 0x864AB572) {
         psf2 = true;
-        glyphsAt = le32(b, 8);
-        hasTable = le32(b, 12) & 1;
-        count = le32(b, 16);
-        charSize = le32(b, 20);
-        font.height = int(le32(b, 24));
-        if (le32(b, 28) != 8) return false;
+        glyphsAt = pc::bytes::readU32(b, 8);
+        hasTable = pc::bytes::readU32(b, 12) & 1;
+        count = pc::bytes::readU32(b, 16);
+        charSize = pc::bytes::readU32(b, 20);
+        font.height = int(pc::bytes::readU32(b, 24));
+        if (pc::bytes::readU32(b, 28) != 8) return false;
     } else {
         return false;
     }
@@ -135,7 +132,7 @@ bool parse(const std::vector<uint8_t>& b, Font& font) {
             ++i;
         } else {
             while (i + 1 < b.size()) {
-                const char32_t c = char32_t(b[i] | b[i + 1] << 8);
+                const char32_t c = pc::bytes::readU16(b, i);
                 i += 2;
                 if (c == 0xFFFF) break;
                 if (c == 0xFFFE) {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <optional>
 
-#include "pc/fonts.h"
+#include "pc/cp437.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 
@@ -52,37 +52,12 @@ std::optional<int> parseButton(std::string_view word, int ifNone) {
     return std::nullopt;
 }
 
-// One UTF-8 sequence at the front of text: its code point and length.
-std::optional<std::pair<char32_t, size_t>> decodeUtf8(std::string_view text) {
-    if (text.empty()) return std::nullopt;
-    auto b = [&](size_t i) { return uint8_t(text[i]); };
-    size_t n = b(0) < 0x80           ? 1
-               : (b(0) >> 5) == 0x6  ? 2
-               : (b(0) >> 4) == 0xE  ? 3
-               : (b(0) >> 3) == 0x1E ? 4
-                                     : 0;
-    if (n == 0 || n > text.size()) return std::nullopt;
-    char32_t cp = n == 1 ? b(0) : n == 2 ? b(0) & 0x1F : n == 3 ? b(0) & 0x0F : b(0) & 0x07;
-    for (size_t i = 1; i < n; ++i) {
-        if ((b(i) & 0xC0) != 0x80) return std::nullopt;
-        cp = (cp << 6) | (b(i) & 0x3F);
-    }
-    return std::pair{cp, n};
-}
-
-// The code page 437 character that shows the code point, if any.
-std::optional<uint8_t> cp437For(char32_t cp) {
-    for (int c = 1; c < 256; ++c)
-        if (fonts::cp437ToUnicode(uint8_t(c)) == cp) return uint8_t(c);
-    return std::nullopt;
-}
-
 // Characters a US keyboard has give their key's code; others come as the
 // character alone (scan code 0), as the Alt-number pad enters them. Bytes
 // that are not UTF-8 are taken as code page 437 themselves.
 bool codesForText(std::string_view text, std::vector<uint16_t>& codes, std::string& error) {
     while (!text.empty()) {
-        auto decoded = decodeUtf8(text);
+        auto decoded = cp437::decodeUtf8(text);
         if (!decoded) {
             codes.push_back(uint8_t(text[0]));
             text.remove_prefix(1);
@@ -96,7 +71,7 @@ bool codesForText(std::string_view text, std::vector<uint16_t>& codes, std::stri
             codes.push_back(code ? *code : uint16_t(cp));
             continue;
         }
-        auto c = cp437For(cp);
+        auto c = cp437::codeFor(cp);
         if (!c) {
             error = "no code page 437 character for '" + std::string(one) + "'";
             return false;
@@ -142,7 +117,7 @@ bool parseLine(std::string_view line, int lineNumber, std::vector<Event>& out, s
         auto code = keyboard::codeForName(name);
         std::vector<uint16_t> single;
         std::string ignored;
-        if (!code && decodeUtf8(name) && decodeUtf8(name)->second == name.size() &&
+        if (!code && cp437::decodeUtf8(name) && cp437::decodeUtf8(name)->length == name.size() &&
             codesForText(name, single, ignored))
             code = single[0];
         if (!code) {

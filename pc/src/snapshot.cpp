@@ -1,7 +1,5 @@
 // Snapshots of the screen as the user sees it: an indexed PNG, and in text
 // mode the characters (UTF-8) and attributes (hex) as text files.
-#include <png.h>
-
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -9,7 +7,9 @@
 
 #include "backend.h"
 #include "display_state.h"
+#include "pc/cp437.h"
 #include "pc/fonts.h"
+#include "pc/indexed_png.h"
 #include "pc/video.h"
 
 namespace pc::display {
@@ -20,57 +20,22 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+bool writeFile(const std::string& path, const void* data, size_t size) {
+    File file(std::fopen(path.c_str(), "wb"));
+    if (!file) return false;
+    return std::fwrite(data, 1, size, file.get()) == size && std::fflush(file.get()) == 0;
+}
+
 // rgb: count entries of three 8-bit components.
 bool writePng(const std::string& path, int width, int height, const uint8_t* pixels, int pitch,
               const uint8_t* rgb, int count) {
-    File file(std::fopen(path.c_str(), "wb"));
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    std::vector<png_color> colours(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        colours[size_t(i)] = {rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]};
-    std::vector<png_bytep> rows(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y)
-        rows[size_t(y)] = const_cast<png_bytep>(pixels + size_t(y) * size_t(pitch));
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file.get());
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, colours.data(), count);
-    png_set_compression_level(png, 6);
-    png_set_rows(png, info, rows.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fflush(file.get()) == 0 && !std::ferror(file.get());
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
+    const std::vector<uint8_t> bytes =
+        png::encodeIndexed(width, height, pixels, size_t(pitch), {rgb, size_t(count) * 3});
+    return !bytes.empty() && writeFile(path, bytes.data(), bytes.size());
 }
 
 bool writeFile(const std::string& path, const std::string& text) {
-    File file(std::fopen(path.c_str(), "wb"));
-    if (!file) return false;
-    return std::fwrite(text.data(), 1, text.size(), file.get()) == text.size() &&
-           std::fflush(file.get()) == 0;
+    return writeFile(path, text.data(), text.size());
 }
 
 bool writeTextFiles(const std::string& base) {
@@ -80,7 +45,7 @@ bool writeTextFiles(const std::string& base) {
     for (int row = 0; row < video::textRows; ++row) {
         for (int column = 0; column < video::textColumns; ++column) {
             const uint8_t* cell = cells + (row * video::textColumns + column) * 2;
-            appendUtf8(chars, fonts::cp437ToUnicode(cell[0]));
+            cp437::appendUtf8(chars, fonts::cp437ToUnicode(cell[0]));
             attrs += hex[cell[1] >> 4];
             attrs += hex[cell[1] & 15];
         }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/bytes.h"
 #include "identify.h"
 #include "mixwrite.h"
 
@@ -12,8 +13,7 @@ using Bytes = std::vector<uint8_t>;
 
 void put16(Bytes& b, size_t at, uint32_t v) {
     if (b.size() < at + 2) b.resize(at + 2);
-    b[at] = uint8_t(v);
-    b[at + 1] = uint8_t(v >> 8);
+    formats::SetU16(b, at, uint16_t(v));
 }
 
 void put32(Bytes& b, size_t at, uint32_t v) {

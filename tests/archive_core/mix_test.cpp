@@ -38,14 +38,14 @@ TEST_F(OpenArchive, RefusesWhatIsNotAnArchive) {
     };
     for (const Case& c : cases) {
         OpenedArchive archive;
-        EXPECT_FALSE(openArchive(archive, put("bad.mix", c.bytes), false)) << c.what;
+        EXPECT_FALSE(openArchive(archive, put("bad.mix", c.bytes))) << c.what;
         EXPECT_EQ(lastArchiveError, c.code) << c.what;
         EXPECT_EQ(archive.file, pc::dos::noHandle) << c.what << ": left open";
     }
     OpenedArchive archive;
-    EXPECT_FALSE(openArchive(archive, path("absent.mix"), false));
+    EXPECT_FALSE(openArchive(archive, path("absent.mix")));
     EXPECT_EQ(lastArchiveError, 2);
-    EXPECT_FALSE(openArchive(archive, "", false));
+    EXPECT_FALSE(openArchive(archive, ""));
 }
 
 TEST_F(OpenArchive, WithoutTheSizeCheckTheBodyReachesTheEnd) {
@@ -58,7 +58,7 @@ TEST_F(OpenArchive, WithoutTheSizeCheckTheBodyReachesTheEnd) {
     EXPECT_EQ(archive.bodySize, body + 1);
     // An index that runs past the end still fails as a short read.
     OpenedArchive broken;
-    EXPECT_FALSE(openArchive(broken, put("short.mix", rawMix(4, 0, {{1, 0, 0}}, {})), false));
+    EXPECT_FALSE(openArchive(broken, put("short.mix", rawMix(4, 0, {{1, 0, 0}}, {}))));
     EXPECT_EQ(lastArchiveError, 100);
 }
 

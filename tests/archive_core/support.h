@@ -17,6 +17,7 @@
 #include "mix.h"
 #include "mixwrite.h"
 #include "pc/testing.h"
+#include "program_state.h"
 #include "report.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -103,7 +104,9 @@ protected:
         return path(name);
     }
     bool open(MixArchive& archive, const std::string& name, bool identify = false) {
-        return openArchive(archive, name, identify);
+        if (!openArchive(archive, name)) return false;
+        if (identify) identifyEntries(archive);
+        return true;
     }
 
     std::optional<pc::testing::TempDir> temp;

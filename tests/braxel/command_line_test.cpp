@@ -54,6 +54,8 @@ TEST_F(CommandLine, UsageAndArgumentErrors) {
         {{"-?"}, 0, ""},
         {{"/H"}, 0, ""},
         {{"-help"}, 0, ""},
+        {{"--help"}, 0, ""},
+        {{"test", "--HELP"}, 0, ""},
         {{"-x"}, 2, "Invalid switch !"},
         {{"/9"}, 2, "Invalid switch !"},
         {{"-"}, 2, "Invalid switch !"},  // a dash with no letter
@@ -196,9 +198,9 @@ TEST_F(CommandLine, StartUpFailures) {
               concat(bannerLines(),
                      {"Loading INI file...", "Loading Data file....",
                       "Warning : No Data file ! Many viewers disabled !", "Processing INI file...",
-                      "INI Warning : Section [Cps] :", "  Bad Palette name : 'TEMPERATE' !",
-                      "INI Warning : Section [Shp] :", "  Bad Palette name : 'TEMPERATE' !",
-                      "INI Warning : Section [Tmp] :", "  Bad Palette name : 'TEMPERATE' !", "",
+                      "INI Warning : Section [Cps] :", "  Bad Palette name : 'TEMPERAT' !",
+                      "INI Warning : Section [Shp] :", "  Bad Palette name : 'TEMPERAT' !",
+                      "INI Warning : Section [Tmp] :", "  Bad Palette name : 'TEMPERAT' !", "",
                       "Press any key to continue...", "", "Reading directory. Please Wait...",
                       "Thank you for using BRAXEL.", ""}));
 

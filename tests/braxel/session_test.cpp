@@ -6,6 +6,7 @@
 
 #include "mixwrite.h"
 #include "program_runner.h"
+#include "text.h"
 #include "textkit.h"
 
 namespace {
@@ -182,8 +183,8 @@ TEST_F(Session, KnownTypeIsCheckedWhenViewed) {
         "[Data]\nData=KNOWN\nKNOWNEntry=1\nKNOWNID=2,00000006,WIN\n");
     // No palettes: the three Palette keys warn, so a key goes first.
     run({"known"},
-        "key Enter\nsnap list\nkey Enter\nsnap differs\nkey Space\nsnap viewer\nkey Esc\nsnap "
-        "after\nkey Esc\n");
+        "key Enter\nsnap list\nkey Enter\nsnap differs\nkey Space\nsnap refused\nkey Space\nsnap "
+        "viewer\nkey Esc\nsnap after\nkey Esc\n");
     const Snapshot l = snap("list");
     ASSERT_TRUE(l.ok());
     EXPECT_EQ(l.text(1, 78, 3), "WIN");
@@ -192,6 +193,8 @@ TEST_F(Session, KnownTypeIsCheckedWhenViewed) {
     EXPECT_EQ(l.text(25, 1, 70).find("Add"), std::string::npos);  // only DAT archives offer it
     const Snapshot d = snap("differs");
     EXPECT_EQ(d.text(11, 21, 38), "File type different from default one !");
+    // Now a CPS, it opens in the picture viewer, which refuses it; then hex.
+    EXPECT_NE(snap("refused").text(11).find("Unkown variant !"), std::string::npos);
     const Snapshot v = snap("viewer");
     EXPECT_EQ(v.text(1), padRight(titleStart() + "File : PIC.SHP", 77) + "CPS");
     EXPECT_EQ(snap("after").text(4, 1, 68), listRow(1, 1, 40, "CPS", "Claimed shape"));
@@ -553,6 +556,38 @@ TEST_F(Session, UpUndoesDownOverMixedLineEnds) {
         }
         EXPECT_GE(moved, wrap ? 13 : 10);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Session, HostNamesShowInTheScreensCharactersAndStillOpen) {
+    std::filesystem::create_directory(
+        box.work("\xC3\xBC"
+                 "ber"));
+    box.writeText(box.work("caf\xC3\xA9.txt"), "coffee\r\n");
+    box.writeText(box.work("price \xE2\x82\xAC.txt"), "euro\r\n");
+    box.writeFile(box.work("\xC3\xA9t\xC3\xA9.mix"), mixwrite::buildMix({{1, bytes("one")}}));
+    run({},
+        "snap list\nkey Down\nkey Down\nkey Down\nkey Enter\nsnap viewer\nkey Esc\n"
+        "key Up\nkey Enter\nsnap archive\nkey Esc\nkey Esc\n");
+    // The snapshot's text turns the screen's characters back into UTF-8.
+    const Snapshot l = snap("list");
+    EXPECT_EQ(l.text(5, 1, 17),
+              " <\xC3\xBC"
+              "ber>         " +
+                  bar);
+    EXPECT_EQ(l.text(6, 1, 17), " \xC3\xA9t\xC3\xA9.mix        " + bar);
+    EXPECT_EQ(l.text(7, 1, 17), " caf\xC3\xA9.txt       " + bar);
+    EXPECT_EQ(l.text(8, 1, 17), " price ?.txt    " + bar);
+    const Snapshot v = snap("viewer");
+    EXPECT_EQ(v.text(1), padRight(titleStart() + "File : caf\xC3\xA9.txt", 78) + "TXT")
+        << "padded as one character";
+    EXPECT_EQ(v.text(2, 1, 6), "coffee");
+    EXPECT_NE(snap("archive").text(1).find("t\xC3\xA9.mix"), std::string::npos)
+        << snap("archive").text(1);
+    EXPECT_EQ(snap("archive").text(4, 1, 68), listRow(1, 1, 3, "TXT", ""));
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/video.h"
+#include "text.h"
 #include "textkit.h"
+#include "viewers.h"
 
 namespace {
 

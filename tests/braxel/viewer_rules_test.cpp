@@ -9,15 +9,13 @@
 #include "dirbrowser.h"
 #include "pc/dos.h"
 #include "pc/testing.h"
-#include "startup.h"
+#include "settings.h"
+#include "viewers.h"
 
 namespace {
 
-char fakeViewer(pc::dos::Handle, uint32_t, std::string_view, std::string_view, std::string_view) {
-    return 27;
-}
-
-TEST(ViewerChoice, OnlyViewersThatExistAreOffered) {
+// What viewEntry offers for every type, from the one table of viewers.
+TEST(ViewerChoice, FirstViewerAndLettersByType) {
     struct Case {
         const char* type;
         bool theater;
@@ -25,9 +23,10 @@ TEST(ViewerChoice, OnlyViewersThatExistAreOffered) {
         const char* allowed;
     };
     const Case cases[] = {
-        {"TXT", false, 'A', "AH"}, {"INI", false, 'A', "AH"}, {"???", false, 'H', "AH"},
-        {"VQA", false, 'H', "AH"}, {"PAL", false, 'H', "AH"}, {"BIN", true, 'H', "AH"},
-        {"CPS", false, 'H', "AH"}, {"WSA", false, 'H', "AH"},
+        {"TXT", false, 'A', "AH"},  {"INI", false, 'A', "AH"},  {"???", false, 'H', "AH"},
+        {"VQA", false, 'H', "AH"},  {"AUD", false, 'H', "AH"},  {"PAL", false, 'P', "AHP"},
+        {"BIN", true, 'M', "AHM"},  {"BIN", false, 'H', "AH"},  {"CPS", false, 'C', "ACH"},
+        {"SHP", false, 'S', "AHS"}, {"TMP", false, 'T', "AHT"}, {"WSA", false, 'W', "AHW"},
     };
     for (const Case& c : cases) {
         settings.theaterFound = c.theater;
@@ -38,21 +37,26 @@ TEST(ViewerChoice, OnlyViewersThatExistAreOffered) {
     settings.theaterFound = false;
 }
 
-TEST(ViewerChoice, RegisteredViewersJoinTheirTypes) {
-    registerViewer('P', fakeViewer);
-    registerViewer('M', fakeViewer);
-    EXPECT_EQ(viewersFor("PAL").first, 'P');
-    EXPECT_EQ(viewersFor("PAL").allowed, "AHP");
-    settings.theaterFound = false;
-    EXPECT_EQ(viewersFor("BIN").first, 'H');  // the map needs the theater archives
-    EXPECT_EQ(viewersFor("BIN").allowed, "AH");
-    settings.theaterFound = true;
-    EXPECT_EQ(viewersFor("BIN").first, 'M');
-    EXPECT_EQ(viewersFor("BIN").allowed, "AHM");
-    settings.theaterFound = false;
-    registerViewer('P', nullptr);
-    registerViewer('M', nullptr);
-    EXPECT_EQ(viewersFor("PAL").first, 'H');
+TEST(ViewerTable, OneRowPerLetterInOrderWithItsLabel) {
+    const auto table = viewerTable();
+    ASSERT_FALSE(table.empty());
+    for (size_t i = 1; i < table.size(); ++i) EXPECT_LT(table[i - 1].letter, table[i].letter);
+    for (const ViewerKind& v : table) {
+        EXPECT_EQ(viewerKind(v.letter), &v);
+        ASSERT_GE(v.label.size(), 3u);
+        EXPECT_EQ(v.label.substr(0, 3), (std::string{'(', v.letter, ')'})) << v.letter;
+        EXPECT_EQ(letterLabel(v.letter), v.label);
+    }
+    // The text and hex viewers are offered for every type.
+    for (char letter : {'A', 'H'}) {
+        ASSERT_NE(viewerKind(letter), nullptr);
+        EXPECT_TRUE(viewerKind(letter)->everyType);
+        EXPECT_NE(viewerKind(letter)->view, nullptr);
+    }
+    EXPECT_EQ(viewerKind('Q'), nullptr);
+    EXPECT_EQ(letterLabel('Q'), "(Q)");
+    ASSERT_NE(viewerKind('M'), nullptr);
+    EXPECT_TRUE(viewerKind('M')->needsTheaters);
 }
 
 TEST(TypedNames, OnlyPlainFileNamesReachTheFileSystem) {

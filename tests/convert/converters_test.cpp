@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "formats/bytes.h"
 #include "formats/codec.h"
 #include "formats/cps.h"
 #include "formats/indexed_png.h"
@@ -158,6 +159,12 @@ TEST(ConverterArguments, UsageScreens) {
         {"northak", {}, 2, northak},
         {"northak", {"-?"}, 0, northak},
         {"northak", {"/?"}, 0, northak},
+        // The long form every program takes.
+        {"orvantis", {"--help"}, 0, orvantis},
+        {"tessarin", {"x", "--help"}, 0, tessarin},
+        {"caldrow", {"--HELP"}, 0, caldrow},
+        {"vimbrel", {"--help"}, 0, vimbrel},
+        {"northak", {"--help"}, 0, northak},
     };
     for (const UsageCase& c : cases) {
         Folder f;
@@ -179,8 +186,7 @@ struct FailureCase {
 
 Bytes shpHeaderOnly(uint16_t frames) {
     Bytes b(14, 0);
-    b[0] = uint8_t(frames);
-    b[1] = uint8_t(frames >> 8);
+    formats::SetU16(b, 0, frames);
     b[6] = 2;
     b[8] = 2;
     return b;
@@ -196,11 +202,6 @@ Bytes cps(const Bytes& pixels, const Bytes& palette6) {
 
 Bytes tmp(const Bytes& cells, size_t images) {
     return formats::WriteTmp(cells, Ramp(images * 576, 3));
-}
-
-void put16(Bytes& b, size_t at, uint16_t v) {
-    b[at] = uint8_t(v);
-    b[at + 1] = uint8_t(v >> 8);
 }
 
 TEST(ConverterFailures, MessageAndExitCode) {
@@ -315,8 +316,8 @@ TEST(ConverterFailures, MessageAndExitCode) {
          [&](const Folder& f) {
              withPalette(f);
              Bytes b = tmp({0}, 1);
-             put16(b, 20, 0x0D1A);
-             put16(b, 22, 0xFFFF);
+             formats::SetU16(b, 20, 0x0D1A);
+             formats::SetU16(b, 22, 0xFFFF);
              f.write("t.TMP", b);
          },
          {"-w:1", "t"},
@@ -326,7 +327,7 @@ TEST(ConverterFailures, MessageAndExitCode) {
          [&](const Folder& f) {
              withPalette(f);
              Bytes b = tmp({0}, 1);
-             put16(b, 8, 64001 & 0xFFFF);
+             formats::SetU16(b, 8, 64001 & 0xFFFF);
              b[10] = 0;
              f.write("t.TMP", b);
          },
@@ -448,7 +449,7 @@ TEST(ConverterFailures, MessageAndExitCode) {
          "vimbrel",
          [&](const Folder& f) {
              Bytes b = picture(320, 200);
-             put16(b, 66, 322);
+             formats::SetU16(b, 66, 322);
              f.write("p.PCX", b);
          },
          {"p"},
@@ -488,7 +489,7 @@ TEST(ConverterFailures, MessageAndExitCode) {
          "northak",
          [&](const Folder& f) {
              Bytes b = cps(Bytes(64000, 1), pal);
-             put16(b, 8, 0);
+             formats::SetU16(b, 8, 0);
              f.write("c.CPS", b);
          },
          {"c"},
@@ -497,7 +498,7 @@ TEST(ConverterFailures, MessageAndExitCode) {
          "northak",
          [&](const Folder& f) {
              Bytes b = cps(Bytes(64000, 1), pal);
-             put16(b, 8, 0);
+             formats::SetU16(b, 8, 0);
              f.write("c.CPS", b);
              f.write("setup.pal", Bytes(100, 0));
          },
@@ -507,7 +508,7 @@ TEST(ConverterFailures, MessageAndExitCode) {
          "northak",
          [&](const Folder& f) {
              Bytes b = cps(Bytes(64000, 1), pal);
-             put16(b, 4, 64001);
+             formats::SetU16(b, 4, 64001);
              f.write("c.CPS", b);
          },
          {"c"},
@@ -561,8 +562,8 @@ TEST(ConverterFailures, OrvantisKeepsFramesWrittenBeforeABadOne) {
 TEST(Orvantis, InfoWithoutPalette) {
     Folder f;
     Bytes shp = ShpFile(3, 2, {Ramp(6), Ramp(6)});
-    put16(shp, 2, 0x00AB);
-    put16(shp, 4, 0xF00D);
+    formats::SetU16(shp, 2, 0x00AB);
+    formats::SetU16(shp, 4, 0xF00D);
     shp[10] = 0x78;
     shp[11] = 0x56;
     shp[12] = 0x34;
@@ -793,7 +794,7 @@ TEST(Northak, PaletteSourcesAndVariantB) {
     Bytes withPalette = cps(px, pal6);
     Bytes without = withPalette;
     without.erase(without.begin() + 10, without.begin() + 778);
-    put16(without, 8, 0);
+    formats::SetU16(without, 8, 0);
     Bytes setup(768, 63);
 
     Folder f;

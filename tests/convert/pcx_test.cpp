@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "formats/bytes.h"
+#include "tests/support/codec_tiers.h"
 namespace {
 
 using formats::PcxLineEncoder;
@@ -137,34 +139,23 @@ std::vector<Bytes> sampleLines() {
     return lines;
 }
 
-// Runs body once for each form of the line codecs this processor has.
-template <class Body>
-void forEachCodecForm(Body body) {
-    for (bool shuffles : {false, true}) {
-        if (!formats::SelectPcxShuffles(shuffles)) continue;
-        SCOPED_TRACE(shuffles ? "byte shuffles" : "portable");
-        body();
-    }
-    formats::SelectPcxShuffles(true) || formats::SelectPcxShuffles(false);
-}
+// The line codecs' tests below run once per codec tier.
+class PcxLineCodecs : public test_support::CodecTierTest {};
 
-TEST(PcxLineEncoder, MatchesStepByStepEncodingAndDecodesBack) {
-    const std::vector<Bytes> lines = sampleLines();
-    forEachCodecForm([&] {
-        for (const Bytes& line : lines) {
-            Bytes a = encodeLine(PcxLineEncoder::variantA, line);
-            Bytes b = encodeLine(PcxLineEncoder::variantB, line);
-            ASSERT_EQ(a, referenceA(line)) << "width " << line.size();
-            ASSERT_EQ(b, referenceB(line)) << "width " << line.size();
-            for (const Bytes* encoded : {&a, &b}) {
-                Bytes decoded(line.size(), 0x55);
-                formats::PcxLineResult r = formats::DecodePcxLine(*encoded, decoded);
-                EXPECT_EQ(r.consumed, encoded->size());
-                EXPECT_EQ(r.produced, line.size());
-                EXPECT_EQ(decoded, line);
-            }
+TEST_P(PcxLineCodecs, EncodersMatchStepByStepEncodingAndDecodeBack) {
+    for (const Bytes& line : sampleLines()) {
+        Bytes a = encodeLine(PcxLineEncoder::variantA, line);
+        Bytes b = encodeLine(PcxLineEncoder::variantB, line);
+        ASSERT_EQ(a, referenceA(line)) << "width " << line.size();
+        ASSERT_EQ(b, referenceB(line)) << "width " << line.size();
+        for (const Bytes* encoded : {&a, &b}) {
+            Bytes decoded(line.size(), 0x55);
+            formats::PcxLineResult r = formats::DecodePcxLine(*encoded, decoded);
+            EXPECT_EQ(r.consumed, encoded->size());
+            EXPECT_EQ(r.produced, line.size());
+            EXPECT_EQ(decoded, line);
         }
-    });
+    }
 }
 
 struct DecodeCase {
@@ -175,7 +166,7 @@ struct DecodeCase {
     size_t consumed;
 };
 
-TEST(PcxLineDecoder, Lines) {
+TEST_P(PcxLineCodecs, DecoderLines) {
     const DecodeCase cases[] = {
         {"plain and run", {0x01, 0xC3, 0x09, 0x02}, 5, {0x01, 0x09, 0x09, 0x09, 0x02}, 4},
         {"run of 0 stores nothing", {0xC0, 0x07, 0x05}, 1, {0x05}, 3},
@@ -185,18 +176,16 @@ TEST(PcxLineDecoder, Lines) {
         {"source runs out", {0x01, 0x02}, 4, {0x01, 0x02}, 2},
         {"empty source", {}, 3, {}, 0},
     };
-    forEachCodecForm([&] {
-        for (const DecodeCase& c : cases) {
-            // The source and target are exactly sized so that a sanitizer
-            // sees any step outside them.
-            Bytes line(c.width);
-            std::vector<uint8_t> source(c.source);
-            formats::PcxLineResult r = formats::DecodePcxLine(source, line);
-            EXPECT_EQ(r.consumed, c.consumed) << c.what;
-            ASSERT_EQ(r.produced, c.pixels.size()) << c.what;
-            EXPECT_TRUE(std::equal(c.pixels.begin(), c.pixels.end(), line.begin())) << c.what;
-        }
-    });
+    for (const DecodeCase& c : cases) {
+        // The source and target are exactly sized so that a sanitizer sees
+        // any step outside them.
+        Bytes line(c.width);
+        std::vector<uint8_t> source(c.source);
+        formats::PcxLineResult r = formats::DecodePcxLine(source, line);
+        EXPECT_EQ(r.consumed, c.consumed) << c.what;
+        ASSERT_EQ(r.produced, c.pixels.size()) << c.what;
+        EXPECT_TRUE(std::equal(c.pixels.begin(), c.pixels.end(), line.begin())) << c.what;
+    }
 }
 
 // The line decoder spelled out step by step.
@@ -218,7 +207,7 @@ formats::PcxLineResult plainDecode(std::span<const uint8_t> source, Bytes& line)
 // Streams no encoder here writes: runs of none, runs past the line's end,
 // long stretches of runs of one, a count as the stream's last byte. Each is
 // cut into lines of one width and every line is held to the plain decoder.
-TEST(PcxLineDecoder, AgreesWithStepByStepDecodingOnAnyStream) {
+TEST_P(PcxLineCodecs, DecoderAgreesWithStepByStepDecodingOnAnyStream) {
     std::mt19937 rng(31);
     for (int round = 0; round < 400; ++round) {
         Bytes source;
@@ -238,23 +227,23 @@ TEST(PcxLineDecoder, AgreesWithStepByStepDecodingOnAnyStream) {
         }
         if (rng() % 4 == 0) source.push_back(uint8_t(0xC0 + rng() % 64));
         const size_t width = 1 + rng() % (rng() % 2 ? 70 : 400);
-        forEachCodecForm([&] {
-            std::span<const uint8_t> rest(source);
-            for (int line = 0; !rest.empty(); ++line) {
-                Bytes got(width), want(width);
-                const formats::PcxLineResult r = formats::DecodePcxLine(rest, got);
-                const formats::PcxLineResult w = plainDecode(rest, want);
-                ASSERT_EQ(r.consumed, w.consumed) << "round " << round << " line " << line;
-                ASSERT_EQ(r.produced, w.produced) << "round " << round << " line " << line;
-                ASSERT_TRUE(
-                    std::equal(want.begin(), want.begin() + ptrdiff_t(w.produced), got.begin()))
-                    << "round " << round << " line " << line;
-                if (r.consumed == 0) break;
-                rest = rest.subspan(r.consumed);
-            }
-        });
+        std::span<const uint8_t> rest(source);
+        for (int line = 0; !rest.empty(); ++line) {
+            Bytes got(width), want(width);
+            const formats::PcxLineResult r = formats::DecodePcxLine(rest, got);
+            const formats::PcxLineResult w = plainDecode(rest, want);
+            ASSERT_EQ(r.consumed, w.consumed) << "round " << round << " line " << line;
+            ASSERT_EQ(r.produced, w.produced) << "round " << round << " line " << line;
+            ASSERT_TRUE(std::equal(want.begin(), want.begin() + ptrdiff_t(w.produced), got.begin()))
+                << "round " << round << " line " << line;
+            if (r.consumed == 0) break;
+            rest = rest.subspan(r.consumed);
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Tiers, PcxLineCodecs, test_support::AllCodecTiers(),
+                         test_support::TierName);
 
 TEST(PcxLineDecoder, NextLineStartsAfterCutRun) {
     Bytes source = {0xC5, 0x07, 0x01, 0x02, 0x03};
@@ -295,11 +284,6 @@ Bytes samplePcx(int width, int height, PcxLineEncoder variant = PcxLineEncoder::
     formats::Palette8 palette{};
     for (size_t i = 0; i < palette.size(); ++i) palette[i] = uint8_t(255 - i % 256);
     return formats::EncodePcx(width, height, pixels, palette, variant);
-}
-
-void setWord(Bytes& b, size_t at, uint16_t v) {
-    b[at] = uint8_t(v);
-    b[at + 1] = uint8_t(v >> 8);
 }
 
 TEST(PcxFile, ReadsBackWhatItWrites) {
@@ -358,9 +342,9 @@ TEST(PcxFile, ReaderTestsInOrder) {
         {"2049 wide", 2049, 1, none, PictureError::tooLarge, PictureError::wrongSize},
         {"more pixels than a frame can hold", 256, 257, none, PictureError::tooLarge,
          PictureError::wrongSize},
-        {"x min past x max", 320, 200, [](Bytes& b) { setWord(b, 4, 400); },
+        {"x min past x max", 320, 200, [](Bytes& b) { formats::SetU16(b, 4, 400); },
          PictureError::wrongFormat, PictureError::wrongFormat},
-        {"bytes per line 322", 320, 200, [](Bytes& b) { setWord(b, 66, 322); },
+        {"bytes per line 322", 320, 200, [](Bytes& b) { formats::SetU16(b, 66, 322); },
          PictureError::bytesPerLine, PictureError::bytesPerLine},
         {"data end before the last line", 320, 200,
          [](Bytes& b) { b.erase(b.begin() + 200, b.end() - 769); }, PictureError::tooShort,

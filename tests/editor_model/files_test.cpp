@@ -13,6 +13,8 @@
 #include "pc/testing.h"
 #include "scenario_gen.h"
 
+using namespace editor;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -10,8 +10,11 @@
 #include "defns.h"
 #include "parser.h"
 #include "parser2.h"
+#include "shell_load.h"
 #include "shell_save.h"
 #include "writer.h"
+
+using namespace editor;
 
 inline std::vector<std::string> warnings;
 inline void CaptureWarning(const std::string& line) { warnings.push_back(line); }

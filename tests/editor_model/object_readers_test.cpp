@@ -1,5 +1,7 @@
 #include "model_test.h"
 
+using namespace editor;
+
 namespace {
 
 class ObjectReaders : public ModelTest {

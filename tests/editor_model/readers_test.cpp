@@ -1,5 +1,7 @@
 #include "model_test.h"
 
+using namespace editor;
+
 namespace {
 
 class Readers : public ModelTest {
@@ -38,7 +40,7 @@ TEST_F(Readers, TriggerFieldMatching) {
     const Case cases[] = {
         {"t=Built It,Dstry Team,5,None,N,1", 16, 4, 10, 0},
         {"t=Built It.,Dstry Teams,5,BadGuy,,1", 16, 4, 1, 0},
-        {"t=b,d,5,m,alpha,1", 8, 4, 4, 3},
+        {"t=b,d,5,m,alpha,1", 8, 4, 4, 1},
         {"t=# U,Dstry Trig 'Z,5,neutral,BETA,1", 13, 13, 3, 2},
         {"t=,,5,,alphab,1", 0, 0, 1, 3},
     };
@@ -51,6 +53,30 @@ TEST_F(Readers, TriggerFieldMatching) {
         EXPECT_EQ(t.team, c.team) << c.line;
         EXPECT_EQ(t.time, 5) << c.line;
         EXPECT_EQ(t.repeat, 1) << c.line;
+    }
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(Readers, NameFieldsTakeAnExactNameFirst) {
+    // Exact names (ignoring case) name their entry, the first one in file
+    // order; a leading part still takes the last entry that begins with it.
+    TeamTypes("win=x\r\nWin2=x\r\natk1=x\r\natk10=x\r\nSame=x\r\nsame=x\r\n");
+    struct Case {
+        const char* trigger;  // also the team-type field
+        int index;
+    };
+    const Case cases[] = {{"win", 1}, {"WIN", 1},   {"Win2", 2}, {"wi", 2},   {"atk1", 3},
+                          {"atk", 4}, {"ATK10", 4}, {"same", 5}, {"SAME", 5}, {"sam", 6}};
+    const std::string lines =
+        "win=Any,Win,0,None,None,0\r\nWin2=Any,Win,0,None,None,0\r\natk1=Any,Win,0,None,None,0\r\n"
+        "atk10=Any,Win,0,None,None,0\r\nSame=Any,Win,0,None,None,0\r\nsame=Any,Win,0,None,None,"
+        "0\r\n";
+    Triggers(lines);
+    for (const Case& c : cases) {
+        EXPECT_EQ(ini::MatchTrigger(c.trigger, triggers, num_triggers), c.index) << c.trigger;
+        Triggers(std::string("t=Any,Win,0,None,") + c.trigger + ",0\r\n");
+        EXPECT_EQ(triggers[1].team, c.index) << c.trigger;
+        Triggers(lines);
     }
     EXPECT_TRUE(warnings.empty());
 }

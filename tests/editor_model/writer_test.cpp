@@ -1,6 +1,8 @@
 #include "model_test.h"
 #include "scenario_gen.h"
 
+using namespace editor;
+
 namespace {
 
 class Writer : public ModelTest {};
@@ -186,6 +188,35 @@ TEST_F(Writer, GeneratedScenarioRoundTripsByteForByte) {
         EXPECT_EQ(RoundTrip(ini), ini);
         EXPECT_TRUE(warnings.empty()) << warnings.front();
     }
+}
+
+TEST_F(Writer, NamesThatBeginOtherNamesReadBackAsSaved) {
+    // Each object, cell and trigger names the entry it was saved with, also
+    // where another name begins the same way.
+    const std::string ini =
+        "[TEAMTYPES]\r\nalpha=x\r\nalphabet=x\r\n\r\n"
+        "[TRIGGERS]\r\nwin=Any,Win,0,None,alpha,0\r\nWin2=Any,Win,0,None,alphabet,0\r\n"
+        "atk1=Any,Win,0,None,alpha,0\r\natk10=Any,Win,0,None,None,0\r\n\r\n"
+        "[UNITS]\r\n000=GoodGuy,MTNK,256,65,0,Guard,win\r\n001=GoodGuy,MTNK,256,66,0,Guard,"
+        "atk1\r\n\r\n"
+        "[INFANTRY]\r\n000=GoodGuy,E1,256,67,0,Guard,0,WIN\r\n\r\n"
+        "[STRUCTURES]\r\n000=GoodGuy,FACT,256,68,0,atk1\r\n\r\n"
+        "[CELLTRIGGERS]\r\n069=win\r\n070=atk1\r\n";
+    Load(ini);
+    const int expected[] = {vehdata[0].trigger, vehdata[1].trigger,       infdata[0].trigger,
+                            blddata[0].trigger, celltriggers[69 % 64][1], celltriggers[70 % 64][1],
+                            triggers[1].team,   triggers[3].team};
+    EXPECT_EQ(std::vector<int>(std::begin(expected), std::end(expected)),
+              (std::vector<int>{1, 3, 1, 3, 1, 3, 1, 1}));
+    const std::string saved = BuildIni();
+    InitArrays();
+    Load(saved);
+    const int again[] = {vehdata[0].trigger, vehdata[1].trigger,       infdata[0].trigger,
+                         blddata[0].trigger, celltriggers[69 % 64][1], celltriggers[70 % 64][1],
+                         triggers[1].team,   triggers[3].team};
+    EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), std::begin(again)));
+    EXPECT_EQ(BuildIni(), saved);
+    EXPECT_TRUE(warnings.empty());
 }
 
 TEST_F(Writer, FullScenarioReadsEveryRecord) {

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <vector>
 
+using namespace editor;
+
 namespace {
 
 struct TerrainCase {

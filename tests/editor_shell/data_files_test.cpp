@@ -12,6 +12,8 @@
 #include <fstream>
 #include <optional>
 
+using namespace editor;
+
 namespace fs = std::filesystem;
 
 namespace {

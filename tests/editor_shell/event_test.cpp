@@ -1,5 +1,6 @@
 // Events from a scripted mouse and keyboard.
 #include "event.h"
+#include "keys.h"
 #include "mous.h"
 
 #include <pc/machine.h>
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+using namespace editor;
 
 namespace fs = std::filesystem;
 
@@ -52,7 +55,7 @@ TEST(GetEvent, DescribesMouseAndKeysAsTheyCome) {
 
     GetEvent(e);
     EXPECT_EQ(e.type, keyEventType);
-    EXPECT_EQ(e.key, escapeKey);
+    EXPECT_EQ(e.key, keys::esc);
     fs::remove(script);
 }
 

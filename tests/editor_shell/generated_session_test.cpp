@@ -9,6 +9,8 @@
 
 #include <set>
 
+using namespace editor;
+
 namespace {
 
 class GeneratedScenario : public ::testing::TestWithParam<int> {};

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace editor;
+
 namespace {
 
 // Every layer on cell (10, 10), number 650.

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+using namespace editor;
+
 namespace fs = std::filesystem;
 
 RunningEditor::RunningEditor(const std::string& ini, const std::string& bin) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using namespace editor;
+
 namespace fs = std::filesystem;
 
 namespace {

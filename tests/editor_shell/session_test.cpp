@@ -305,6 +305,26 @@ TEST(EditorStartup, PromptsForTheStemWithoutAnArgument) {
     EXPECT_EQ(s.ReadFile("original.ini"), FullScenario().ini);
 }
 
+TEST(EditorStartup, TheIniFileItselfNamesTheScenario) {
+    for (const char* arg : {"scen1.ini", "scen1.INI", "Scen1.Ini", "scen1"}) {
+        Session s;
+        s.Write("scen1", FullScenario());
+        ASSERT_EQ(s.Run(arg, "snap shown\nkey q\n"), 0) << arg << ": " << s.Stdout();
+        EXPECT_EQ(s.Snapshot("shown").at(Px(waterCell.column), Px(waterCell.row)), 158) << arg;
+        EXPECT_EQ(s.ReadFile("original.ini"), FullScenario().ini) << arg;
+    }
+}
+
+TEST(EditorStartup, HelpPrintsTheUsageAndTouchesNothing) {
+    for (const char* arg : {"-h", "-H", "-?", "--help", "--HELP"}) {
+        Session s;
+        EXPECT_EQ(s.Run(arg, ""), 0) << arg << ": " << s.Stderr();
+        EXPECT_EQ(s.Stdout().rfind("Usage : talvenor [scenario[.ini]]\n", 0), 0u) << s.Stdout();
+        EXPECT_FALSE(s.Exists("original.ini")) << arg;
+        EXPECT_FALSE(s.Exists("exhausted.png")) << "no screen was opened for " << arg;
+    }
+}
+
 TEST(EditorStartup, MapThatVanishesBeforeItIsReadEndsWithTwo) {
     // The backup cannot be made (a folder has its name), so start-up waits
     // for a key; meanwhile the map file goes away.
@@ -398,8 +418,6 @@ INSTANTIATE_TEST_SUITE_P(
                                      "Couldn't open specified .bin file (scen1.bin)\n"},
                       StartupFailure{"NoIni", "scen1", "", true, "", false, false, 3,
                                      "Couldn't open specified .ini file (scen1.ini)\n"},
-                      StartupFailure{"ExtensionGiven", "scen1.ini", "scen1", true, "", false, false,
-                                     3, "Couldn't open specified .bin file (scen1.ini.bin)\n"},
                       StartupFailure{"NoMouse", "scen1", "scen1", true, "PC_MOUSE=off", false,
                                      false, 1, ""},
                       StartupFailure{"NoPalette", "scen1", "scen1", true, "", true, false, 1,

@@ -7,6 +7,8 @@
 
 #include <string>
 
+using namespace editor;
+
 namespace kit = pc::kit;
 
 namespace {

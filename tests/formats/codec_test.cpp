@@ -5,6 +5,8 @@
 #include <random>
 #include <vector>
 
+#include "tests/support/codec_tiers.h"
+
 namespace formats {
 namespace {
 
@@ -16,16 +18,11 @@ std::string CaseName(const testing::TestParamInfo<Case>& p) {
     return p.param.name;
 }
 
-// Runs body once for each form of the codec this processor has.
-template <class Body>
-void ForEachCodecForm(Body body) {
-    for (bool wide : {false, true}) {
-        if (!SelectBackCopyWide(wide)) continue;
-        SCOPED_TRACE(wide ? "wide compares" : "baseline");
-        body();
-    }
-    SelectBackCopyWide(true) || SelectBackCopyWide(false);
-}
+using test_support::AllCodecTiers;
+using test_support::CodecTierCaseTest;
+using test_support::CodecTierTest;
+using test_support::TierAndCaseName;
+using test_support::TierName;
 
 struct DecodeCase {
     const char* name;
@@ -35,19 +32,16 @@ struct DecodeCase {
     Bytes expected;  // first bytes of the output; the rest up to size unchecked
 };
 
-class DecodeBackCopyTest : public testing::TestWithParam<DecodeCase> {};
+using DecodeBackCopyTest = CodecTierCaseTest<DecodeCase>;
 
 TEST_P(DecodeBackCopyTest, ProducesBytesAndResult) {
-    const DecodeCase& c = GetParam();
-    ForEachCodecForm([&] {
-        Bytes out(c.size + 8, sentinel);
-        EXPECT_EQ(DecodeBackCopy(c.stream, out, c.size), c.ok);
-        ASSERT_LE(c.expected.size(), c.size);
-        EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<long>(c.expected.size())),
-                  c.expected);
-        for (size_t i = c.size; i < out.size(); ++i)
-            ASSERT_EQ(out[i], sentinel) << "wrote past size at " << i;
-    });
+    const DecodeCase& c = testCase();
+    Bytes out(c.size + 8, sentinel);
+    EXPECT_EQ(DecodeBackCopy(c.stream, out, c.size), c.ok);
+    ASSERT_LE(c.expected.size(), c.size);
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<long>(c.expected.size())), c.expected);
+    for (size_t i = c.size; i < out.size(); ++i)
+        ASSERT_EQ(out[i], sentinel) << "wrote past size at " << i;
 }
 
 const DecodeCase decodeCases[] = {
@@ -102,8 +96,9 @@ const DecodeCase decodeCases[] = {
     {"TruncatedLongCopy", {0x81, 0x41, 0xFF, 0x01, 0x00, 0x00}, 2, false, {0x41}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Streams, DecodeBackCopyTest, testing::ValuesIn(decodeCases),
-                         CaseName<DecodeCase>);
+INSTANTIATE_TEST_SUITE_P(Streams, DecodeBackCopyTest,
+                         testing::Combine(AllCodecTiers(), testing::ValuesIn(decodeCases)),
+                         TierAndCaseName<DecodeCase>);
 
 TEST(DecodeBackCopy, RelativeDistanceReachesBack4095) {
     // 11 22 33, 4093 zeros, then three bytes copied from 4095 back.
@@ -224,11 +219,10 @@ struct EncodeCase {
     Bytes packed;
 };
 
-class EncodeBackCopyTest : public testing::TestWithParam<EncodeCase> {};
+using EncodeBackCopyTest = CodecTierCaseTest<EncodeCase>;
 
 TEST_P(EncodeBackCopyTest, PacksExactly) {
-    const EncodeCase& c = GetParam();
-    ForEachCodecForm([&] { EXPECT_EQ(EncodeBackCopy(c.input), c.packed); });
+    EXPECT_EQ(EncodeBackCopy(testCase().input), testCase().packed);
 }
 
 Bytes Concat(std::initializer_list<Bytes> parts) {
@@ -258,8 +252,9 @@ const EncodeCase encodeCases[] = {
     {"LongestRun", Bytes(65535, 9), {0xFE, 0xFF, 0xFF, 0x09, 0x80}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Inputs, EncodeBackCopyTest, testing::ValuesIn(encodeCases),
-                         CaseName<EncodeCase>);
+INSTANTIATE_TEST_SUITE_P(Inputs, EncodeBackCopyTest,
+                         testing::Combine(AllCodecTiers(), testing::ValuesIn(encodeCases)),
+                         TierAndCaseName<EncodeCase>);
 
 // Inputs with every mix of runs, pairs and literals the fast paths meet.
 std::vector<Bytes> MixedInputs() {
@@ -283,17 +278,17 @@ std::vector<Bytes> MixedInputs() {
     return inputs;
 }
 
-TEST(EncodeBackCopy, MatchesPackingRulesAndRoundTrips) {
-    ForEachCodecForm([] {
-        for (const Bytes& input : MixedInputs()) {
-            const Bytes packed = EncodeBackCopy(input);
-            ASSERT_EQ(packed, PackByRules(input)) << "size " << input.size();
-            ASSERT_LE(packed.size(), MaxBackCopyPacked(input.size()));
-            Bytes out(input.size(), sentinel);
-            ASSERT_TRUE(DecodeBackCopy(packed, out, input.size()));
-            ASSERT_EQ(out, input);
-        }
-    });
+class EncodeBackCopyTiers : public CodecTierTest {};
+
+TEST_P(EncodeBackCopyTiers, MatchesPackingRulesAndRoundTrips) {
+    for (const Bytes& input : MixedInputs()) {
+        const Bytes packed = EncodeBackCopy(input);
+        ASSERT_EQ(packed, PackByRules(input)) << "size " << input.size();
+        ASSERT_LE(packed.size(), MaxBackCopyPacked(input.size()));
+        Bytes out(input.size(), sentinel);
+        ASSERT_TRUE(DecodeBackCopy(packed, out, input.size()));
+        ASSERT_EQ(out, input);
+    }
 }
 
 TEST(EncodeBackCopy, WorstCaseFitsBoundAndSmallOutputRefused) {
@@ -306,7 +301,7 @@ TEST(EncodeBackCopy, WorstCaseFitsBoundAndSmallOutputRefused) {
     EXPECT_EQ(EncodeBackCopy(pairs, small), 0u);
 }
 
-TEST(EncodeBackCopy, LongRunsAndLargeInputsMatchPackingRules) {
+TEST_P(EncodeBackCopyTiers, LongRunsAndLargeInputsMatchPackingRules) {
     std::mt19937 rng(77);
     std::vector<Bytes> inputs;
     for (size_t run : {65535u, 65536u, 65537u, 131070u, 131071u, 200000u}) {
@@ -326,11 +321,11 @@ TEST(EncodeBackCopy, LongRunsAndLargeInputsMatchPackingRules) {
             mixed.push_back(rng() % 2 ? v : static_cast<uint8_t>(rng() % 4));
     }
     inputs.push_back(mixed);
-    ForEachCodecForm([&] {
-        for (const Bytes& input : inputs)
-            ASSERT_EQ(EncodeBackCopy(input), PackByRules(input)) << "size " << input.size();
-    });
+    for (const Bytes& input : inputs)
+        ASSERT_EQ(EncodeBackCopy(input), PackByRules(input)) << "size " << input.size();
 }
+
+INSTANTIATE_TEST_SUITE_P(Tiers, EncodeBackCopyTiers, AllCodecTiers(), TierName);
 
 TEST(EncodeBackCopy, RunsBeyond65535AreSplit) {
     const Bytes input(70000, 5);
@@ -479,21 +474,23 @@ Bytes RandomStream(std::mt19937& rng, size_t& op) {
     return s;
 }
 
-TEST(DecodeBackCopy, AgreesWithByteByByteDecoding) {
-    ForEachCodecForm([] {
-        std::mt19937 rng(2024);
-        for (int round = 0; round < 3000; ++round) {
-            size_t estimate = 0;
-            const Bytes stream = RandomStream(rng, estimate);
-            const size_t size = rng() % 2 ? estimate : rng() % (estimate + 20);
-            Bytes fast(size + 80, sentinel), slow(size + 80, sentinel);
-            const bool a = DecodeBackCopy(stream, fast, size);
-            const bool b = DecodeByteByByte(stream, slow, size);
-            ASSERT_EQ(a, b) << "round " << round;
-            ASSERT_EQ(fast, slow) << "round " << round;
-        }
-    });
+class DecodeBackCopyTiers : public CodecTierTest {};
+
+TEST_P(DecodeBackCopyTiers, AgreesWithByteByByteDecoding) {
+    std::mt19937 rng(2024);
+    for (int round = 0; round < 3000; ++round) {
+        size_t estimate = 0;
+        const Bytes stream = RandomStream(rng, estimate);
+        const size_t size = rng() % 2 ? estimate : rng() % (estimate + 20);
+        Bytes fast(size + 80, sentinel), slow(size + 80, sentinel);
+        const bool a = DecodeBackCopy(stream, fast, size);
+        const bool b = DecodeByteByByte(stream, slow, size);
+        ASSERT_EQ(a, b) << "round " << round;
+        ASSERT_EQ(fast, slow) << "round " << round;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Tiers, DecodeBackCopyTiers, AllCodecTiers(), TierName);
 
 }  // namespace
 }  // namespace formats

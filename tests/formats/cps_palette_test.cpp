@@ -1,3 +1,4 @@
+#include "formats/bytes.h"
 #include "formats/cps.h"
 #include "formats/palette.h"
 
@@ -49,7 +50,7 @@ TEST(Cps, AllBlackPictureWritesFiveBytePicture) {
     Bytes file;
     ASSERT_EQ(WriteCps(Bytes(cpsPixels, 0), Ramp(), file), CpsError::none);
     ASSERT_EQ(file.size(), 783u);
-    EXPECT_EQ(file[0] | file[1] << 8, 781);
+    EXPECT_EQ(ReadU16(file, 0), 781);
     EXPECT_EQ(Bytes(file.begin() + 2, file.begin() + 10),
               (Bytes{4, 0, 0x00, 0xFA, 0, 0, 0x00, 0x03}));
     EXPECT_EQ(Bytes(file.end() - 5, file.end()), blackPacked);
@@ -134,7 +135,7 @@ TEST(Cps, NearlyIncompressiblePictures) {
     EXPECT_EQ(WriteCps(pixels, Ramp(), file), CpsError::tooLarge);
     std::fill(pixels.begin(), pixels.begin() + 1000, 0);
     ASSERT_EQ(WriteCps(pixels, Ramp(), file), CpsError::none);
-    EXPECT_EQ(size_t(file[0] | file[1] << 8), file.size() - 2);
+    EXPECT_EQ(size_t(ReadU16(file, 0)), file.size() - 2);
     CpsPicture pic;
     ASSERT_EQ(ReadCps(file, pic), CpsError::none);
     EXPECT_EQ(pic.pixels, pixels);

@@ -51,6 +51,13 @@ TEST_F(FileTest, EmptyFilesAndMissingFiles) {
     EXPECT_EQ(LoadFile(path("empty"), back), 0);
     EXPECT_TRUE(back.empty());
     EXPECT_EQ(LoadFile(path("missing"), back), pc::dos::fileNotFound);
+
+    // Callers word a file they cannot open apart from one they cannot read.
+    bool opened = true;
+    EXPECT_NE(LoadFile(path("missing"), back, &opened), 0);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(LoadFile(path("empty"), back, &opened), 0);
+    EXPECT_TRUE(opened);
 }
 
 TEST_F(FileTest, FailedSaveLeavesNoFileBehind) {

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "formats/bytes.h"
 #include "formats/codec.h"
 
 namespace formats {
@@ -48,8 +49,7 @@ Parsed Parse(Bytes file) {
 void SetEntry(Bytes& file, size_t i, uint8_t format, uint32_t reference) {
     const size_t at = shpHeaderBytes + i * shpEntryBytes;
     file[at + 3] = format;
-    file[at + 4] = static_cast<uint8_t>(reference);
-    file[at + 5] = static_cast<uint8_t>(reference >> 8);
+    SetU16(file, at + 4, static_cast<uint16_t>(reference));
     file[at + 6] = static_cast<uint8_t>(reference >> 16);
 }
 
@@ -124,12 +124,11 @@ TEST(Shp, FailingFrames) {
         {"ReferenceMatchesNoFrame", [](Bytes& f) { SetEntry(f, 1, 0x40, 0x1234); }, 1},
         {"UnknownFormat", [](Bytes& f) { SetEntry(f, 1, 0x10, 0); }, 1},
         {"FailureOfReferencedFrameCarries", [](Bytes& f) { SetEntry(f, 1, 0x10, 0); }, 2},
-        {"OffsetAbove64K", [](Bytes& f) { f[shpHeaderBytes + 2] = 1; }, 0},
         {"ReferenceCycle",
          [](Bytes& f) {
              // Frames 1 and 2 are deltas of each other.
-             SetEntry(f, 1, 0x40, f[shpHeaderBytes + 16] | f[shpHeaderBytes + 17] << 8);
-             SetEntry(f, 2, 0x40, f[shpHeaderBytes + 8] | f[shpHeaderBytes + 9] << 8);
+             SetEntry(f, 1, 0x40, ReadU16(f, shpHeaderBytes + 16));
+             SetEntry(f, 2, 0x40, ReadU16(f, shpHeaderBytes + 8));
          },
          2},
         {"DeltaDataBeyondFile",
@@ -138,13 +137,12 @@ TEST(Shp, FailingFrames) {
              f[shpHeaderBytes + 9] = 0xFF;
          },
          1},
-        {"SelfReference",
-         [](Bytes& f) { SetEntry(f, 1, 0x40, f[shpHeaderBytes + 8] | f[shpHeaderBytes + 9] << 8); },
+        {"SelfReference", [](Bytes& f) { SetEntry(f, 1, 0x40, ReadU16(f, shpHeaderBytes + 8)); },
          1},
         {"DeltaEndsBeforeFrameEnd",
          [](Bytes& f) {
              // Frame 1's delta becomes "skip 1, end".
-             const size_t at = f[shpHeaderBytes + 8] | f[shpHeaderBytes + 9] << 8;
+             const size_t at = ReadU16(f, shpHeaderBytes + 8);
              f[at] = 0x81;
              f[at + 1] = 0x80;
              f[at + 2] = 0x00;
@@ -165,6 +163,35 @@ TEST(Shp, FailingFrames) {
             EXPECT_EQ(decoder.DecodeFrame(i, a), DecodeShpFrame(p.file, p.table, 3, i, b, W * H))
                 << c.name;
         }
+    }
+}
+
+// Offsets are 24 bits wide: a shape set past 64 KB (as the writer makes
+// one) reads like a small one, and a 0x40 frame finds its key frame there.
+TEST(Shp, ShapeSetsPast64KDecode) {
+    ShpHeader h;
+    h.width = 64;
+    h.height = 64;
+    ShpWriter w(h);
+    std::mt19937 random(7);
+    std::vector<Bytes> frames;
+    for (int i = 0; i < 24; ++i) {
+        Bytes f(h.frameBytes());
+        for (uint8_t& b : f) b = static_cast<uint8_t>(random());  // packs to more than it holds
+        frames.push_back(f);
+    }
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(w.addKeyFrame(frames[size_t(i)]));
+    ASSERT_TRUE(w.addDeltaAgainstKey(frames[20], 19));
+    ASSERT_TRUE(w.addDeltaAgainstPrevious(frames[21]));
+    const Parsed p = Parse(w.finish());
+    ASSERT_GT(p.file.size(), 0x10000u);
+    ASSERT_GT(p.table[19].offset, 0xFFFFu);
+    EXPECT_EQ(p.table[20].reference, p.table[19].offset);
+    ShpDecoder decoder(p.file, p.header, p.table);
+    for (size_t i = 0; i < 22; ++i) {
+        Bytes out(h.frameBytes(), 0);
+        ASSERT_TRUE(decoder.DecodeFrame(i, out)) << i;
+        EXPECT_EQ(out, frames[i]) << i;
     }
 }
 

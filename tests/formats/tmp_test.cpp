@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "formats/bytes.h"
 namespace formats {
 namespace {
 
@@ -14,11 +15,6 @@ Bytes Images(size_t count) {
     for (size_t i = 0; i < images.size(); ++i)
         images[i] = static_cast<uint8_t>(i / tmpTileBytes + 1);
     return images;
-}
-
-void Set16(Bytes& f, size_t at, uint16_t v) {
-    f[at] = static_cast<uint8_t>(v);
-    f[at + 1] = static_cast<uint8_t>(v >> 8);
 }
 
 TEST(Tmp, WrittenTemplateReadsBack) {
@@ -54,24 +50,24 @@ struct TmpCase {
 const TmpCase tmpCases[] = {
     {"MarkersSwapped",
      [](Bytes& f) {
-         Set16(f, 20, 0x0D1A);
-         Set16(f, 22, 0xFFFF);
+         SetU16(f, 20, 0x0D1A);
+         SetU16(f, 22, 0xFFFF);
      },
      TmpError::notTemplate},
     {"FileSizeFieldAbove64000",
      [](Bytes& f) {
-         Set16(f, 8, 64001 & 0xFFFF);
+         SetU16(f, 8, 64001 & 0xFFFF);
          f[10] = 0;
      },
      TmpError::tooLarge},
-    {"FileSizeFieldExactly64000", [](Bytes& f) { Set16(f, 8, 64000); }, TmpError::none},
-    {"TileWidthNot24", [](Bytes& f) { Set16(f, 0, 16); }, TmpError::wrongTileSize},
-    {"TileHeightNot24", [](Bytes& f) { Set16(f, 2, 25); }, TmpError::wrongTileSize},
-    {"IndexTableBeyondFile", [](Bytes& f) { Set16(f, 28, 0xF000); }, TmpError::truncated},
+    {"FileSizeFieldExactly64000", [](Bytes& f) { SetU16(f, 8, 64000); }, TmpError::none},
+    {"TileWidthNot24", [](Bytes& f) { SetU16(f, 0, 16); }, TmpError::wrongTileSize},
+    {"TileHeightNot24", [](Bytes& f) { SetU16(f, 2, 25); }, TmpError::wrongTileSize},
+    {"IndexTableBeyondFile", [](Bytes& f) { SetU16(f, 28, 0xF000); }, TmpError::truncated},
     {"CellNamesImageBeyondFile", [](Bytes& f) { f.back() = 7; }, TmpError::imageBeyondFile},
     {"ImagesOffsetBeyondFile",
      [](Bytes& f) {
-         Set16(f, 12, 0xFF00);
+         SetU16(f, 12, 0xFF00);
          f[14] = 0x7F;
      },
      TmpError::imageBeyondFile},
@@ -94,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Files, TmpReadTest, testing::ValuesIn(tmpCases),
 
 TEST(Tmp, TileCacheReadTestsOnlyMarkersAndTableBounds) {
     Bytes file = WriteTmp(Bytes{0, 255, 1, 9}, Images(2));
-    Set16(file, 0, 16);  // tile size is not looked at here
+    SetU16(file, 0, 16);  // tile size is not looked at here
     TmpTemplate t;
     ASSERT_EQ(ReadTmpCells(file, 3, t), TmpError::none);
     EXPECT_EQ(t.cellCount(), 3u);
@@ -102,7 +98,7 @@ TEST(Tmp, TileCacheReadTestsOnlyMarkersAndTableBounds) {
     EXPECT_TRUE(t.image(9).empty());
     EXPECT_TRUE(t.cellImage(3).empty());  // beyond the cells taken
     EXPECT_EQ(ReadTmpCells(file, 5, t), TmpError::truncated);
-    Set16(file, 22, 0);
+    SetU16(file, 22, 0);
     EXPECT_EQ(ReadTmpCells(file, 3, t), TmpError::notTemplate);
 }
 

@@ -1,4 +1,4 @@
-#include "textview.h"
+#include "viewers/textview.h"
 
 #include <algorithm>
 #include <optional>
@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "pc/keyboard.h"
-#include "startup.h"
+#include "report.h"
+#include "text.h"
 #include "textkit.h"
 
 namespace {
@@ -77,14 +78,14 @@ private:
 
 class Viewer {
 public:
-    Viewer(pc::dos::Handle file, int64_t base, uint32_t size, char mode, std::string_view allowed,
-           std::string_view title, std::string_view type)
-        : data_(file, base, size),
-          size_(size),
+    Viewer(const ViewRequest& r, int64_t base, char mode)
+        : data_(r.file, base, r.size),
+          size_(r.size),
           hex_(mode == 'H'),
-          allowed_(allowed),
-          title_(title),
-          type_(type) {}
+          allowed_(r.allowed),
+          labels_(r.allowedLabels),
+          title_(r.title),
+          type_(r.type) {}
 
     char run();
 
@@ -107,7 +108,7 @@ private:
     ByteWindow data_;
     int64_t size_;
     bool hex_;
-    std::string allowed_, title_, type_;
+    std::string allowed_, labels_, title_, type_;
     int64_t top_ = 0;
     int64_t line_ = 1;
     int hScroll_ = 1;
@@ -181,13 +182,7 @@ void Viewer::putRow(int row, const std::string& text) {
     putText(1, row, padRight(text, 80).substr(0, 80));
 }
 
-void Viewer::drawTitle() {
-    setTextAttribute(colour::highlight);
-    // The title stops short of the type in column 78.
-    putText(1, 1, padRight(titleStart() + "File : " + cut(title_, 35), 80));
-    if (!type_.empty()) putText(78, 1, type_.substr(0, std::min<size_t>(3, type_.size())));
-    setTextAttribute(colour::normal);
-}
+void Viewer::drawTitle() { drawViewerTitle(title_, type_); }
 
 void Viewer::drawStatus() {
     setTextAttribute(colour::highlight);
@@ -199,10 +194,7 @@ void Viewer::drawStatus() {
     if (!hex_)
         putText(23, 25,
                 hScroll_ == 1 ? std::string(9, ' ') : padRight("+" + decimal(hScroll_ - 1), 9));
-    std::string labels;
-    for (char letter = 'A'; letter <= 'Z'; ++letter)
-        if (allowed_.find(letter) != std::string::npos) labels += markedLetterLabel(letter) + " ";
-    putMarkedText(40, 25, labels);
+    putMarkedText(40, 25, labels_);
     if (!hex_ && wrap) {
         setTextAttribute(wrapColour);
         putText(79, 25, "W");
@@ -345,25 +337,26 @@ char Viewer::run() {
 
 }  // namespace
 
-char TextHexViewer(pc::dos::Handle file, uint32_t size, char mode, std::string_view allowed,
-                   std::string_view title, std::string_view type) {
-    if (size == 0) return 27;
+void drawViewerTitle(std::string_view title, std::string_view type) {
+    setTextAttribute(colour::highlight);
+    // The title stops short of the type in column 78.
+    putText(1, 1, padRight(titleStart() + "File : " + cut(title, 35), 80));
+    if (!type.empty()) putText(78, 1, type.substr(0, std::min<size_t>(3, type.size())));
+    setTextAttribute(colour::normal);
+}
+
+char TextHexViewer(const ViewRequest& request, char mode) {
+    if (request.size == 0) return 27;
     int64_t base = 0;
-    const int code = pc::dos::tell(file, base);
+    const int code = pc::dos::tell(request.file, base);
     if (code != 0) runtimeError(code);
-    Viewer viewer(file, base, size, mode, allowed, title, type);
+    Viewer viewer(request, base, mode);
     return viewer.run();
 }
 
-char ViewAscii(pc::dos::Handle file, uint32_t size, std::string_view allowed,
-               std::string_view title, std::string_view type) {
-    return TextHexViewer(file, size, 'A', allowed, title, type);
-}
+char ViewAscii(const ViewRequest& request) { return TextHexViewer(request, 'A'); }
 
-char ViewHex(pc::dos::Handle file, uint32_t size, std::string_view allowed, std::string_view title,
-             std::string_view type) {
-    return TextHexViewer(file, size, 'H', allowed, title, type);
-}
+char ViewHex(const ViewRequest& request) { return TextHexViewer(request, 'H'); }
 
 bool textWrap() { return wrap; }
 void setTextWrap(bool on) { wrap = on; }

@@ -1,0 +1,195 @@
+#include <algorithm>
+#include <optional>
+
+#include "datafile.h"
+#include "errors.h"
+#include "graphics.h"
+#include "mix.h"
+#include "pc/dos.h"
+#include "pictures.h"
+#include "settings.h"
+#include "text.h"
+#include "textkit.h"
+#include "tilecache.h"
+#include "viewers/common.h"
+#include "viewers/images.h"
+
+namespace {
+
+constexpr size_t mapBytes = 8192;
+bool templateTableFailed = false;
+
+int cellSize(int zoom) { return zoom == -2 ? 48 : zoom == 1 ? 24 : zoom == 2 ? 12 : 6; }
+
+int cellsOnScreen(int zoom) {
+    if (HighResolution()) return zoom == -2 ? 11 : zoom == 1 ? 22 : zoom == 2 ? 44 : 64;
+    return zoom == -2 || zoom == 1 ? 8 : zoom == 2 ? 16 : 32;
+}
+int rowsOnScreen(int zoom) {
+    if (HighResolution()) return zoom == -2 ? 10 : zoom == 1 ? 20 : zoom == 2 ? 40 : 64;
+    return cellsOnScreen(zoom);
+}
+
+int nextZoom(int zoom) { return zoom == -2 ? 1 : zoom == 1 ? 2 : zoom == 2 ? 4 : -2; }
+
+// A 24x24 block at (column, row) of cells of the zoom's size: doubled for
+// -2 (unchanged in low resolution), every second or fourth pixel for 2, 4.
+void DrawMapTile(int column, int row, int zoom, const PixelBlock& block) {
+    if (zoom == -2 && !HighResolution()) zoom = 1;
+    const int size = cellSize(zoom);
+    if (zoom == 1) return PutBlock(column * size, row * size, block);
+    if (zoom == -2) return PutBlock(column * size, row * size, ZoomBlock(block, true));
+    const int step = zoom == 2 ? 2 : 4;
+    PixelBlock small(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) small.at(x, y) = block.at(x * step, y * step);
+    PutBlock(column * size, row * size, small);
+}
+
+struct MapView {
+    const ViewRequest& request;
+    std::vector<uint8_t> map;
+    int theater = 0;
+    bool badTiles = false;
+    MixArchive archive;
+    std::optional<TileCache> cache;
+    std::vector<uint8_t> palette;
+    int left = 0, top = 0;
+    std::string notice;
+
+    int cell(int x, int y, int byte) const { return map[size_t((y * 64 + x) * 2 + byte)]; }
+};
+
+// Opens the theater's archive, reads its palette and starts the cache;
+// false after the message (in text mode) that says why.
+bool openTheater(MapView& v) {
+    closeArchive(v.archive);
+    v.cache.reset();
+    v.badTiles = badCells(v.map, v.theater) > 0;
+    const TheaterKind& kind = theaterKind(v.theater);
+    const std::string path = settings.theaterDir + kind.archive;
+    if (!openArchive(v.archive, path)) {
+        viewerMessage("Error Opening file: " + path, errorText(lastArchiveError, opOpen));
+        return false;
+    }
+    int rc = kind.paletteEntry <= v.archive.count ? seekEntry(v.archive, kind.paletteEntry)
+                                                  : int(pc::dos::seekError);
+    if (rc != 0) {
+        closeArchive(v.archive);
+        viewerMessage("Error seeking file : " + v.archive.name, errorText(rc, opSeek));
+        return false;
+    }
+    v.palette.assign(768, 0);
+    rc = checkEntryInFile(v.archive, kind.paletteEntry);
+    if (rc == 0) rc = pc::dos::readExact(v.archive.file, v.palette.data(), v.palette.size());
+    if (rc != 0) {
+        closeArchive(v.archive);
+        viewerMessage("Error reading file : " + v.archive.name, errorText(rc, opRead));
+        return false;
+    }
+    v.cache.emplace(v.archive, v.theater);
+    if (const std::vector<std::string> failure = v.cache->start(); !failure.empty()) {
+        closeArchive(v.archive);
+        v.cache.reset();
+        CloseGraphics();
+        if (failure.size() == 1) messageBox(failure[0]);
+        else messageBox(failure[0], failure[1]);
+        messageBox("Error initializing Tile Manager !");
+        return false;
+    }
+    LoadDacPalette(v.palette);
+    PickInterfaceColours(v.palette);
+    return true;
+}
+
+void drawPanel(const MapView& v) {
+    const InterfaceColours& c = interfaceColours();
+    const int x = HighResolution() ? 540 : 200;
+    DrawHint(x, 10, hint("Th", "E", "ater : "), c.yellow);
+    DrawString(x + 20, 20, theaterKind(v.theater).name, c.green);
+    DrawHint(x, 40, hint("", "Z", "oom : " + decimal(settings.mapZoom)), c.yellow);
+    DrawString(x, 60, "<Left>", c.lightGrey);
+    DrawString(x, 70, "<Right>", c.lightGrey);
+    DrawString(x, 80, "<Up>", c.lightGrey);
+    DrawString(x, 90, "<Down>", c.lightGrey);
+    DrawHint(x, 120, hint("", "A", "scii"), c.white);
+    DrawHint(x, 130, hint("", "H", "ex"), c.white);
+    DrawHint(x, 150, hint("", "<ESC>", " Exit"), c.red);
+    if (v.badTiles) DrawString(x, HighResolution() ? 450 : 190, "BAD TILES !", c.red);
+}
+
+void drawMap(MapView& v) {
+    ClearScreen();
+    const int zoom = settings.mapZoom;
+    for (int j = 0; j < rowsOnScreen(zoom) && v.top + j < 64; ++j)
+        for (int k = 0; k < cellsOnScreen(zoom) && v.left + k < 64; ++k) {
+            const int x = v.left + k, y = v.top + j;
+            DrawMapTile(k, j, zoom, v.cache->TileFor(v.cell(x, y, 0), v.cell(x, y, 1), x, y));
+        }
+    drawPanel(v);
+    if (!v.notice.empty()) drawNotice(v.notice);
+    ShowScreen();
+}
+
+bool templateTableReady() {
+    if (templateTableFailed) return false;
+    if (templateTableLoaded()) return true;
+    SavedBox box = progressBox("Reading Template data. Please Wait...");
+    const bool ok = loadTemplateTable();
+    closeBox(box);
+    if (!ok) {
+        templateTableFailed = true;
+        messageBox("Template data not loaded !", "Viewer disabled !");
+    }
+    return ok;
+}
+
+int bestTheater(std::span<const uint8_t> map) {
+    int best = 0;
+    for (int t = 1; t < theaterCount; ++t)
+        if (badCells(map, t) < badCells(map, best)) best = t;
+    return best;
+}
+
+void handleMove(MapView& v, uint8_t scan) {
+    const int columns = cellsOnScreen(settings.mapZoom), rows = rowsOnScreen(settings.mapZoom);
+    if (scan == scanUp && v.top > 0) --v.top;
+    if (scan == scanDown && v.top + rows < 64) ++v.top;
+    if (scan == scanLeft && v.left > 0) --v.left;
+    if (scan == scanRight && v.left + columns < 64) ++v.left;
+}
+
+}  // namespace
+
+char ViewMap(const ViewRequest& r) {
+    if (!templateTableReady()) return 'H';
+    MapView v{r, {}, 0, false, {}, {}, {}, 0, 0, {}};
+    if (!readViewed(r, 0, std::min<size_t>(r.size, mapBytes), v.map)) return 'H';
+    v.map.resize(mapBytes, 255);
+    v.theater = bestTheater(v.map);
+    if (!openViewerGraphics()) return 'H';
+    if (!openTheater(v)) return 'H';
+    for (;;) {
+        drawMap(v);
+        const ViewerKey key = readViewerKey();
+        v.notice.clear();
+        if (key.scan == scanF2) {
+            v.notice = exportPictures({{std::string(r.exportName) + ".png",
+                                        {DrawWholeMap(v.map, *v.cache), v.palette, false}}});
+        } else if (key.scan != 0) {
+            handleMove(v, key.scan);
+        } else if (key.letter == 'E') {
+            v.theater = (v.theater + 1) % theaterCount;
+            if (!openTheater(v)) return 'H';
+        } else if (key.letter == 'Z') {
+            settings.mapZoom = nextZoom(settings.mapZoom);
+            v.left = v.top = 0;
+        }
+        if (endsViewer(r, key)) {
+            v.cache.reset();
+            closeArchive(v.archive);
+            CloseGraphics();
+            return exitKey(key);
+        }
+    }
+}

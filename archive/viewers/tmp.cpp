@@ -1,0 +1,193 @@
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "datafile.h"
+#include "errors.h"
+#include "formats/tmp.h"
+#include "graphics.h"
+#include "pc/dos.h"
+#include "pictures.h"
+#include "program_state.h"
+#include "settings.h"
+#include "text.h"
+#include "viewers/common.h"
+#include "viewers/images.h"
+
+namespace {
+
+struct Theater {
+    bool known = false;  // the entry lies in a theater archive
+    int palette = 0;     // its palette, 0 for none
+    int tag = 0;         // 0 desert, 1 temperate, 2 winter
+};
+
+Theater theaterOf(const ViewRequest& r) {
+    Theater t;
+    if (r.entryIndex == 0 || viewedArchive < 1 || viewedArchive > int(knownArchives.size()))
+        return t;
+    static const char* const tags[] = {"DES", "TEM", "WIN"};
+    static const char* const names[] = {"DESERT", "TEMPERAT", "WINTER"};
+    const std::string& tag = knownArchives[size_t(viewedArchive - 1)].tag;
+    for (int i = 0; i < 3; ++i)
+        if (sameText(tag, tags[i])) {
+            t.tag = i;
+            t.palette = paletteNumber(names[i]);
+            t.known = loadTemplateTable();
+        }
+    return t;
+}
+
+int tableColumns(const Theater& t, int entryIndex) {
+    if (!t.known) return 0;
+    for (const ElDataRecord& e : elData) {
+        const int entry = t.tag == 0   ? e.desertEntry
+                          : t.tag == 1 ? e.temperateEntry
+                                       : e.winterEntry;
+        if (entry == entryIndex) return e.columns;
+    }
+    return 0;
+}
+
+// Reads and checks the template; false after the message that says why.
+bool readTemplate(const ViewRequest& r, std::vector<uint8_t>& data, formats::TmpTemplate& tmp) {
+    std::vector<uint8_t> header;
+    if (!readViewed(r, 0, std::min<size_t>(r.size, formats::tmpHeaderBytes), header)) return false;
+    formats::TmpHeader h;
+    if (!formats::ReadTmpHeader(header, h)) {
+        viewerMessage("Error reading file : " + std::string(r.title),
+                      errorText(pc::dos::readPastEnd, opRead));
+        return false;
+    }
+    if (!h.markersValid()) return viewerMessage("Not a Template file !"), false;
+    if (h.fileSize > formats::tmpMaxFileSize) return viewerMessage("File too large !"), false;
+    if (!readAllViewed(r, data, formats::tmpMaxFileSize)) return false;
+    switch (formats::ReadTmp(data, tmp)) {
+    case formats::TmpError::none:
+    case formats::TmpError::imageBeyondFile: break;  // those cells show as empty
+    case formats::TmpError::wrongTileSize: return viewerMessage("Wrong tile size !"), false;
+    default:
+        return viewerMessage("Not a Template file !", "The index table lies past the end."), false;
+    }
+    if (tmp.cellCount() == 0)
+        return viewerMessage("Not a Template file !", "It has no cells."), false;
+    return true;
+}
+
+struct Layout {
+    int cells = 0, columns = 1;
+    bool zoom = false;
+    int cellSize() const { return zoom ? 48 : 24; }
+    int areaWidth() const { return HighResolution() ? 384 : 144; }
+    int rows() const { return (cells + columns - 1) / columns; }
+    bool divides(int c) const { return c >= 1 && cells % c == 0; }
+    bool fitsWidth(int c) const { return c * cellSize() <= areaWidth(); }
+    bool fitsHeight(int c) const { return (cells + c - 1) / c * cellSize() <= ScreenHeight(); }
+};
+
+int startColumns(const Layout& l, int fromTable) {
+    int c = fromTable > 0 ? fromTable : int(std::sqrt(double(l.cells)));
+    c = std::clamp(c, 1, std::max(1, l.areaWidth() / l.cellSize()));
+    while (c > 1 && !l.divides(c)) --c;
+    return std::min(c, l.cells);
+}
+
+void moveLeft(Layout& l) {
+    if (l.columns <= 1) return;
+    int c = l.columns - 1;
+    while (c > 1 && !l.divides(c) && l.fitsHeight(c)) --c;
+    if (l.divides(c) && l.fitsHeight(c)) l.columns = c;
+}
+
+void moveRight(Layout& l) {
+    if (l.columns >= 8) return;
+    int c = l.columns + 1;
+    while (!l.divides(c) && l.fitsWidth(c) && c < l.cells) ++c;
+    if (l.divides(c) && l.fitsWidth(c)) l.columns = c;
+}
+
+void drawCells(const formats::TmpTemplate& tmp, const Layout& l) {
+    const int size = l.cellSize();
+    PixelBlock cell(24, 24);
+    for (int t = 0; t < l.cells; ++t) {
+        const int x = t % l.columns * size, y = t / l.columns * size;
+        if (y >= ScreenHeight() - size) break;
+        const std::span<const uint8_t> image = TmpCellImage(tmp, size_t(t));
+        if (image.empty()) cell = EmptyCellBlock();
+        else std::memcpy(cell.pixels.data(), image.data(), image.size());
+        PutBlock(x, y, ZoomBlock(cell, l.zoom));
+    }
+}
+
+void drawPanel(const ViewRequest& r, const Layout& l, int palette, const InterfaceColours& c) {
+    const bool high = HighResolution();
+    const int x = high ? 400 : 150;
+    const std::string size =
+        "Size     : [" + decimal(l.columns) + "x" + decimal(l.cells / l.columns) + "]";
+    DrawString(high ? 600 : 290, 10, r.type, c.white);
+    if (high) {
+        DrawString(x, 10, "File : " + std::string(r.title), c.white);
+    } else {
+        DrawString(x, 10, "File : ", c.white);
+        DrawString(x, 20, r.title, c.white);
+    }
+    DrawString(x, high ? 40 : 50, "<Left>,<Right>", c.darkGrey);
+    DrawString(x, high ? 70 : 80, "NumTiles : " + decimal(l.cells), c.white);
+    DrawString(x, high ? 80 : 90, size, c.white);
+    DrawHint(x, 110, hint("", "A", "scii"), c.white);
+    DrawHint(x, 120, hint("", "H", "ex"), c.white);
+    if (high) DrawHint(x, 150, hint("", "Z", l.zoom ? "oom    : ON" : "oom    : OFF"), c.white);
+    else DrawString(x, 140, "Zoom    : OFF", c.white);
+    DrawHint(x, high ? 160 : 150, hint("", "P", "alette : " + paletteName(palette)), c.white);
+}
+
+}  // namespace
+
+char ViewTmp(const ViewRequest& r) {
+    if (!palettesLoaded()) {
+        viewerMessage("Palettes not loaded at startup !", "Viewer disabled !");
+        return 'H';
+    }
+    const Theater theater = theaterOf(r);
+    const bool ownPalette = theater.known && theater.palette != 0;
+    int palette = ownPalette ? theater.palette : settings.tmpPalette;
+    std::vector<uint8_t> data;
+    formats::TmpTemplate tmp;
+    if (!readTemplate(r, data, tmp)) return 'H';
+    if (!openViewerGraphics()) return 'H';
+    if (!HighResolution()) settings.tmpZoom = false;
+    Layout layout{int(tmp.cellCount()), 1, settings.tmpZoom};
+    layout.columns = startColumns(layout, tableColumns(theater, r.entryIndex));
+    std::string notice;
+    for (;;) {
+        ClearScreen();
+        LoadDacPalette(dataPalette(palette));
+        const InterfaceColours c = PickInterfaceColours(dataPalette(palette));
+        drawCells(tmp, layout);
+        drawPanel(r, layout, palette, c);
+        if (!notice.empty()) drawNotice(notice);
+        ShowScreen();
+        const ViewerKey key = readViewerKey();
+        notice.clear();
+        if (key.scan == scanF2) {
+            notice = exportPictures({{std::string(r.exportName) + ".png",
+                                      TmpPicture(tmp, layout.columns, dataPalette(palette))}});
+        } else if (key.scan == scanLeft) {
+            moveLeft(layout);
+        } else if (key.scan == scanRight) {
+            moveRight(layout);
+        } else if (key.letter == 'Z' && HighResolution()) {
+            layout.zoom = settings.tmpZoom = !layout.zoom;
+            while (layout.columns > 1 &&
+                   (!layout.fitsWidth(layout.columns) || !layout.divides(layout.columns)))
+                --layout.columns;
+        } else if (key.letter == 'P') {
+            palette = nextPalette(palette);
+        }
+        if (endsViewer(r, key)) {
+            if (!ownPalette) settings.tmpPalette = palette;
+            CloseGraphics();
+            return exitKey(key);
+        }
+    }
+}

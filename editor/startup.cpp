@@ -1,0 +1,50 @@
+#include "startup.h"
+
+#include "shell.h"
+
+#include <pc/ascii.h>
+#include <pc/machine.h>
+
+#include <string>
+#include <string_view>
+
+namespace editor {
+
+namespace {
+
+bool AsksForHelp(std::string_view arg) {
+    return pc::ascii::sameIgnoringCase(arg, "-h") || arg == "-?" ||
+           pc::ascii::sameIgnoringCase(arg, "--help");
+}
+
+void ShowUsage() {
+    pc::console::print(
+        "Usage : talvenor [scenario[.ini]]\n"
+        "Edits scenario.ini with its map scenario.bin; without a name it asks\n"
+        "for one.\n");
+}
+
+}  // namespace
+
+std::string ScenarioStem(const std::string& name) {
+    constexpr std::string_view ini = ".ini";
+    if (name.size() > ini.size() && pc::ascii::endsWithIgnoringCase(name, ini))
+        return name.substr(0, name.size() - ini.size());
+    return name;
+}
+
+int TalvenorMain(int argc, char** argv) {
+    if (argc > 1 && AsksForHelp(argv[1])) {
+        ShowUsage();
+        return 0;
+    }
+    InitEditState();
+    const std::string stem = ScenarioStem(argc > 1 ? std::string(argv[1]) : GetName());
+    if (const int failure = OpenScenario(stem)) pc::exitProgram(failure);
+    ShowFirstScreen();
+    RunEditor();
+    EndEditor();
+    return 0;
+}
+
+}  // namespace editor

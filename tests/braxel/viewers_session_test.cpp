@@ -1,0 +1,468 @@
+// The picture viewers driven as a user drives them: headless sessions with
+// snapshots at 640x480 and 320x200 and under several VESA layouts, the
+// pictures compared pixel by pixel with decodes made by the formats code.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "formats/bytes.h"
+#include "formats/codec.h"
+#include "formats/cps.h"
+#include "formats/indexed_png.h"
+#include "formats/palette.h"
+#include "formats/shp.h"
+#include "formats/tmp.h"
+#include "formats/wsa.h"
+#include "mixwrite.h"
+#include "program_runner.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+formats::IndexedPicture readPng(const std::string& path) {
+    formats::IndexedPicture picture;
+    formats::PcxRules rules;
+    rules.maxWidth = 4096;
+    rules.maxPixels = 4096 * 4096;
+    std::ifstream in(path, std::ios::binary);
+    const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(formats::DecodeIndexedPng(bytes, rules, picture), formats::PictureError::none)
+        << path;
+    return picture;
+}
+
+uint8_t pixel(const formats::IndexedPicture& p, int x, int y) {
+    return p.pixels[size_t(y) * size_t(p.width) + size_t(x)];
+}
+
+// The colour table as a snapshot shows it: each component c as c * 255 / 63.
+formats::Palette8 shownColours(const formats::Palette& p) {
+    formats::Palette8 out{};
+    for (size_t i = 0; i < out.size(); ++i) out[i] = uint8_t(std::lround(p.rgb[i] * 255.0 / 63));
+    return out;
+}
+
+// A palette whose entries all differ, so that indices can be told apart.
+formats::Palette testPalette() {
+    formats::Palette p;
+    for (int i = 0; i < 256; ++i) {
+        p.rgb[size_t(i * 3)] = uint8_t(i % 64);
+        p.rgb[size_t(i * 3 + 1)] = uint8_t((i / 4) % 64);
+        p.rgb[size_t(i * 3 + 2)] = uint8_t(63 - i % 64);
+    }
+    p.rgb[15 * 3] = p.rgb[15 * 3 + 1] = p.rgb[15 * 3 + 2] = 63;  // white
+    return p;
+}
+
+Bytes testPicture() {
+    Bytes px(formats::cpsPixels);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            px[size_t(y * 320 + x)] = uint8_t((x / 5 + y / 3 * 7) % 200 + 20);
+    return px;
+}
+
+Bytes cpsFile(bool withPalette) {
+    Bytes out;
+    EXPECT_EQ(formats::WriteCps(testPicture(), testPalette(), out), formats::CpsError::none);
+    if (!withPalette) {  // the palette-size word 0 and the palette left out
+        out.erase(out.begin() + 10, out.begin() + 778);
+        formats::SetU16(out, 8, 0);
+        formats::SetU16(out, 0, uint16_t(out.size() - 2));
+    }
+    return out;
+}
+
+// A template of n cells, cell t a solid colour 40 + t; cells in empty are
+// empty (255), cells in missing name an image the file does not hold.
+Bytes tmpFile(int n, std::vector<int> empty = {}, std::vector<int> missing = {}) {
+    Bytes cells, images;
+    for (int t = 0; t < n; ++t) {
+        const bool isEmpty = std::find(empty.begin(), empty.end(), t) != empty.end();
+        const bool isMissing = std::find(missing.begin(), missing.end(), t) != missing.end();
+        cells.push_back(isEmpty ? 255 : isMissing ? 200 : uint8_t(t));
+        images.insert(images.end(), 576, uint8_t(40 + t));
+    }
+    return formats::WriteTmp(cells, images);
+}
+
+Bytes shpFrame(int w, int h, int seed) {
+    Bytes f(size_t(w * h));
+    for (size_t i = 0; i < f.size(); ++i) f[i] = uint8_t(i % 5 == 0 ? 4 : 30 + (i + seed * 3) % 90);
+    return f;
+}
+
+Bytes shpFile(int w, int h, int frames) {
+    formats::ShpHeader header;
+    header.width = uint16_t(w);
+    header.height = uint16_t(h);
+    formats::ShpWriter writer(header);
+    writer.addKeyFrame(shpFrame(w, h, 0));
+    for (int i = 1; i < frames; ++i) writer.addDeltaAgainstPrevious(shpFrame(w, h, i));
+    return writer.finish();
+}
+
+Bytes wsaFile(int x, int y, int w, int h, uint32_t period, int frames, bool loop) {
+    formats::WsaHeader header;
+    header.x = uint16_t(x);
+    header.y = uint16_t(y);
+    header.width = uint16_t(w);
+    header.height = uint16_t(h);
+    header.period = period;
+    formats::WsaWriter writer(header, testPalette());
+    for (int i = 0; i < frames; ++i) {
+        Bytes f(size_t(w * h));
+        for (size_t p = 0; p < f.size(); ++p) f[p] = uint8_t(50 + (p + size_t(i) * 11) % 100);
+        writer.addFrame(f);
+    }
+    return writer.finish(loop);
+}
+
+const std::map<std::string, std::string> lowRes = {{"PC_VESA", "off"}};
+
+class Viewers : public ::testing::Test {
+protected:
+    // Runs braxel on an archive of one entry and the script; the script
+    // opens the entry first.
+    RunResult viewOne(const Bytes& data, const std::string& script,
+                      const std::map<std::string, std::string>& env = {}) {
+        box.writeFile(box.work("one.mix"), mixwrite::buildMix({{0x50, data}}));
+        return box.run({"one"}, "key Enter\n" + script, env);
+    }
+    formats::IndexedPicture snapPng(const std::string& name) {
+        return readPng(box.snapDir() + "/" + name + ".png");
+    }
+    Sandbox box;
+};
+
+// ---------------------------------------------------------------- palettes
+
+TEST_F(Viewers, PaletteSquaresInBothResolutions) {
+    const formats::Palette pal = testPalette();
+    for (bool high : {true, false}) {
+        const RunResult r = viewOne(formats::WritePalette(pal), "snap p\nkey Esc\nkey Esc\n",
+                                    high ? std::map<std::string, std::string>{} : lowRes);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const formats::IndexedPicture p = snapPng("p");
+        ASSERT_EQ(p.width, high ? 640 : 320);
+        EXPECT_EQ(p.palette, shownColours(pal)) << "the colour table is the file";
+        for (int i = 0; i < 256; ++i) {
+            const int row = i / 32, column = i % 32;
+            const int x = high ? 2 + 20 * column + 8 : 16 + 9 * column + 4;
+            const int y = high ? 60 + 48 * row + 16 : 15 + 21 * row + 8;
+            ASSERT_EQ(pixel(p, x, y), i) << high << " square " << i;
+        }
+    }
+}
+
+TEST_F(Viewers, F2WritesThePaletteOnceAndThenSaysTheFileExists) {
+    const formats::Palette pal = testPalette();
+    const RunResult r =
+        viewOne(formats::WritePalette(pal), "key F2\nkey F2\nsnap again\nkey Esc\nkey Esc\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // An entry without a known name is named by its ID and type.
+    const formats::IndexedPicture png = readPng(box.work("00000050.pal.png"));
+    ASSERT_EQ(png.width, 256);
+    ASSERT_EQ(png.height, 256);
+    EXPECT_EQ(png.palette, formats::PaletteToPcx(pal));
+    for (int y = 0; y < 256; y += 5)
+        for (int x = 0; x < 256; x += 3) ASSERT_EQ(pixel(png, x, y), y / 16 * 16 + x / 16);
+    // The second F2 wrote nothing and said so on the bottom line.
+    const formats::IndexedPicture again = snapPng("again");
+    bool notice = false;
+    for (int x = 0; x < 640; ++x) notice |= pixel(again, x, 475) != 0;
+    EXPECT_TRUE(notice);
+}
+
+// ---------------------------------------------------------------- CPS
+
+TEST_F(Viewers, CpsPictureAtEachResolutionZoomAndVesaLayout) {
+    const Bytes picture = testPicture();
+    const std::string script = "snap plain\nkey z\nsnap zoomed\nkey z\nkey Esc\nkey Esc\n";
+    ASSERT_EQ(viewOne(cpsFile(true), script).exitCode, 0);
+    const formats::IndexedPicture plain = snapPng("plain"), zoomed = snapPng("zoomed");
+    EXPECT_EQ(plain.palette, shownColours(testPalette()));
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            ASSERT_EQ(pixel(plain, 160 + x, 140 + y), picture[size_t(y * 320 + x)])
+                << x << "," << y;
+            ASSERT_EQ(pixel(zoomed, 2 * x + 1, 2 * y + 1), picture[size_t(y * 320 + x)]);
+        }
+    // Banks of 4 KB and a single forced page draw the same screens.
+    for (const char* layout : {"4,64,1024", "64,64,512", "16,32,1024"}) {
+        Sandbox other;
+        other.writeFile(other.work("one.mix"), mixwrite::buildMix({{0x50, cpsFile(true)}}));
+        ASSERT_EQ(other.run({"one"}, "key Enter\n" + script, {{"PC_VESA", layout}}).exitCode, 0);
+        for (const char* name : {"plain", "zoomed"})
+            EXPECT_EQ(readPng(other.snapDir() + "/" + name + ".png").pixels, snapPng(name).pixels)
+                << layout << " " << name;
+    }
+    ASSERT_EQ(viewOne(cpsFile(true), "snap low\nkey Esc\nkey Esc\n", lowRes).exitCode, 0);
+    const formats::IndexedPicture low = snapPng("low");
+    ASSERT_EQ(low.width, 320);
+    EXPECT_EQ(low.pixels, picture);
+}
+
+TEST_F(Viewers, CpsWithoutPaletteTakesTheConfiguredOneAndPMovesItOn) {
+    ASSERT_EQ(viewOne(cpsFile(false), "snap first\nkey p\nsnap second\nkey F2\nkey Esc\nkey Esc\n")
+                  .exitCode,
+              0);
+    const Bytes dat = box.readFile(box.programDir() + "/BRAXEL.DAT");
+    // Palettes 1 and 2 of the sample data file are its entries 1 and 2.
+    auto palette = [&](int entry) {
+        formats::Palette p;
+        const size_t at = 6 + 12 * formats::ReadU16(dat, 0) +
+                          formats::ReadU32(dat, 6 + 12 * size_t(entry - 1) + 4);
+        std::copy_n(dat.begin() + ptrdiff_t(at), 768, p.rgb.begin());
+        return p;
+    };
+    EXPECT_EQ(snapPng("first").palette, shownColours(palette(1)));
+    EXPECT_EQ(snapPng("second").palette, shownColours(palette(2)));
+    const formats::IndexedPicture png = readPng(box.work("00000050.cps.png"));
+    EXPECT_EQ(png.pixels, testPicture());
+    EXPECT_EQ(png.palette, formats::PaletteToPcx(palette(2)))
+        << "the palette shown, written as the converters write it";
+}
+
+TEST_F(Viewers, BadCpsGivesItsMessageThenHex) {
+    Bytes bad = cpsFile(true);
+    formats::SetU16(bad, 4, 1000);  // unpacked size not 64,000
+    const RunResult r = viewOne(bad, "snap message\nkey Space\nsnap hex\nkey Esc\nkey Esc\n");
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_NE(box.snapshot("message").text(11).find("Unkown variant !"), std::string::npos);
+    EXPECT_EQ(box.snapshot("hex").text(2, 1, 8), "00000000");
+}
+
+// ---------------------------------------------------------------- TMP
+
+// The colour of template cell (column, row) on the screen; 24-pixel cells.
+int cellColour(const formats::IndexedPicture& p, int column, int row, int size = 24) {
+    return pixel(p, column * size + size / 2, row * size + size / 4);
+}
+
+TEST_F(Viewers, TemplateColumnsFollowTheArrowKeys) {
+    // 12 cells: 3 columns (the square root), Right 4, Right 6, then Left 4.
+    const RunResult r = viewOne(tmpFile(12),
+                                "snap c3\nkey Right\nsnap c4\nkey Right\nsnap c6\nkey Left\nkey "
+                                "Left\nkey Left\nsnap c2\nkey Esc\nkey Esc\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (auto [name, columns] : {std::pair{"c3", 3}, {"c4", 4}, {"c6", 6}, {"c2", 2}}) {
+        const formats::IndexedPicture p = snapPng(name);
+        for (int t = 0; t < 12; ++t)
+            ASSERT_EQ(cellColour(p, t % columns, t / columns), 40 + t) << name << " cell " << t;
+    }
+}
+
+TEST_F(Viewers, EmptyAndMissingTemplateCellsShowTheEmptyBlock) {
+    const RunResult r = viewOne(tmpFile(4, {1}, {2}), "snap t\nkey F2\nkey Esc\nkey Esc\n", lowRes);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const formats::IndexedPicture p = snapPng("t");
+    EXPECT_EQ(cellColour(p, 0, 0), 40);
+    for (int cell : {1, 2}) {  // 2 columns: cells 1 and 2 at (1,0) and (0,1)
+        const int x0 = cell % 2 * 24, y0 = cell / 2 * 24;
+        EXPECT_EQ(pixel(p, x0 + 5, y0 + 5), 15) << cell;
+        EXPECT_EQ(pixel(p, x0 + 18, y0 + 5), 15) << cell;
+        EXPECT_EQ(pixel(p, x0 + 12, y0 + 2), 0) << cell;
+    }
+    EXPECT_EQ(cellColour(p, 1, 1), 43);
+    // The PNG shows them in colour 0.
+    const formats::IndexedPicture png = readPng(box.work("00000050.tmp.png"));
+    ASSERT_EQ(png.width, 48);
+    EXPECT_EQ(pixel(png, 30, 5), 0);
+    EXPECT_EQ(pixel(png, 5, 30), 0);
+    EXPECT_EQ(pixel(png, 30, 30), 43);
+}
+
+TEST_F(Viewers, MalformedTemplatesAreRefusedWithAMessage) {
+    Bytes noCells = tmpFile(0);
+    Bytes tableOutside = tmpFile(4);
+    formats::SetU32(tableOutside, 28, 100000);
+    formats::SetU32(tableOutside, 8, uint32_t(tableOutside.size()));
+    for (const Bytes& bad : {noCells, tableOutside}) {
+        Sandbox one;
+        one.writeFile(one.work("one.mix"), mixwrite::buildMix({{0x50, bad}}));
+        const RunResult r =
+            one.run({"one"}, "key Enter\nsnap m\nkey Space\nsnap hex\nkey Esc\nkey Esc\n");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(one.snapshot("m").text(11).find("Not a Template file !"), std::string::npos);
+        EXPECT_EQ(one.snapshot("hex").text(2, 1, 8), "00000000");
+    }
+}
+
+// ---------------------------------------------------------------- SHP
+
+Bytes withoutShadows(Bytes frame) {
+    std::replace(frame.begin(), frame.end(), uint8_t(4), uint8_t(0));
+    return frame;
+}
+
+TEST_F(Viewers, ShapeFramesWalkAndShowWithoutShadows) {
+    const int w = 20, h = 20;
+    const RunResult r = viewOne(shpFile(w, h, 3),
+                                "snap f0\nkey Right\nkey Right\nkey Right\nsnap f2\nkey Left\nsnap "
+                                "f1\nkey F2\nkey l\nsnap grid\nkey Esc\nkey Esc\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (auto [name, frame] : {std::pair{"f0", 0}, {"f2", 2}, {"f1", 1}}) {
+        const formats::IndexedPicture p = snapPng(name);
+        const Bytes expected = withoutShadows(shpFrame(w, h, frame));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(pixel(p, x, y), expected[size_t(y * w + x)])
+                    << name << " " << x << "," << y;
+    }
+    // The all-frames grid: 20 columns of 22 pixels, each frame at its cell + (1, 1).
+    const formats::IndexedPicture g = snapPng("grid");
+    for (int frame = 0; frame < 3; ++frame) {
+        const Bytes expected = withoutShadows(shpFrame(w, h, frame));
+        EXPECT_EQ(pixel(g, frame * 22 + 1 + 7, 1 + 9), expected[size_t(9 * w + 7)]) << frame;
+    }
+    // F2 wrote the current frame only, under its number.
+    const formats::IndexedPicture png = readPng(box.work("00000050.shp_001.png"));
+    EXPECT_EQ(png.pixels, withoutShadows(shpFrame(w, h, 1)));
+    EXPECT_FALSE(box.exists(box.work("00000050.shp_000.png")));
+}
+
+TEST_F(Viewers, ShapeLargerThanTheScreenIsClipped) {
+    const RunResult r = viewOne(shpFile(330, 120, 1), "snap big\nkey Esc\nkey Esc\n", lowRes);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const formats::IndexedPicture p = snapPng("big");
+    const Bytes expected = withoutShadows(shpFrame(330, 120, 0));
+    for (int x : {0, 150, 319}) EXPECT_EQ(pixel(p, x, 119), expected[size_t(119 * 330 + x)]) << x;
+}
+
+TEST_F(Viewers, ShapeSetsOfMoreThan699FramesAreRefused) {
+    // 700 frames still identify as SHP; the viewer's table holds 699.
+    const RunResult r =
+        viewOne(shpFile(1, 1, 700), "snap m\nkey Space\nsnap hex\nkey Esc\nkey Esc\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(box.snapshot("m").text(11).find("Too many images in SHP file !"), std::string::npos);
+    EXPECT_EQ(box.snapshot("hex").text(2, 1, 8), "00000000");
+}
+
+// ---------------------------------------------------------------- WSA
+
+TEST_F(Viewers, AnimationInformationAndAPeriodOfZero) {
+    const RunResult r = viewOne(wsaFile(10, 20, 8, 6, 0, 3, true), "snap info\nkey Esc\nkey Esc\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Snapshot s = box.snapshot("info");
+    auto row = [&](int n) {
+        std::string t = s.text(n);
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+        return t;
+    };
+    EXPECT_EQ(row(3), "WSA FILE :");
+    EXPECT_EQ(row(5), "Number of Frames : 3+1");
+    EXPECT_EQ(row(6), "Dimensions       : 8x6");
+    EXPECT_EQ(row(7), "Position         : (10,20)");
+    EXPECT_EQ(row(8), "Speed            : unknown");
+    EXPECT_EQ(row(10), "   Press P to Play...");
+    EXPECT_EQ(row(25), "<ESC>-Exit  Play  Ascii Hex");
+    EXPECT_EQ(s.attr(1, 25), 0x71) << "key names in the hotkey colour";
+}
+
+TEST_F(Viewers, AnimationPlaysClippedAndComesBackToItsInformation) {
+    // Frames reaching past the screen's corner: the visible part is drawn.
+    const Bytes wsa = wsaFile(300, 180, 40, 30, formats::wsaTicksPerSecond / 5, 4, false);
+    const RunResult r = viewOne(wsa, "snap info\nkey p\nwait 3000\nsnap back\nkey Esc\nkey Esc\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(box.snapshot("back").text(3, 1, 11), "WSA FILE : ");
+    EXPECT_EQ(box.snapshot("back").text(10, 4, 18), "Press P to Play...");
+    EXPECT_EQ(box.snapshot("info").text(8, 1, 33), "Speed            : 5.0 frames/sec");
+}
+
+TEST_F(Viewers, AnimationFramesShowAsTheFormatsCodeBuildsThem) {
+    // Three frames a second: 1,048,576 / 3 / 57,614 = 6 ticks a frame.
+    const Bytes wsa = wsaFile(100, 50, 40, 30, formats::wsaTicksPerSecond / 3, 6, true);
+    // The first look at the keyboard comes after frame 0 has had its time.
+    const RunResult r = viewOne(wsa, "key p\nsnap early\nkey Esc\nkey F2\nkey Esc\nkey Esc\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    formats::WsaFile file;
+    ASSERT_EQ(formats::ReadWsa(wsa, file), formats::WsaError::none);
+    formats::WsaFrameBuilder builder(wsa, file);
+    builder.apply(0);
+    builder.apply(1);
+    const formats::IndexedPicture early = snapPng("early");
+    ASSERT_EQ(early.width, 320);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(pixel(early, 100 + x, 50 + y), builder.frame()[size_t(y * 40 + x)]);
+    // F2 wrote every frame, the loop frame left out.
+    builder.reset();
+    builder.apply(0);
+    for (int i = 0; i < 6; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "00000050.wsa_%03d.png", i);
+        ASSERT_TRUE(box.exists(box.work(name))) << name;
+        if (i > 0) builder.apply(size_t(i));
+        EXPECT_EQ(readPng(box.work(name)).pixels,
+                  Bytes(builder.frame().begin(), builder.frame().end()))
+            << name;
+    }
+    EXPECT_FALSE(box.exists(box.work("00000050.wsa_006.png")));
+}
+
+// ---------------------------------------------------------------- maps
+
+// The sample archive beside the theater archives; its map is entry 7.
+RunResult viewSampleMap(Sandbox& box, const std::string& script,
+                        const std::map<std::string, std::string>& env = {}) {
+    for (const char* name : {"sample.mix", "temperat.mix", "desert.mix", "winter.mix"})
+        box.copySample(name);
+    std::string keys;
+    for (int i = 1; i < 7; ++i) keys += "key Down\n";
+    return box.run({"sample"}, keys + "key Enter\n" + script, env);
+}
+
+class MapViewer : public Viewers {
+protected:
+    RunResult viewMap(const std::string& script,
+                      const std::map<std::string, std::string>& env = {}) {
+        return viewSampleMap(box, script, env);
+    }
+};
+
+TEST_F(MapViewer, ScreenCellsAreTheWholeMapPicture) {
+    // Zoom 4 (the configured one), -2, then 1.
+    const RunResult r = viewMap("key z\nkey z\nsnap zoom1\nkey F2\nkey Esc\nkey Esc\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const formats::IndexedPicture screen = snapPng("zoom1");
+    const formats::IndexedPicture map = readPng(box.work("SCG01EA.BIN.png"));
+    ASSERT_EQ(map.width, 64 * 24);
+    ASSERT_EQ(map.height, 64 * 24);
+
+    for (int y = 0; y < 20 * 24; ++y)
+        for (int x = 0; x < 22 * 24; ++x) ASSERT_EQ(pixel(screen, x, y), pixel(map, x, y));
+}
+
+TEST_F(MapViewer, ZoomFourShowsTheWholeMapAndBanksChangeNothing) {
+    const std::string script = "snap whole\nkey Down\nsnap down\nkey Esc\nkey Esc\n";
+    ASSERT_EQ(viewMap(script).exitCode, 0);
+    const formats::IndexedPicture whole = snapPng("whole");
+    EXPECT_EQ(snapPng("down").pixels, whole.pixels) << "Down does nothing at zoom 4";
+    for (const char* layout : {"4,64,1024", "64,64,512"}) {
+        Sandbox other;
+        ASSERT_EQ(viewSampleMap(other, script, {{"PC_VESA", layout}}).exitCode, 0);
+        EXPECT_EQ(readPng(other.snapDir() + "/whole.png").pixels, whole.pixels) << layout;
+    }
+}
+
+TEST_F(MapViewer, TheaterKeyCyclesThePalettes) {
+    const RunResult r = viewMap(
+        "snap t1\nkey e\nsnap t2\nkey e\nsnap t0\nkey e\nsnap "
+        "back\nkey Esc\nkey Esc\n",
+        lowRes);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const formats::IndexedPicture t1 = snapPng("t1"), t2 = snapPng("t2"), t0 = snapPng("t0");
+    ASSERT_EQ(t1.width, 320);
+    EXPECT_NE(t1.palette, t2.palette);
+    EXPECT_NE(t2.palette, t0.palette);
+    EXPECT_EQ(snapPng("back").pixels, t1.pixels);
+}
+
+}  // namespace

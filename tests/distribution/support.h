@@ -1,0 +1,24 @@
+// Running the built programs as a user would: in a folder of their own,
+// headless, with the keys a person would press from an input script.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pc/testing.h"
+
+namespace fs = std::filesystem;
+
+// The seven programs, by their file names.
+extern const std::vector<std::string> programNames;
+
+// Runs program in dir with the script as its input (none when empty) and
+// the folder as the snapshot folder.
+pc::testing::ProcessResult RunIn(const fs::path& dir, const std::string& program,
+                                 const std::vector<std::string>& args,
+                                 const std::string& script = {});
+
+// Copies files made by the build's sample generator into dir.
+void CopySamples(const fs::path& dir, const std::vector<std::string>& names);
+std::string ReadText(const fs::path& file);
