@@ -295,7 +295,18 @@ void Browser::replaceOrAdd(bool add) {
         const DirListEntry& file = listing.selectedEntry();
         const std::string path = listing.directory + file.name;
         drawAll();
-        if (!add) {
+        bool reloaded = false;
+        if (!lockArchive(archive, reloaded)) {
+            drawAll();
+            return;
+        }
+        if (reloaded) {
+            // Another program rewrote the archive meanwhile: show what it holds now.
+            identifyEntries(archive);
+            home();
+            drawAll();
+            messageBox("Mix file changed by another program : read again !");
+        } else if (!add) {
             const int i = selectedEntry();
             if (replaceEntry(archive, i, path)) {
                 messageBox("File replaced with : " + pc::cp437::fromHostName(path));
@@ -313,6 +324,7 @@ void Browser::replaceOrAdd(bool add) {
                 }
             }
         }
+        pc::dos::unlock(archive.file);  // also when nothing was changed
     }
     drawAll();
 }
@@ -430,15 +442,4 @@ void browseArchive(MixArchive& archive) {
 bool isPlainFileName(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
     return name.find_first_of("/\\:") == std::string_view::npos;
-}
-
-bool namesArchiveFile(const MixArchive& archive, const std::string& name) {
-    if (name.empty()) return false;
-    std::string path = name;
-    if (path[0] != '/' && path[0] != '\\') {
-        std::string dir;
-        pc::dos::currentDirectory(dir);
-        path = pc::dos::joinPath(dir, name);
-    }
-    return pc::dos::hostPath(path) == pc::dos::hostPath(archive.name);
 }

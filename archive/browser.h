@@ -16,5 +16,3 @@ extern int chooserSortMode;
 // A name the user typed names a file in the current directory: no
 // separators, no drive, not "." or "..".
 bool isPlainFileName(std::string_view name);
-// The name (relative to the current directory) is the archive's own file.
-bool namesArchiveFile(const MixArchive& archive, const std::string& name);

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<int, std::string_view>, 49> fixedTexts{{
+constexpr std::array<std::pair<int, std::string_view>, 50> fixedTexts{{
     {1, "Invalid function number"},
     {2, "File not found"},
     {3, "Path not found"},
@@ -54,6 +54,7 @@ constexpr std::array<std::pair<int, std::string_view>, 49> fixedTexts{{
     {212, "Stream registration error"},
     {213, "Collection index out of range"},
     {214, "Collection overflow error"},
+    {300, "Not a regular file"},
     {1000, "Not a MIX file or MIX file corrupt!"},
     {1001, "Too many files in MIX !"},
 }};

@@ -15,8 +15,11 @@ namespace {
 
 using pc::dos::Handle;
 
-// Same-size replacements up to this size are read into memory first.
-constexpr uint32_t inPlaceBufferLimit = 16u << 20;
+// Offsets are compared as signed 32-bit numbers, so no body grows past this.
+constexpr int64_t maxBodySize = std::numeric_limits<int32_t>::max();
+
+// Temporary files of the archive manager start with its name.
+constexpr const char* temporaryPrefix = "BRAXEL";
 
 struct CopyResult {
     int code = 0;
@@ -103,21 +106,27 @@ struct Rebuild {
         return false;
     }
 
-    bool checkSpace(int64_t needed) {
+    // Refuses sizes the format cannot hold, and a drive without the room.
+    bool checkSize(int64_t needed, int64_t newBodySize) {
+        if (newBodySize > maxBodySize)
+            return failLine("Mix file too large : " + std::to_string(needed) +
+                            " bytes needed, the limit is 2 GB");
         if (enoughSpace(archive, uint64_t(needed))) return true;
         return failLine("Not enough disk space : " + std::to_string(needed) + " bytes needed");
     }
 
     bool begin() {
-        if (int rc = out.begin(archive.name, rewriteTemporaryName))
-            return fail(std::string("Error rewriting file : ") + rewriteTemporaryName, rc, opOpen);
+        if (int rc = out.begin(archive.name, temporaryPrefix))
+            return fail("Error rewriting file : " + archive.name, rc, opOpen);
         return true;
     }
+
+    std::string temporaryName() const { return pc::dos::baseName(out.temporaryName()); }
 
     bool writeIndex(const std::vector<MixIndexRecord>& index, uint32_t bodySize) {
         const std::vector<uint8_t> bytes = headerBytes(index, bodySize);
         if (int rc = out.write(bytes.data(), bytes.size()))
-            return fail(std::string("Error writing file : ") + rewriteTemporaryName, rc, opWrite);
+            return fail("Error writing file : " + temporaryName(), rc, opWrite);
         return true;
     }
 
@@ -125,7 +134,7 @@ struct Rebuild {
         const CopyResult r = copyBytes(from, out.handle(), count);
         if (r.code == 0) return true;
         if (r.reading) return fail("Error reading file : " + fromName, r.code, opRead);
-        return fail(std::string("Error writing file : ") + rewriteTemporaryName, r.code, opWrite);
+        return fail("Error writing file : " + temporaryName(), r.code, opWrite);
     }
 
     // Copies the old body from body offset `from` for count bytes.
@@ -221,38 +230,78 @@ int openInput(InputFile& input, const std::string& name, int64_t& size) {
     return rc;
 }
 
-bool replaceInPlace(MixArchive& archive, int index, InputFile& input,
-                    const std::string& inputName) {
-    const MixEntry& e = archive.entries[size_t(index)];
-    // Writing an entry that lies beyond the end would grow the file.
-    int rc = checkEntryInFile(archive, index) ? int(pc::dos::seekError) : seekEntry(archive, index);
-    if (rc) {
-        reportFailure("Error seeking file : " + archive.name, rc, opSeek);
+// The input or output of an operation must be another file than the archive.
+bool refuseArchiveItself(const MixArchive& archive, const std::string& fileName) {
+    if (!namesArchiveFile(archive, fileName)) return false;
+    reportLine("Invalid File name !");
+    return true;
+}
+
+// The lock of lockArchive, given back when the operation ends (unless the
+// rewrite closed the file, which gives it back too).
+class HeldLock {
+public:
+    explicit HeldLock(MixArchive& archive) : archive_(archive), file_(archive.file) {}
+    ~HeldLock() {
+        if (archive_.file == file_) pc::dos::unlock(file_);
+    }
+
+private:
+    MixArchive& archive_;
+    Handle file_;
+};
+
+// Checks that hold for every change of the archive; false when reported.
+bool mayChange(MixArchive& archive, const std::string& inputName) {
+    if (archive.readOnly) {
+        reportLine("Mix file is read-only : " + archive.name);
         return false;
     }
-    CopyResult r;
-    if (e.size <= inPlaceBufferLimit) {
-        // The input is read whole before the first byte of the archive
-        // changes, so a failing input cannot leave the entry half replaced.
-        std::vector<uint8_t> data(e.size);
-        r.code = pc::dos::readExact(input.handle, data.data(), data.size());
-        r.reading = r.code != 0;
-        if (r.code == 0) r.code = pc::dos::write(archive.file, data.data(), data.size());
-    } else {
-        r = copyBytes(input.handle, archive.file, e.size);
-    }
-    if (r.code == 0) r.code = pc::dos::flush(archive.file);
-    if (r.code == 0) return true;
-    if (r.reading) reportFailure("Error reading file : " + inputName, r.code, opRead);
-    else reportFailure("Error writing file : " + archive.name, r.code, opWrite);
+    if (refuseArchiveItself(archive, inputName)) return false;
+    bool reloaded = false;
+    if (!lockArchive(archive, reloaded)) return false;
+    if (!reloaded) return true;
+    reportLine("Mix file changed by another program : read again !");
     return false;
 }
 
 }  // namespace
 
+bool namesArchiveFile(const MixArchive& archive, const std::string& name) {
+    return !name.empty() && pc::dos::sameFile(name, archive.name);
+}
+
+bool lockArchive(MixArchive& archive, bool& reloaded) {
+    reloaded = false;
+    for (;;) {
+        int rc = pc::dos::lock(archive.file, false);
+        if (rc == pc::dos::lockViolation) {
+            const std::string note = "Mix file in use by another program, waiting...";
+            if (interactive) archiveUi().openProgress(note);
+            else archiveUi().printLine(note);
+            rc = pc::dos::lock(archive.file, true);
+            if (interactive) archiveUi().closeProgress();
+        }
+        if (rc) {
+            reportFailure("Error locking file : " + archive.name, rc, opOpen);
+            return false;
+        }
+        if (pc::dos::isFileOf(archive.file, archive.name)) return true;
+        // Another program put a new archive in place meanwhile: work on that.
+        const std::string name = archive.name;
+        closeArchive(archive);
+        reloaded = true;
+        if (!openArchive(archive, name)) {
+            archiveUi().fatal("Could not Reopen new mix file : " + name,
+                              errorText(lastArchiveError, opOpen));
+            return false;
+        }
+    }
+}
+
 bool extractEntry(MixArchive& archive, int index, const std::string& fileName) {
-    if (fileName.empty()) {
-        reportLine("Invalid File name !");
+    if (fileName.empty() || refuseArchiveItself(archive, fileName)) {
+        if (fileName.empty()) reportLine("Invalid File name !");
         return false;
     }
     // Entries that reach beyond the end of the file are never read.
@@ -261,7 +310,7 @@ bool extractEntry(MixArchive& archive, int index, const std::string& fileName) {
         return false;
     }
     pc::dos::ReplaceFile out;
-    if (int rc = out.begin(fileName)) {
+    if (int rc = out.begin(fileName, temporaryPrefix)) {
         reportFailure("Error rewriting file : " + fileName, rc, opOpen);
         return false;
     }
@@ -280,6 +329,8 @@ bool extractEntry(MixArchive& archive, int index, const std::string& fileName) {
 }
 
 bool replaceEntry(MixArchive& archive, int index, const std::string& inputName) {
+    if (!mayChange(archive, inputName)) return false;
+    HeldLock held(archive);
     InputFile input;
     int64_t newSize = 0;
     if (openInput(input, inputName, newSize)) return false;
@@ -289,7 +340,6 @@ bool replaceEntry(MixArchive& archive, int index, const std::string& inputName) 
         return false;
     }
     MixEntry& entry = archive.entries[size_t(index)];
-    if (newSize == int64_t(entry.size)) return replaceInPlace(archive, index, input, inputName);
 
     Progress progress;
     progress.open();
@@ -302,10 +352,7 @@ bool replaceEntry(MixArchive& archive, int index, const std::string& inputName) 
     Rebuild rebuild{archive, input, inputName, progress, {}};
     if (!bodyReaches(archive, cut, tailStart))
         return rebuild.fail("Error reading file : " + archive.name, pc::dos::readPastEnd, opRead);
-    if (needed - archive.bodyStart > std::numeric_limits<int32_t>::max())
-        return rebuild.fail(std::string("Error writing file : ") + rewriteTemporaryName,
-                            pc::dos::diskWriteError, opWrite);
-    if (!rebuild.checkSpace(needed) || !rebuild.begin()) return false;
+    if (!rebuild.checkSize(needed, needed - archive.bodyStart) || !rebuild.begin()) return false;
 
     std::vector<MixIndexRecord> newIndex = currentIndex(archive);
     for (int i = 1; i <= archive.count; ++i)
@@ -322,7 +369,7 @@ bool replaceEntry(MixArchive& archive, int index, const std::string& inputName) 
 
     takeIndex(archive, newIndex);
     archive.bodySize = uint32_t(needed - archive.bodyStart);
-    if (entry.type == "BIN") entry.type = "???";
+    if (entry.type == "BIN" && newSize != oldSize) entry.type = "???";
     return true;
 }
 
@@ -335,6 +382,8 @@ bool addEntry(MixArchive& archive, int selected, int32_t id, const std::string& 
     int insertAfter =
         selected >= 1 && selected <= archive.count ? archive.entries[size_t(selected)].position : 0;
     if (insertAfter == 1 && archive.count > 1) insertAfter = 0;
+    if (!mayChange(archive, inputName)) return false;
+    HeldLock held(archive);
 
     InputFile input;
     int64_t newSize = 0;
@@ -353,10 +402,8 @@ bool addEntry(MixArchive& archive, int selected, int32_t id, const std::string& 
     }
     if (!bodyReaches(archive, split, split))
         return rebuild.fail("Error reading file : " + archive.name, pc::dos::readPastEnd, opRead);
-    if (needed - archive.bodyStart - mixRecordSize > std::numeric_limits<int32_t>::max())
-        return rebuild.fail(std::string("Error writing file : ") + rewriteTemporaryName,
-                            pc::dos::diskWriteError, opWrite);
-    if (!rebuild.checkSpace(needed) || !rebuild.begin()) return false;
+    if (!rebuild.checkSize(needed, needed - archive.bodyStart - mixRecordSize) || !rebuild.begin())
+        return false;
 
     int place = archive.count + 1;  // 1-based index of the new record
     for (int i = 1; i <= archive.count; ++i) {
@@ -392,7 +439,11 @@ bool addEntry(MixArchive& archive, int selected, int32_t id, const std::string& 
 
 void writeMixInf(const MixArchive& archive) {
     pc::dos::ReplaceFile out;
-    if (int rc = out.begin(mixInfName)) {
+    if (namesArchiveFile(archive, mixInfName)) {
+        archiveUi().messageBox("Could not rewrite 'MIX.INF' !", "Invalid File name !");
+        return;
+    }
+    if (int rc = out.begin(mixInfName, temporaryPrefix)) {
         archiveUi().messageBox("Could not rewrite 'MIX.INF' !", errorText(rc, opOpen));
         return;
     }

@@ -1,6 +1,7 @@
-// Everything that writes from or into an opened archive. Rewrites that move
-// data build the new archive in a temporary file beside the old one and put
-// it in place with one rename, so a failure leaves the archive as it was.
+// Everything that writes from or into an opened archive. Every change
+// builds the new archive in a private temporary file beside the old one,
+// under the archive's lock, and puts it in place with one rename, so a
+// failure or a kill leaves the whole old archive or the whole new one.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +9,17 @@
 
 #include "mix.h"
 
-// Name of the temporary file, made in the archive's directory.
-inline constexpr const char* rewriteTemporaryName = "BRAXEL$$.tmp";
 // Name of the entry list written by writeMixInf, in the current directory.
 inline constexpr const char* mixInfName = "MIX.INF";
+
+// True when name is the archive's own file, by whatever name or link.
+bool namesArchiveFile(const MixArchive& archive, const std::string& name);
+// Takes the lock that every rewrite of the archive holds, waiting (with a
+// note) while another program holds it. When another program has put a new
+// archive in place since this one was opened, it is opened again and its
+// index read anew (reloaded is set; its entries are not identified). False
+// when the lock cannot be had (reported); a failed reopen ends the program.
+bool lockArchive(MixArchive& archive, bool& reloaded);
 
 // Copies entry index to a new file.
 bool extractEntry(MixArchive& archive, int index, const std::string& fileName);

@@ -99,15 +99,16 @@ EntrySpec parseSpec(const std::string& spec) {
     MixArchive archive;
     if (!openArchive(archive, path))
         errorExit("Error Opening file: " + path, errorText(lastArchiveError, opOpen));
+    // A replace waits for any other rewrite of the archive and then works on
+    // its result.
+    bool reloaded = false;
+    if (!extract && !lockArchive(archive, reloaded)) errorExit("");
     if (spec.number < 1 || spec.number > archive.count) errorExit("Index out of range !");
     line(extract ? "Extracting file..." : "Replacing file...");
     const int index =
         spec.byPosition ? archive.positionTable[size_t(spec.number)] : int(spec.number);
     bool ok;
-    if (extract && namesArchiveFile(archive, fileName)) {
-        line("Invalid File name !");  // it would put the entry in the archive's place
-        ok = false;
-    } else if (extract) {
+    if (extract) {
         ok = extractEntry(archive, index, fileName);
         if (ok) line("File extracted : " + fileName);
     } else {

@@ -3,6 +3,7 @@
 #include "pc/dos.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -132,13 +133,6 @@ uint8_t attributesOf(const std::string& path, const struct stat& st) {
     return a;
 }
 
-int openDescriptor(const std::string& path, int flags, Handle& out) {
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-    if (fd < 0) return codeFor(errno, path);
-    out = addDescriptor(fd);
-    return ok;
-}
-
 int writeAll(int fd, const uint8_t* p, size_t count) {
     while (count > 0) {
         ssize_t n = ::write(fd, p, count);
@@ -191,17 +185,43 @@ using namespace host;
 
 // ---- files ----
 
+namespace {
+
+int kindRefusal(const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return accessDenied;
+    return S_ISREG(st.st_mode) ? int(ok) : int(notRegularFile);
+}
+
+// Opens without waiting (a FIFO would block until a writer came), then makes
+// sure of what was opened before any read can block.
+int openRegular(const std::string& path, int flags, Handle& out) {
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return codeFor(errno, path);
+    struct stat st {};
+    int refused = ::fstat(fd, &st) != 0 ? codeFor(errno, path) : kindRefusal(st);
+    if (!refused && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        refused = codeFor(errno, path);
+    if (refused) {
+        ::close(fd);
+        return refused;
+    }
+    out = addDescriptor(fd);
+    return ok;
+}
+
+}  // namespace
+
 int open(std::string_view name, Access access, Handle& out) {
     out = noHandle;
     if (int fault = faults::take(faults::open)) return fault;
     std::string path = hostPath(name);
     struct stat st {};
     if (statPath(path, st)) {
-        if (S_ISDIR(st.st_mode)) return accessDenied;
+        if (int refused = kindRefusal(st)) return refused;
         if (access == Access::readWrite)
             if (int refused = refusalToWrite(path, st)) return refused;
     }
-    return openDescriptor(path, access == Access::read ? O_RDONLY : O_RDWR, out);
+    return openRegular(path, access == Access::read ? O_RDONLY : O_RDWR, out);
 }
 
 int create(std::string_view name, Handle& out) {
@@ -211,12 +231,12 @@ int create(std::string_view name, Handle& out) {
     if (path.empty()) return pathNotFound;
     struct stat st {};
     if (statPath(path, st)) {
-        if (S_ISDIR(st.st_mode)) return accessDenied;
+        if (int refused = kindRefusal(st)) return refused;
         if (int refused = refusalToWrite(path, st)) return refused;
     } else if (inCdromFolder(path)) {
         return writeProtected;
     }
-    return openDescriptor(path, O_RDWR | O_CREAT | O_TRUNC, out);
+    return openRegular(path, O_RDWR | O_CREAT | O_TRUNC, out);
 }
 
 int read(Handle h, void* buffer, size_t count, size_t& got) {
@@ -338,6 +358,37 @@ int flush(Handle h) {
     if (fd < 0) return invalidHandle;
     if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) return codeFor(errno, {});
     return ok;
+}
+
+int lock(Handle h, bool wait) {
+    int fd = descriptorOf(h);
+    if (fd < 0) return invalidHandle;
+    while (::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
+        if (errno == EINTR) continue;
+        return errno == EWOULDBLOCK ? int(lockViolation) : codeFor(errno, {});
+    }
+    return ok;
+}
+
+int unlock(Handle h) {
+    int fd = descriptorOf(h);
+    if (fd < 0) return invalidHandle;
+    return ::flock(fd, LOCK_UN) == 0 ? int(ok) : codeFor(errno, {});
+}
+
+bool sameFile(std::string_view a, std::string_view b) {
+    struct stat sa {
+    }, sb{};
+    return statPath(hostPath(a), sa) && statPath(hostPath(b), sb) && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+bool isFileOf(Handle h, std::string_view name) {
+    int fd = descriptorOf(h);
+    struct stat open {
+    }, named{};
+    return fd >= 0 && ::fstat(fd, &open) == 0 && statPath(hostPath(name), named) &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 int close(Handle h) {

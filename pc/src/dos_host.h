@@ -18,8 +18,8 @@ namespace pc::dos::host {
 int codeFor(int err, const std::string& path);
 
 int descriptorOf(Handle h);
-// Opens path and gives it a handle.
-int openDescriptor(const std::string& path, int flags, Handle& out);
+// Gives an open descriptor a handle.
+Handle addDescriptor(int fd);
 int writeAll(int fd, const uint8_t* p, size_t count);
 
 // stat(); an empty path fails with ENOENT.

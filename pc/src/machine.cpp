@@ -9,6 +9,7 @@
 #include "backend.h"
 #include "config.h"
 #include "dos_paths.h"
+#include "dos_temporary.h"
 #include "input.h"
 #include "pc/ascii.h"
 #include "pc/dos.h"
@@ -121,6 +122,7 @@ Config& mutableConfig() { return settings; }
 
 void startup(int, char**) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    dos::temporary::installSignalCleanup();
     readConfig();
     startInput();
     backend::initDisplay(settings.headless, settings.scale);

@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -120,12 +122,14 @@ std::string TempDir::operator/(std::string_view name) const {
     return path_ + "/" + std::string(name);
 }
 
-ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
-                         const ProcessOptions& options) {
-    ProcessResult result;
-    TempDir io("process");
+namespace {
+
+// Starts program with its standard streams on files in io; 0 when it could
+// not be started.
+pid_t spawnChild(const std::string& program, const std::vector<std::string>& args,
+                 const ProcessOptions& options, const TempDir& io) {
     const std::string inPath = io / "in", outPath = io / "out", errPath = io / "err";
-    if (!writeAll(inPath, options.input)) return result;
+    if (!writeAll(inPath, options.input)) return 0;
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -151,14 +155,35 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     if (path.find('/') != std::string::npos && path.front() != '/')
         path = fs::absolute(path).string();
 
-    const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     const int spawned =
         path.find('/') == std::string::npos
             ? posix_spawnp(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data())
             : posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return result;
+    return spawned == 0 ? pid : 0;
+}
+
+double secondsNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int exitCodeOf(int status) {
+    return WIFEXITED(status)     ? WEXITSTATUS(status)
+           : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
+                                 : -1;
+}
+
+}  // namespace
+
+ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
+                         const ProcessOptions& options) {
+    ProcessResult result;
+    TempDir io("process");
+    const double start = secondsNow();
+    const pid_t pid = spawnChild(program, args, options, io);
+    if (pid <= 0) return result;
 
     int status = 0;
     struct rusage usage {};
@@ -177,16 +202,57 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
         while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
         }
     }
-    result.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.seconds = secondsNow() - start;
     result.peakMemoryKb = highWater > 0 ? highWater : usage.ru_maxrss;
-    result.exitCode = WIFEXITED(status)     ? WEXITSTATUS(status)
-                      : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
-                                            : -1;
-    result.out = readAll(outPath);
-    if (!options.errorToOutput) result.err = readAll(errPath);
+    result.exitCode = exitCodeOf(status);
+    result.out = readAll(io / "out");
+    if (!options.errorToOutput) result.err = readAll(io / "err");
     return result;
 }
+
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                           const ProcessOptions& options)
+    : errorToOutput_(options.errorToOutput) {
+    started_ = secondsNow();
+    pid_ = spawnChild(program, args, options, io_);
+    done_ = pid_ <= 0;
+}
+
+ChildProcess::~ChildProcess() {
+    if (!done_) {
+        ::kill(pid_, SIGKILL);
+        wait();
+    }
+}
+
+bool ChildProcess::running() {
+    if (done_) return false;
+    const pid_t r = waitpid(pid_, &status_, WNOHANG);
+    if (r == pid_) done_ = true;
+    return !done_;
+}
+
+void ChildProcess::signal(int number) {
+    if (running()) ::kill(pid_, number);
+}
+
+ProcessResult ChildProcess::wait() {
+    ProcessResult result;
+    if (pid_ <= 0) return result;
+    struct rusage usage {};
+    while (!done_) {
+        const pid_t r = wait4(pid_, &status_, 0, &usage);
+        if (r == pid_ || (r < 0 && errno != EINTR)) done_ = true;
+    }
+    result.seconds = secondsNow() - started_;
+    result.peakMemoryKb = usage.ru_maxrss;
+    result.exitCode = exitCodeOf(status_);
+    result.out = readAll(io_ / "out");
+    if (!errorToOutput_) result.err = readAll(io_ / "err");
+    return result;
+}
+
+bool makeFifo(const std::string& path) { return ::mkfifo(path.c_str(), 0666) == 0; }
 
 void setEnvironment(const std::string& name, const std::string& value) {
     ::setenv(name.c_str(), value.c_str(), 1);

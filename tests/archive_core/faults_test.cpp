@@ -1,6 +1,8 @@
 // Rewrites under failing file services: whatever fails before the new
 // archive is put in place, the old one stays byte for byte and no temporary
 // file is left behind.
+#include <regex>
+
 #include "pc/dos_testing.h"
 #include "rewrite.h"
 #include "support.h"
@@ -8,6 +10,11 @@
 namespace {
 
 namespace testing = pc::dos::testing;
+
+// The rewrite's temporary file has a name of its own each time.
+std::string anyTemporaryName(const std::string& shown) {
+    return std::regex_replace(shown, std::regex("BRAXEL[A-Z0-9]{6}\\.tmp"), "BRAXEL*.tmp");
+}
 
 class Faults : public CoreTest {
 protected:
@@ -63,8 +70,8 @@ TEST_F(Faults, AFailingWriteAtAnyStepLeavesTheArchive) {
             seen.shown.clear();
             testing::failWrite(nth, pc::dos::diskWriteError);
             if (rewrite(archive, inputPath)) break;  // past the last write
-            EXPECT_EQ(seen.shown.back(),
-                      "box: Error writing file : BRAXEL$$.tmp | Disk write error")
+            EXPECT_EQ(anyTemporaryName(seen.shown.back()),
+                      "box: Error writing file : BRAXEL*.tmp | Disk write error")
                 << step;
             expectUntouched(archive, step);
             ASSERT_LT(nth, 20) << "the rewrite never got through";
@@ -80,11 +87,11 @@ TEST_F(Faults, NoTemporaryFileNoRenameNoChange) {
         std::string message;
     } cases[] = {
         {"temporary file cannot be created", [] { testing::failCreate(1, pc::dos::accessDenied); },
-         "box: Error rewriting file : BRAXEL$$.tmp | File access denied"},
+         "box: Error rewriting file : <archive> | File access denied"},
         {"rename fails", [] { testing::failRename(1, pc::dos::accessDenied); },
          "box: Could not rename temporary file ! | File access denied"},
         {"write-protected disk", [] { testing::failWrite(1, pc::dos::writeProtected); },
-         "box: Error writing file : BRAXEL$$.tmp | Disk is write-protected"},
+         "box: Error writing file : BRAXEL*.tmp | Disk is write-protected"},
     };
     for (const auto& [what, rewrite] : rewritings) {
         for (const Case& c : cases) {
@@ -94,7 +101,10 @@ TEST_F(Faults, NoTemporaryFileNoRenameNoChange) {
             seen.shown.clear();
             c.arm();
             EXPECT_FALSE(rewrite(archive, inputPath)) << what << ": " << c.what;
-            EXPECT_EQ(seen.shown.back(), c.message) << what << ": " << c.what;
+            EXPECT_EQ(std::regex_replace(anyTemporaryName(seen.shown.back()),
+                                         std::regex(archivePath), "<archive>"),
+                      c.message)
+                << what << ": " << c.what;
             EXPECT_EQ(seen.shown.front(), "progress: Updating, please wait....");
             expectUntouched(archive, std::string(what) + ": " + c.what);
             testing::clearFaults();
@@ -129,11 +139,18 @@ TEST_F(Faults, TheFreeSpaceMustHoldTheWholeNewArchive) {
         testing::fakeFreeSpace(c.needed);
         EXPECT_TRUE(c.rewrite(archive, inputPath)) << c.what << ": exactly enough";
     }
-    // Replacing with data of the same size needs no room at all.
+    // Data of the same size is no exception: the new archive is built whole
+    // beside the old one.
+    writeBytes(archivePath, original);
     OpenedArchive archive;
     ASSERT_TRUE(open(archive, archivePath));
-    testing::fakeFreeSpace(0);
-    EXPECT_TRUE(replaceEntry(archive, 2, put("ten", filled(archive.entries[2].size, 1))));
+    const std::string ten = put("ten", filled(archive.entries[2].size, 1));
+    testing::fakeFreeSpace(static_cast<long long>(original.size()) - 1);
+    EXPECT_FALSE(replaceEntry(archive, 2, ten));
+    EXPECT_EQ(seen.shown.back(),
+              "box: Not enough disk space : " + std::to_string(original.size()) + " bytes needed");
+    testing::fakeFreeSpace(static_cast<long long>(original.size()));
+    EXPECT_TRUE(replaceEntry(archive, 2, ten));
 }
 
 TEST_F(Faults, AFailedInputReadLeavesTheArchive) {
@@ -194,14 +211,20 @@ TEST_F(Faults, MixInfAndHeaderFailuresAreShown) {
                           }));
 }
 
-TEST_F(Faults, SameSizeReplaceReportsAFailingWrite) {
+TEST_F(Faults, SameSizeReplaceReportsAFailingWriteAndKeepsTheArchive) {
     OpenedArchive archive;
     ASSERT_TRUE(open(archive, archivePath));
-    testing::failWrite(1, pc::dos::diskWriteError);
-    EXPECT_FALSE(replaceEntry(archive, 1, put("six", filled(6, 1))));
-    EXPECT_EQ(seen.shown.back(),
-              "box: Error writing file : " + archivePath + " | Disk write error");
-    EXPECT_EQ(readBytes(archivePath).size(), original.size());
+    const std::string six = put("six", filled(6, 1));
+    for (int nth = 1; nth <= 4; ++nth) {
+        testing::failWrite(nth, pc::dos::diskWriteError);
+        EXPECT_FALSE(replaceEntry(archive, 1, six)) << nth;
+        EXPECT_EQ(anyTemporaryName(seen.shown.back()),
+                  "box: Error writing file : BRAXEL*.tmp | Disk write error")
+            << nth;
+        std::filesystem::remove(six);
+        expectUntouched(archive, "write " + std::to_string(nth));
+        put("six", filled(6, 1));
+    }
 }
 
 }  // namespace

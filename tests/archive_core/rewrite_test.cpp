@@ -126,14 +126,19 @@ TEST_F(Rewrite, ExtractRefusals) {
     EXPECT_EQ(seen.shown[4], "line:   Disk read error");
 }
 
-TEST_F(Rewrite, ReplacingWithTheSameSizeWritesInPlace) {
+// Data of the same size is not written over the old data: the archive is
+// rebuilt beside it like any other, so the old file is never changed.
+TEST_F(Rewrite, ReplacingWithTheSameSizeRebuildsTheArchive) {
     openFour();
+    std::filesystem::create_hard_link(archivePath, path("old.mix"));
     const Bytes fresh = filled(37, 9);
     ASSERT_TRUE(replaceEntry(archive, 2, put("input", fresh)));
     Contents expected{{10, 20, 30, 40}, {dataA, fresh, dataC, dataD}};
     EXPECT_EQ(onDisk(), expected);
     EXPECT_EQ(readBytes(archivePath).size(), fourEntries().size());
-    EXPECT_TRUE(seen.shown.empty());  // no progress box either
+    EXPECT_EQ(readBytes(path("old.mix")), fourEntries());
+    EXPECT_EQ(seen.shown,
+              (std::vector<std::string>{"progress: Updating, please wait....", "progress closed"}));
     expectInMemoryMatchesDisk();
 }
 

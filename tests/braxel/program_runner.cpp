@@ -96,8 +96,8 @@ void Sandbox::copySample(const std::string& name) const {
                   fs::copy_options::overwrite_existing);
 }
 
-RunResult Sandbox::run(const std::vector<std::string>& args, const std::string& script,
-                       const std::map<std::string, std::string>& env) const {
+pc::testing::ProcessOptions Sandbox::options(const std::string& script,
+                                             const std::map<std::string, std::string>& env) const {
     pc::testing::ProcessOptions options;
     options.workingDirectory = workDir();
     options.environment = {{"PC_VIDEO", "headless"}, {"PC_SNAPSHOTS", snapDir()}};
@@ -106,8 +106,20 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const std::string& 
         options.environment.emplace_back("PC_INPUT", root_ + "/script.txt");
     }
     for (const auto& [k, v] : env) options.environment.emplace_back(k, v);
-    const auto result = pc::testing::runProcess(programDir() + "/braxel", args, options);
+    return options;
+}
+
+RunResult Sandbox::run(const std::vector<std::string>& args, const std::string& script,
+                       const std::map<std::string, std::string>& env) const {
+    const auto result =
+        pc::testing::runProcess(programDir() + "/braxel", args, options(script, env));
     return RunResult{result.exitCode, result.out, result.err};
+}
+
+std::unique_ptr<pc::testing::ChildProcess> Sandbox::start(
+    const std::vector<std::string>& args) const {
+    return std::make_unique<pc::testing::ChildProcess>(programDir() + "/braxel", args,
+                                                       options({}, {}));
 }
 
 Snapshot Sandbox::snapshot(const std::string& name) const {

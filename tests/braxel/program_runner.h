@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,14 @@ public:
     // Runs braxel in the work folder. A script, when given, becomes PC_INPUT.
     RunResult run(const std::vector<std::string>& args, const std::string& script = {},
                   const std::map<std::string, std::string>& env = {}) const;
+    // Starts braxel in the work folder without waiting for it.
+    std::unique_ptr<pc::testing::ChildProcess> start(const std::vector<std::string>& args) const;
     Snapshot snapshot(const std::string& name) const;
 
 private:
+    pc::testing::ProcessOptions options(const std::string& script,
+                                        const std::map<std::string, std::string>& env) const;
+
     pc::testing::TempDir dir_;
     std::string root_;
 };

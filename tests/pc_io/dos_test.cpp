@@ -100,12 +100,27 @@ TEST_F(Dos, FailuresComeBackAsDosCodes) {
     EXPECT_EQ(dos::close(h), dos::invalidHandle);
 }
 
-TEST_F(Dos, FullDeviceIsDiskWriteError) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+// Nothing that is not a regular file is opened, and nothing waits: a FIFO
+// with no writer would block a plain open for ever.
+TEST_F(Dos, OnlyRegularFilesAreOpened) {
+    ASSERT_TRUE(pc::testing::makeFifo(tmp / "pipe"));
+    fs::create_directory(tmp.path() / "folder");
+    std::vector<std::string> devices = {tmp / "pipe"};
+    for (const char* d : {"/dev/full", "/dev/null", "/dev/zero"})
+        if (fs::exists(d)) devices.push_back(d);
+    for (const std::string& name : devices) {
+        dos::Handle h = 99;
+        EXPECT_EQ(dos::open(name, dos::Access::read, h), dos::notRegularFile) << name;
+        EXPECT_EQ(h, dos::noHandle) << name;
+        EXPECT_EQ(dos::open(name, dos::Access::readWrite, h), dos::notRegularFile) << name;
+        EXPECT_EQ(dos::create(name, h), dos::notRegularFile) << name;
+        dos::ReplaceFile r;
+        EXPECT_EQ(r.begin(name), dos::notRegularFile) << name;
+    }
     dos::Handle h;
-    ASSERT_EQ(dos::open("/dev/full", dos::Access::readWrite, h), dos::ok);
-    EXPECT_EQ(dos::write(h, "x", 1), dos::diskWriteError);
-    dos::close(h);
+    EXPECT_EQ(dos::open(tmp / "folder", dos::Access::read, h), dos::accessDenied);
+    EXPECT_TRUE(fs::is_fifo(tmp.path() / "pipe"));
+    EXPECT_EQ(namesIn(tmp.path()), (std::vector<std::string>{"folder", "pipe"}));
 }
 
 TEST_F(Dos, ReadWriteSeekAndSize) {
@@ -229,8 +244,11 @@ TEST_F(Dos, ReplaceFileCommitsOrLeavesTheDestination) {
 
     {
         dos::ReplaceFile r;
-        ASSERT_EQ(r.begin(dest, "BRAXEL$$.tmp"), dos::ok);
-        EXPECT_EQ(r.temporaryName(), (tmp.path() / "out/BRAXEL$$.tmp").string());
+        ASSERT_EQ(r.begin(dest, "BRAXEL"), dos::ok);
+        const std::string base = dos::baseName(r.temporaryName());
+        EXPECT_EQ(base.size(), 16u) << base;
+        EXPECT_EQ(base.substr(0, 6), "BRAXEL");
+        EXPECT_EQ(base.substr(12), ".tmp");
         ASSERT_EQ(r.write("abandoned", 9), dos::ok);
     }  // never committed
     EXPECT_EQ(tmp.read("out/ARCHIVE.MIX"), "new data");

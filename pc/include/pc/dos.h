@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,7 @@ enum Error : int {
     invalidDrive = 15,
     notSameDevice = 17,
     noMoreFiles = 18,
+    lockViolation = 33,
     readPastEnd = 100,
     diskWriteError = 101,  // also "disk full"
     fileNotAssigned = 102,
@@ -43,6 +45,9 @@ enum Error : int {
     writeFault = 160,
     readFault = 161,
     generalFailure = 162,
+    // Not a DOS code: the name is a FIFO, a device or a socket, which the
+    // file services never open (reading one could block for ever).
+    notRegularFile = 300,
 };
 
 using Handle = int;
@@ -61,8 +66,10 @@ enum Attribute : uint8_t {
     attrArchive = 0x20,
 };
 
+// Opens an existing regular file; a folder is accessDenied, any other kind
+// notRegularFile, at once.
 int open(std::string_view name, Access access, Handle& out);
-// Creates or truncates.
+// Creates or truncates (a regular file only).
 int create(std::string_view name, Handle& out);
 // Reads up to count bytes; got receives the number read (0 at end of file).
 int read(Handle h, void* buffer, size_t count, size_t& got);
@@ -82,6 +89,20 @@ int size(Handle h, int64_t& out);
 // Pushes written data to the device (before a rename that replaces a file).
 int flush(Handle h);
 int close(Handle h);
+
+// An exclusive lock on an open file, held until unlock or close, that every
+// program of the tool set takes before it rewrites the file. With wait the
+// call blocks until the lock is free; without, a lock held elsewhere is
+// lockViolation.
+int lock(Handle h, bool wait);
+int unlock(Handle h);
+
+// Same file means the same device and inode, after following links; names
+// and spellings do not matter. False when either does not exist.
+bool sameFile(std::string_view a, std::string_view b);
+// True when name leads to the very file open as h (it has not been replaced
+// or removed since h was opened).
+bool isFileOf(Handle h, std::string_view name);
 
 int remove(std::string_view name);
 int rename(std::string_view from, std::string_view to);
@@ -138,10 +159,13 @@ std::string joinPath(std::string_view dir, std::string_view name);
 std::string programDirectory();
 
 // Writes a file so that the destination is replaced only when complete: the
-// data goes to a temporary file in the destination's directory; commit()
-// flushes it and renames it over the destination in one step. Destroying an
-// uncommitted ReplaceFile removes the temporary file and leaves the
-// destination untouched.
+// data goes to a private temporary file in the destination's folder (created
+// exclusively, never through a link, under a short unique name); commit()
+// flushes it and renames it over the destination in one step. A destination
+// that is a symbolic link has the file it points to replaced; the link
+// stays. Destroying an uncommitted ReplaceFile, ending the program, or a
+// SIGINT, SIGTERM, SIGHUP or SIGXFSZ removes the temporary file and leaves
+// the destination untouched.
 class ReplaceFile {
 public:
     ReplaceFile() = default;
@@ -149,19 +173,72 @@ public:
     ReplaceFile(const ReplaceFile&) = delete;
     ReplaceFile& operator=(const ReplaceFile&) = delete;
 
-    // temporaryBaseName, when given, names the temporary file (in the
-    // destination's directory); otherwise a unique name is made.
-    int begin(std::string_view destination, std::string_view temporaryBaseName = {});
+    // prefix, when given, starts the temporary file's name (a program's
+    // name, so that a file left by a machine failure tells where it came
+    // from); six random characters and ".tmp" follow it.
+    int begin(std::string_view destination, std::string_view prefix = {});
     Handle handle() const { return handle_; }
     int write(const void* data, size_t count);
     int commit();
     void abort();
+    // The temporary file's full name while one is open.
     const std::string& temporaryName() const { return tempName_; }
+    // The file that commit() replaces: the destination, or where its links
+    // lead.
+    const std::string& target() const { return target_; }
 
 private:
+    friend class ReplacementSet;
+    // Starts the data on its way to the disk without waiting for it.
+    void startWriteback();
+    int closeFile();
+    // Renames the (closed, flushed) temporary file over the target.
+    int rename();
+
     Handle handle_ = noHandle;
-    std::string destination_;
+    std::string target_;
     std::string tempName_;
+};
+
+// Many files of one run replaced together, each as ReplaceFile does, with
+// one wait for all: members are written one after another, each sent on its
+// way to the disk when finished; commit() waits once for all of them, then
+// renames each into place and flushes each folder once. A member not finished is
+// removed; so is every member when the set is destroyed uncommitted.
+//
+//   pc::dos::ReplacementSet set;
+//   for (...) { set.begin(name); set.write(...); set.finish(); }
+//   set.commit();
+class ReplacementSet {
+public:
+    ReplacementSet() = default;
+    ~ReplacementSet();
+    ReplacementSet(const ReplacementSet&) = delete;
+    ReplacementSet& operator=(const ReplacementSet&) = delete;
+
+    // Starts the next member (a member still open is abandoned first).
+    int begin(std::string_view destination, std::string_view prefix = {});
+    Handle handle() const;
+    int write(const void* data, size_t count);
+    // The open member is complete; commit() will put it in place.
+    int finish();
+    // Removes the open member's temporary file.
+    void abandon();
+    // Puts every finished member in place, in the order they were begun. On
+    // a failure the members already renamed stay and the rest are removed;
+    // failedDestination() names the member that failed.
+    int commit();
+    void abort();
+    size_t finishedCount() const { return finished_.size(); }
+    const std::string& failedDestination() const { return failed_; }
+
+private:
+    int flushOpenMembers();
+
+    std::vector<std::unique_ptr<ReplaceFile>> finished_;
+    std::unique_ptr<ReplaceFile> open_;
+    size_t openMembers_ = 0;
+    std::string failed_;
 };
 
 }  // namespace pc::dos

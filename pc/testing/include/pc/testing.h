@@ -66,6 +66,37 @@ struct ProcessResult {
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
                          const ProcessOptions& options = {});
 
+// A child started without waiting for it, for checks that signal a program
+// while it works. Destroying one that still runs kills it and waits.
+class ChildProcess {
+public:
+    ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                 const ProcessOptions& options = {});
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    // Still running (not yet waited for).
+    bool running();
+    // Sends a signal (SIGTERM, SIGKILL, ...) if it still runs.
+    void signal(int number);
+    // Waits for the end; the result as runProcess gives it (peak memory
+    // from the host's count).
+    ProcessResult wait();
+
+private:
+    int pid_ = -1;
+    bool done_ = false;
+    int status_ = 0;
+    double started_ = 0;
+    bool errorToOutput_ = false;
+    TempDir io_{"process"};
+};
+
+// Makes a named pipe (FIFO) at path; false when that fails.
+bool makeFifo(const std::string& path);
+
 // Sets or removes a variable of this process's own environment, for checks
 // that start the PC layer in-process.
 void setEnvironment(const std::string& name, const std::string& value);
