@@ -4,7 +4,7 @@
 
 #include <pc/dos.h>
 #include <pc/machine.h>
-#include <pc/testing.h>
+#include "tests/support/folder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ namespace {
 
 class DataFiles : public ::testing::Test {
 protected:
-    std::optional<pc::testing::TempDir> temp;
+    std::optional<test_support::Folder> temp;
     fs::path dir;
     std::string previous;
     void SetUp() override {
