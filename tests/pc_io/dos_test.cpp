@@ -509,5 +509,5 @@ TEST(DosPaths, SplitAndJoin) {
 }
 
 TEST(DosPaths, ProgramDirectoryHoldsTheRunningProgram) {
-    EXPECT_EQ(fs::path(dos::programDirectory()), fs::canonical(TOOLSET_BIN_DIR));
+    EXPECT_EQ(fs::path(dos::programDirectory()), fs::canonical(PC_IO_TEST_DIR));
 }
