@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "datafile.h"
+#include "entry_pictures.h"
 #include "errors.h"
 #include "formats/tmp.h"
 #include "pc/dos.h"
-#include "pictures.h"
 
 namespace {
 

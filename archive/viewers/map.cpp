@@ -2,11 +2,11 @@
 #include <optional>
 
 #include "datafile.h"
+#include "entry_pictures.h"
 #include "errors.h"
 #include "graphics.h"
 #include "mix.h"
 #include "pc/dos.h"
-#include "pictures.h"
 #include "settings.h"
 #include "text.h"
 #include "textkit.h"

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "entry_pictures.h"
 #include "errors.h"
 #include "formats/codec.h"
 #include "formats/wsa.h"
@@ -8,7 +9,6 @@
 #include "pc/dos.h"
 #include "pc/keyboard.h"
 #include "pc/timer.h"
-#include "pictures.h"
 #include "text.h"
 #include "textkit.h"
 #include "viewers/common.h"

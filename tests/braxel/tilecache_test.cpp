@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "datafile.h"
+#include "entry_pictures.h"
 #include "formats/tmp.h"
 #include "inifile.h"
 #include "mix.h"
 #include "pc/dos.h"
-#include "pictures.h"
 
 namespace {
 
