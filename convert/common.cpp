@@ -5,7 +5,7 @@
 
 #include "formats/indexed_png.h"
 #include "pc/ascii.h"
-#include "pc/machine.h"
+#include "pc/process.h"
 
 namespace convert {
 namespace {

@@ -206,7 +206,7 @@ void ShowFirstScreen() {
 }
 
 void ShowTitle() {
-    pc::setWindowTitle("talvenor \u2014 " + scenarioStem + (UnsavedChanges() ? " *" : ""));
+    pc::setTitleFile(scenarioStem + (UnsavedChanges() ? " *" : ""));
 }
 
 void EndEditor() {

@@ -59,18 +59,4 @@ void renderFrame(std::vector<uint32_t>& out, int& width, int& height, bool blink
             out[size_t(y) * width + x] = lut[picture.pixels[size_t(y) * picture.pitch + x]];
 }
 
-void windowSize(int width, int height, int requestedZoom, int desktopWidth, int desktopHeight,
-                int& outWidth, int& outHeight) {
-    const double aspect = width * 3 == height * 4 ? 1.0 : (width * 3.0) / (height * 4.0);
-    int zoom = requestedZoom;
-    if (zoom <= 0) {
-        zoom = 1;
-        while (width * (zoom + 1) <= desktopWidth * 9 / 10 &&
-               height * aspect * (zoom + 1) <= desktopHeight * 9 / 10)
-            ++zoom;
-    }
-    outWidth = width * zoom;
-    outHeight = int(height * aspect * zoom + 0.5);
-}
-
 }  // namespace pc::display
