@@ -205,9 +205,7 @@ void ShowFirstScreen() {
     DrawScenario();
 }
 
-void ShowTitle() {
-    pc::setTitleFile(scenarioStem + (UnsavedChanges() ? " *" : ""));
-}
+void ShowTitle() { pc::setTitleFile(scenarioStem + (UnsavedChanges() ? " *" : "")); }
 
 void EndEditor() {
     FreeTables();

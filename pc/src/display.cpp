@@ -76,8 +76,7 @@ void openWindowOnce() {
     char reason[256] = "";
     if (backend && backend->open(win.scale, title().c_str(), reason, sizeof reason))
         win.backend = backend;
-    else if (backend)
-        error = reason;
+    else if (backend) error = reason;
     if (!win.backend) backend::windowFailed(error);
 }
 

@@ -50,8 +50,7 @@ inline Rect pictureRect(Size shown, Size area) {
     if (size.width == 0) {
         if (int64_t(area.width) * shown.height <= int64_t(area.height) * shown.width)
             size = {area.width, int(int64_t(area.width) * shown.height / shown.width)};
-        else
-            size = {int(int64_t(area.height) * shown.width / shown.height), area.height};
+        else size = {int(int64_t(area.height) * shown.width / shown.height), area.height};
     }
     return Rect{(area.width - size.width) / 2, (area.height - size.height) / 2, size.width,
                 size.height};

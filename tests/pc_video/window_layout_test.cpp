@@ -29,7 +29,8 @@ TEST(Window, ZoomKeepsTheShapeOfTheMonitor) {
     for (const Case& c : cases) {
         const Size shown = pc::window::monitorSize(c.width, c.height);
         const int zoom = pc::window::windowZoom(shown, c.zoom, {c.desktopWidth, c.desktopHeight});
-        EXPECT_EQ(shown.width * zoom, c.expectWidth) << c.width << "x" << c.height << " zoom " << c.zoom;
+        EXPECT_EQ(shown.width * zoom, c.expectWidth)
+            << c.width << "x" << c.height << " zoom " << c.zoom;
         EXPECT_EQ(shown.height * zoom, c.expectHeight)
             << c.width << "x" << c.height << " zoom " << c.zoom;
     }

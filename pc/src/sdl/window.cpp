@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -93,6 +94,17 @@ void chooseDrivers() {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
 }
 
+// The window system takes a title in the program's character set, which is
+// the C locale's: a UTF-8 one for the moment lets "braxel \u2014 sample.mix"
+// pass whole.
+void setUtf8Title(SDL_Window* window, const char* title) {
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string previous = current ? current : "C";
+    const bool utf8 = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+    SDL_SetWindowTitle(window, title);
+    if (utf8) std::setlocale(LC_CTYPE, previous.c_str());
+}
+
 class SdlWindow final : public Window {
 public:
     explicit SdlWindow(Host& host) : host_(host) {}
@@ -100,7 +112,7 @@ public:
     bool open(int zoom, const char* title, char* error, size_t errorSize) override;
     void close() override;
     void setTitle(const char* title) override {
-        if (window_) SDL_SetWindowTitle(window_, title);
+        if (window_) setUtf8Title(window_, title);
     }
     void pump() override;
     void pumpWaiting(int ms) override;
@@ -138,7 +150,7 @@ bool SdlWindow::open(int zoom, const char* title, char* error, size_t errorSize)
     }
     requestedZoom_ = zoom;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+    window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (window_) {
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -149,6 +161,7 @@ bool SdlWindow::open(int zoom, const char* title, char* error, size_t errorSize)
         close();
         return false;
     }
+    setUtf8Title(window_, title);
     SDL_SetWindowMinimumSize(window_, 160, 120);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
@@ -300,7 +313,8 @@ void SdlWindow::show(const uint32_t* pixels, int width, int height) {
         return;
     }
     int outW, outH;
-    if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) SDL_GetWindowSize(window_, &outW, &outH);
+    if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0)
+        SDL_GetWindowSize(window_, &outW, &outH);
     placed_ = pictureRect(monitorSize(width, height), {outW, outH});
     const SDL_Rect target{placed_.x, placed_.y, placed_.width, placed_.height};
     SDL_UpdateTexture(texture_, nullptr, pixels, width * 4);
