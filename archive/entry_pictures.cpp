@@ -1,6 +1,7 @@
 #include "entry_pictures.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -61,4 +62,30 @@ Picture TmpPicture(const formats::TmpTemplate& tmp, int columns, std::span<const
 
 Picture FramePicture(const PixelBlock& frame, std::span<const uint8_t> palette) {
     return {frame, paletteBytes(palette), true};
+}
+
+std::vector<Picture> AnimationPictures(std::span<const uint8_t> data, const formats::WsaFile& wsa,
+                                       bool* allDecoded) {
+    std::vector<Picture> out;
+    formats::Palette palette;
+    formats::ReadWsaPalette(data, wsa, palette);
+    formats::WsaFrameBuilder builder(data, wsa);
+    const formats::WsaHeader& h = wsa.header;
+    bool clean = true;
+    for (size_t i = 0; i < h.frames; ++i) {
+        clean = builder.apply(i) && clean;
+        PixelBlock frame(h.width, h.height);
+        std::copy(builder.frame().begin(), builder.frame().end(), frame.pixels.begin());
+        out.push_back(FramePicture(frame, palette.rgb));
+    }
+    if (allDecoded) *allDecoded = clean;
+    return out;
+}
+
+std::string PictureFileName(std::string_view name) { return std::string(name) + ".png"; }
+
+std::string FrameFileName(std::string_view name, int frame) {
+    char number[16];
+    std::snprintf(number, sizeof number, "_%03d.png", frame);
+    return std::string(name) + number;
 }
