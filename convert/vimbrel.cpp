@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
     formats::Palette palette = formats::PaletteFromPcx(picture.palette);
     if (fix) fixTitleColours(picture.pixels, palette);
 
+    RefuseOutputsOverInputs({dest}, {source});
     Line("Saving " + dest);
     std::vector<uint8_t> cps;
     if (formats::WriteCps(picture.pixels, palette, cps) != formats::CpsError::none)
