@@ -96,6 +96,32 @@ const char* const trigactions[NUMTRIGACTIONS] = {"None",
                                                  "Allow Win",
                                                  "Lose"};
 
+std::string_view CodeName(const char* const* table, int count, unsigned char code,
+                          const std::string& raw) {
+    if (code < count) return table[code];
+    return raw.empty() ? std::string_view("None") : std::string_view(raw);
+}
+
+namespace {
+
+template <typename Entry>
+std::string_view EntryName(const Entry* table, int count, int capacity, unsigned char index,
+                           const std::string& raw) {
+    if (table && index < count && index < capacity) return table[index].name;
+    if (index == 0 || raw.empty()) return "None";
+    return raw;
+}
+
+}  // namespace
+
+std::string_view TriggerName(unsigned char index, const std::string& raw) {
+    return EntryName(triggers, num_triggers, MAXTRIGGERS, index, raw);
+}
+
+std::string_view TeamTypeName(unsigned char index, const std::string& raw) {
+    return EntryName(teamtypes, num_teamtypes, MAXTEAMTYPES, index, raw);
+}
+
 namespace {
 
 template <typename T>

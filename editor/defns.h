@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "structs.h"
 
@@ -104,6 +105,14 @@ extern const char* const smudgenames[NUMSMUDGENAMES];
 extern const char* const unitaction[NUMUNITACTIONS];
 extern const char* const trigevents[NUMTRIGEVENTS];
 extern const char* const trigactions[NUMTRIGACTIONS];
+
+// What shows and is written for a code: the table's entry, or for a code the
+// table lacks (255) the text the reader kept, "None" when it kept none.
+std::string_view CodeName(const char* const* table, int count, unsigned char code,
+                          const std::string& raw);
+// The same for an index into triggers or teamtypes.
+std::string_view TriggerName(unsigned char index, const std::string& raw = {});
+std::string_view TeamTypeName(unsigned char index, const std::string& raw = {});
 
 // True when a byte layer entry (overlays, smudge, celltriggers, Base) holds
 // something to draw or write: 1..127, as a signed byte above 0.

@@ -31,7 +31,8 @@ struct Mode {
     void (*enter)();   // null: the mode is not there to enter
     void (*handle)(const EventMsg& e);
     Layers layers;
-    void (*erase)();  // clears the panel; null for mode 0
+    void (*erase)();   // clears the panel; null for mode 0
+    void (*refill)();  // shows the panel's data again (after an undo); null for mode 0
 };
 
 constexpr int numModes = 10;

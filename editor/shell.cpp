@@ -1,12 +1,15 @@
 #include "shell.h"
 
 #include "binmap.h"
+#include "chooser.h"
 #include "defns.h"
+#include "history.h"
 #include "mapper.h"
 #include "modes.h"
 #include "mous.h"
 #include "setpal.h"
 #include "shell_load.h"
+#include "shell_points.h"
 #include "shell_save.h"
 
 #include <pc/kit.h>
@@ -55,6 +58,7 @@ Tile base(0, 0, 0, 0, 0);
 ShortButton closebutton(0, 0);
 HotWord* hotwords = nullptr;
 ListItem* litems = nullptr;
+std::string scenarioStem;
 
 namespace {
 
@@ -130,6 +134,8 @@ void FreeWidgets() {
 
 int OpenScenario(const std::string& stem) {
     if (const int failure = LoadScenario(stem + ".ini", stem + ".bin")) return failure;
+    scenarioStem = stem;
+    ForgetEdits();
     if (num_triggers > 1) cur_trigger = 1;
     return AllocWidgets();
 }
@@ -194,13 +200,20 @@ void BuildMapScreen() {
 
 void ShowFirstScreen() {
     StartGraphics();
+    ShowTitle();
     BuildMapScreen();
     DrawScenario();
+}
+
+void ShowTitle() {
+    pc::setWindowTitle("talvenor \u2014 " + scenarioStem + (UnsavedChanges() ? " *" : ""));
 }
 
 void EndEditor() {
     FreeTables();
     FreeWidgets();
+    FreeL();
+    ForgetEdits();
     FreeMapImage();
     CloseMouse();
     kit::returnToText();
@@ -293,6 +306,8 @@ void DrawOverviewAndLayers(int mode) {
 }  // namespace
 
 void DrawScenario() {
+    InitWords();
+    InitL();
     DrawOverviewAndLayers(0);
     kit::mouseShow();
 }
@@ -301,6 +316,13 @@ void FullRedraw(int mode) {
     DrawMap();
     DrawOverviewAndLayers(mode);
     HighlightCell(currX, currY);
+}
+
+void ResetPanelWords() {
+    for (HotWord* word :
+         {&hotWtype, &hotWowner, &hotWhealth, &hotWaction, &hotWtrigger, &hotWfacing, &hotWcell_pos,
+          &hotWactive, &pos0, &pos1, &pos2, &pos3, &pos4})
+        *word = HotWord();
 }
 
 void EraseWaypointWindow() {
@@ -337,6 +359,8 @@ void ClearNotice() {
 void SaveScenario() {
     const int error = WriteIni();
     if (error == 0) {
+        MarkSaved();
+        ShowTitle();
         ClearNotice();
         return;
     }
@@ -353,6 +377,20 @@ bool WordPressed(HotWord& word, const EventMsg& e) {
     return true;
 }
 
+bool Pressed(const EventMsg& e, unsigned int key, HotWord* word) {
+    if (e.type == keyEventType) return e.key == key;
+    return word != nullptr && WordPressed(*word, e);
+}
+
+bool IsKey(const EventMsg& e, unsigned int key) { return e.type == keyEventType && e.key == key; }
+
+bool MapClicked(const EventMsg& e, int button, int& column, int& row) {
+    if (!(button == 1 ? Map.LeftClicked(e) : Map.RightClicked(e))) return false;
+    column = e.mx / cellPixels;
+    row = e.my / cellPixels;
+    return true;
+}
+
 void EnterMode(int mode) {
     const Mode& entered = ModeOf(mode);
     if (!entered.enter) return;
@@ -360,38 +398,89 @@ void EnterMode(int mode) {
     entered.enter();
 }
 
-void HandleMapMode(const EventMsg& e) {
-    const bool key = e.type == keyEventType;
-    auto pressed = [&](unsigned int code, HotWord* word) {
-        if (key) return e.key == code;
-        return word != nullptr && WordPressed(*word, e);
+void FinishEdit() {
+    EndEdit();
+    ShowTitle();
+}
+
+namespace {
+
+// What an undo or redo may have taken away falls back to none.
+void DropVanishedSelections() {
+    auto vanished = [](int current, int count, int cell) {
+        return current >= count || current >= MAXOBJECTS || cell == -1;
     };
-    if (pressed(keys::q, &Exit)) {
+    if (cur_infantry >= 0 && vanished(cur_infantry, num_infantry, infdata[cur_infantry].cell))
+        cur_infantry = -1;
+    if (cur_vehicle >= 0 && vanished(cur_vehicle, num_vehicles, vehdata[cur_vehicle].cell))
+        cur_vehicle = -1;
+    if (cur_building >= 0 && vanished(cur_building, num_buildings, blddata[cur_building].cell))
+        cur_building = -1;
+    if (cur_trigger >= num_triggers) cur_trigger = 0;
+    if (cur_celltrigger >= num_triggers) cur_celltrigger = 0;
+}
+
+}  // namespace
+
+bool HandleUndoRedo(const EventMsg& e) {
+    const bool undo = IsKey(e, keys::ctrlZ);
+    if (!undo && !IsKey(e, keys::ctrlY)) return false;
+    if (!(undo ? UndoEdit() : RedoEdit())) return true;
+    DropVanishedSelections();
+    FullRedraw(editmode);
+    if (const Mode& open = ModeOf(editmode); open.refill) open.refill();
+    ShowTitle();
+    return true;
+}
+
+bool HandlePanelCommon(const EventMsg& e) {
+    if (HandleUndoRedo(e)) return true;
+    if (IsKey(e, keys::esc) || (e.type == mouseEventType && closebutton.Clicked(e))) {
+        if (e.type == mouseEventType) MouseButtonUp();
+        ClosePanel();
+        return true;
+    }
+    if (editmode == 9) return false;  // the map is not live beside the trigger panel
+    if (Pressed(e, keys::r, &RedrawMap)) {
+        FullRedraw(editmode);
+        return true;
+    }
+    if (IsKey(e, keys::d)) {
+        HighlightDefenses();
+        return true;
+    }
+    return false;
+}
+
+void HandleMapMode(const EventMsg& e) {
+    if (HandleUndoRedo(e)) return;
+    if (Pressed(e, keys::q, &Exit)) {
         ccc = 0;
         return;
     }
-    if (pressed(keys::s, &Save)) {
+    if (Pressed(e, keys::s, &Save)) {
         SaveScenario();
         return;
     }
     for (int mode = 1; mode < numModes; ++mode)
-        if (pressed(ModeOf(mode).key, ModeOf(mode).word)) {
+        if (Pressed(e, ModeOf(mode).key, ModeOf(mode).word)) {
             EnterMode(mode);
             return;
         }
-    if (pressed(keys::v, &StartPos)) {
+    if (Pressed(e, keys::v, &StartPos)) {
         ShowStartingView();
         return;
     }
-    if (pressed(keys::r, &RedrawMap)) {
+    if (Pressed(e, keys::r, &RedrawMap)) {
         FullRedraw(0);
         return;
     }
-    if (key && e.key == keys::d) {
+    if (IsKey(e, keys::d)) {
         HighlightDefenses();
         return;
     }
-    if (Map.LeftClicked(e)) SelectCell(e.mx / cellPixels, e.my / cellPixels);
+    int column = 0, row = 0;
+    if (MapClicked(e, 1, column, row)) SelectCell(column, row);
 }
 
 void DispatchEvent(EventMsg eventMsg) { ModeOf(editmode).handle(eventMsg); }

@@ -35,8 +35,9 @@ extern HotWord hotWtype, hotWowner, hotWhealth, hotWaction, hotWtrigger, hotWfac
     hotWactive, pos0, pos1, pos2, pos3, pos4;
 extern Tile base;
 extern ShortButton closebutton;
-extern HotWord* hotwords;  // 40, the waypoint list
-extern ListItem* litems;   // 128, the choosers
+extern HotWord* hotwords;         // 40, the waypoint list
+extern ListItem* litems;          // 128, the choosers
+extern std::string scenarioStem;  // the scenario's name, for the title
 
 // Step 1 of start-up: the editing state's start values.
 void InitEditState();
@@ -61,6 +62,9 @@ void BuildMapScreen();
 void DrawScenario();
 // Graphics, the map's first picture and the scenario's layers over it.
 void ShowFirstScreen();
+// The window's title: the program and the scenario, with a "*" while there
+// are changes not saved.
+void ShowTitle();
 // Leaves graphics and frees everything.
 void EndEditor();
 
@@ -82,6 +86,9 @@ void ShowStartingView();
 // Map, overview and every layer, the given mode's layer on top, then the
 // highlight.
 void FullRedraw(int mode);
+// The panel words become empty words that nothing hits, so that a word of
+// an earlier panel never answers in the next one.
+void ResetPanelWords();
 // Clear the waypoint panel's box, and the panel area of every other panel.
 void EraseWaypointWindow();
 void EraseInfantryWindow();
@@ -96,9 +103,24 @@ void SaveScenario();
 
 // A left click on a word; acts once per press: waits for the release.
 bool WordPressed(HotWord& word, const EventMsg& e);
+// The key, or a left click on the word (once per press; word may be null).
+bool Pressed(const EventMsg& e, unsigned int key, HotWord* word);
+bool IsKey(const EventMsg& e, unsigned int key);
+// A click of the button (1 left, 2 right) in the map, and its cell.
+bool MapClicked(const EventMsg& e, int button, int& column, int& row);
 // editmode becomes mode and the mode's entry action runs (a mode that has
 // none is not entered).
 void EnterMode(int mode);
+// Closes the step of edits that one action made, and shows in the title
+// whether there are changes not saved.
+void FinishEdit();
+// Ctrl-Z and Ctrl-Y, in every mode: the scenario one step back or forward,
+// the map redrawn in full and the open panel filled again. True when the
+// event was one of them.
+bool HandleUndoRedo(const EventMsg& e);
+// What every panel answers: undo and redo, Esc and the close box, and
+// beside the map REDRAW MAP (or r) and d. True when the event was handled.
+bool HandlePanelCommon(const EventMsg& e);
 // Mode 0: the map and the command words.
 void HandleMapMode(const EventMsg& e);
 // Hands the event to the current mode.

@@ -44,30 +44,6 @@ std::string Key(int n, std::string_view first) {
     return std::string(key).append(first);
 }
 
-// The name of a code, or the text the reader kept for a value it did not know.
-std::string_view Name(const char* const* table, int count, unsigned char code,
-                      const std::string& raw) {
-    if (code < count) return table[code];
-    return raw.empty() ? std::string_view("None") : std::string_view(raw);
-}
-
-// The name of an entry of a loaded table, or the text the reader kept.
-template <typename Entry>
-std::string_view EntryName(const Entry* table, int count, int capacity, unsigned char index,
-                           const std::string& raw) {
-    if (table && index < count && index < capacity) return table[index].name;
-    if (index == 0 || raw.empty()) return "None";
-    return raw;
-}
-
-std::string_view TriggerName(unsigned char index, const std::string& raw) {
-    return EntryName(triggers, num_triggers, MAXTRIGGERS, index, raw);
-}
-
-std::string_view TeamName(unsigned char index, const std::string& raw) {
-    return EntryName(teamtypes, num_teamtypes, MAXTEAMTYPES, index, raw);
-}
-
 const char* const writtenHeaders[NUMSECTIONS] = {
     "[BASIC]",          "[MAP]",          "[GOODGUY]",    "[BADGUY]",
     "[NEUTRAL]",        "[SPECIAL]",      "[MULTI1]",     "[MULTI2]",
@@ -192,10 +168,10 @@ void WriteUnits(std::string& out) {
         [](int c) { return vehicles[c % MAPSIZE][c / MAPSIZE]; });
     auto write = [&](int i, int row, int column) {
         const VehStruct& v = vehdata[i];
-        Line(out, {Key(n++, Name(teamnames, NUMTEAMNAMES, v.owner, v.rawowner)),
-                   Name(unitnames, NUMUNITNAMES, v.type, v.rawtype), Num(v.health),
+        Line(out, {Key(n++, CodeName(teamnames, NUMTEAMNAMES, v.owner, v.rawowner)),
+                   CodeName(unitnames, NUMUNITNAMES, v.type, v.rawtype), Num(v.health),
                    Num(CellOf(row, column)), Num(v.facing),
-                   Name(unitaction, NUMUNITACTIONS, v.action, v.rawaction),
+                   CodeName(unitaction, NUMUNITACTIONS, v.action, v.rawaction),
                    TriggerName(v.trigger, v.rawtrigger)});
     };
     for (int row = 0; row < MAPSIZE; ++row)
@@ -218,10 +194,10 @@ void WriteInfantry(std::string& out) {
         [](int p) { return infantry[p]; });
     auto write = [&](int i, int row, int column) {
         const InfStruct& s = infdata[i];
-        Line(out, {Key(n++, Name(teamnames, NUMTEAMNAMES, s.owner, s.rawowner)),
-                   Name(infnames, NUMINFNAMES, s.type, s.rawtype), Num(s.health),
+        Line(out, {Key(n++, CodeName(teamnames, NUMTEAMNAMES, s.owner, s.rawowner)),
+                   CodeName(infnames, NUMINFNAMES, s.type, s.rawtype), Num(s.health),
                    Num(CellOf(row, column)), Num(s.cell_pos),
-                   Name(unitaction, NUMUNITACTIONS, s.action, s.rawaction), Num(s.facing),
+                   CodeName(unitaction, NUMUNITACTIONS, s.action, s.rawaction), Num(s.facing),
                    TriggerName(s.trigger, s.rawtrigger)});
     };
     for (int row = 0; row < MAPSIZE; ++row)
@@ -240,8 +216,8 @@ void WriteStructures(std::string& out) {
         [](int c) { return structures[c]; });
     auto write = [&](int i, int row, int column) {
         const BldStruct& b = blddata[i];
-        Line(out, {Key(n++, Name(teamnames, NUMTEAMNAMES, b.owner, b.rawowner)),
-                   Name(structurenames, NUMSTRUCTURENAMES, b.type, b.rawtype), Num(b.health),
+        Line(out, {Key(n++, CodeName(teamnames, NUMTEAMNAMES, b.owner, b.rawowner)),
+                   CodeName(structurenames, NUMSTRUCTURENAMES, b.type, b.rawtype), Num(b.health),
                    Num(CellOf(row, column)), Num(b.facing), TriggerName(b.trigger, b.rawtrigger)});
     };
     for (int row = 0; row < MAPSIZE; ++row)
@@ -284,10 +260,10 @@ void WriteTriggers(std::string& out) {
     for (int i = 1; i < num_triggers && i < MAXTRIGGERS; ++i) {
         const TrigStruct& t = triggers[i];
         Line(out, {std::string(t.name) + "=" +
-                       std::string(Name(trigevents, NUMTRIGEVENTS, t.event, t.rawevent)),
-                   Name(trigactions, NUMTRIGACTIONS, t.action, t.rawaction), Num(t.time),
-                   Name(teamnames, NUMTEAMNAMES, t.side, t.rawside), TeamName(t.team, t.rawteam),
-                   Num(t.repeat)});
+                       std::string(CodeName(trigevents, NUMTRIGEVENTS, t.event, t.rawevent)),
+                   CodeName(trigactions, NUMTRIGACTIONS, t.action, t.rawaction), Num(t.time),
+                   CodeName(teamnames, NUMTEAMNAMES, t.side, t.rawside),
+                   TeamTypeName(t.team, t.rawteam), Num(t.repeat)});
     }
 }
 

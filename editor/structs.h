@@ -23,6 +23,8 @@ struct VehStruct {
     unsigned char action = 0;   // unitaction
     unsigned char trigger = 0;  // index into triggers, 0 = "None"
     std::string rawowner, rawtype, rawaction, rawtrigger;
+
+    bool operator==(const VehStruct&) const = default;
 };
 
 struct InfStruct {
@@ -35,6 +37,8 @@ struct InfStruct {
     unsigned char action = 0;
     unsigned char trigger = 0;
     std::string rawowner, rawtype, rawaction, rawtrigger;
+
+    bool operator==(const InfStruct&) const = default;
 };
 
 struct BldStruct {
@@ -45,6 +49,8 @@ struct BldStruct {
     int facing = 0;
     unsigned char trigger = 0;
     std::string rawowner, rawtype, rawtrigger;
+
+    bool operator==(const BldStruct&) const = default;
 };
 
 struct TrigStruct {
@@ -56,10 +62,14 @@ struct TrigStruct {
     unsigned char team = 0;  // index into teamtypes, 0 = "None"
     int repeat = 0;
     std::string rawevent, rawaction, rawside, rawteam;
+
+    bool operator==(const TrigStruct&) const = default;
 };
 
 struct TTStruct {
     char name[NAMELEN] = {};
+
+    bool operator==(const TTStruct&) const = default;
 };
 
 }  // namespace editor

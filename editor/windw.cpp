@@ -73,6 +73,36 @@ void RedrawText(W& w, bool remeasure) {
 
 }  // namespace
 
+// ---- SavedArea ----
+
+SavedArea::SavedArea(int x1, int y1, int x2, int y2) : x_(x1), y_(y1) {
+    CursorHidden hidden;
+    handle_ = kit::getBlockToXms(x1, y1, x2, y2);
+    if (handle_ != 0) return;
+    block_ = static_cast<RasterBlock*>(std::malloc(kit::blockBytes(x2 - x1, y2 - y1)));
+    if (block_) kit::getBlock(x1, y1, x2, y2, block_);
+}
+
+SavedArea::SavedArea() : whole_(true) {
+    CursorHidden hidden;
+    handle_ = kit::getScreenToXms();
+    if (handle_ != 0) return;
+    block_ = static_cast<RasterBlock*>(std::malloc(kit::blockBytes(kit::maxX, kit::maxY)));
+    if (block_) kit::getBlock(0, 0, kit::maxX, kit::maxY, block_);
+}
+
+SavedArea::~SavedArea() {
+    CursorHidden hidden;
+    if (handle_ != 0) {
+        if (whole_) kit::putScreenFromXms(handle_);
+        else kit::putBlockFromXms(kit::set, x_, y_, handle_);
+        kit::freeXms(handle_);
+    } else if (block_) {
+        kit::putBlock(kit::set, x_, y_, block_);
+    }
+    std::free(block_);
+}
+
 // ---- Windw ----
 
 Windw::Windw(int x, int y, int w, int h, int brd, int buf)

@@ -11,6 +11,24 @@ namespace editor {
 
 using RasterBlock = pc::kit::RasterBlock;
 
+// The screen under a dialog, kept from construction and put back on
+// destruction: in extended memory, or in ordinary memory when there is
+// none. Either a rectangle or the whole screen.
+class SavedArea {
+public:
+    SavedArea(int x1, int y1, int x2, int y2);
+    SavedArea();  // the whole screen
+    ~SavedArea();
+    SavedArea(const SavedArea&) = delete;
+    SavedArea& operator=(const SavedArea&) = delete;
+
+private:
+    int x_ = 0, y_ = 0;
+    bool whole_ = false;
+    int handle_ = 0;
+    RasterBlock* block_ = nullptr;
+};
+
 // Frame colours of every widget.
 constexpr int litColour = 15;
 constexpr int shadeColour = 4;

@@ -5,10 +5,13 @@
 // terminal.
 #include <algorithm>
 #include <chrono>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "backend.h"
 #include "display_state.h"
+#include "pc/machine.h"
 
 #ifdef PC_WITH_SDL
 #include "sdl/window.h"
@@ -24,6 +27,7 @@ struct Window {
     int scale = 0;
 };
 Window win;
+std::string title;
 
 void openWindowOnce() {
     if (!win.wanted || win.tried) return;
@@ -31,6 +35,7 @@ void openWindowOnce() {
     std::string error = "this build has no window support";
 #ifdef PC_WITH_SDL
     win.open = window::open(win.scale, error);
+    if (win.open && !title.empty()) window::setTitle(title);
 #endif
     if (!win.open) backend::windowFailed(error);
 }
@@ -43,6 +48,19 @@ void modeChanged(int width, int height) {
 }
 
 }  // namespace pc::display
+
+namespace pc {
+
+void setWindowTitle(std::string_view title) {
+    display::title = title;
+#ifdef PC_WITH_SDL
+    if (display::win.open) display::window::setTitle(display::title);
+#endif
+}
+
+std::string windowTitle() { return display::title; }
+
+}  // namespace pc
 
 namespace pc::backend {
 

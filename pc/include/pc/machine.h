@@ -26,6 +26,12 @@ void startup(int argc, char** argv);
 // and the reason on stderr.
 bool headless();
 
+// The window's title; until a program sets one the window shows the
+// program file's name (and windowTitle is empty). Kept headless too, where
+// windowTitle tells what a window would show.
+void setWindowTitle(std::string_view title);
+std::string windowTitle();
+
 // The hook run when the user closes the window. The default ends the program
 // with exit code 0. A program may install its own way out (it must not
 // return into a blocking read expecting input; the layer delivers Esc after

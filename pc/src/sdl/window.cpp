@@ -214,6 +214,10 @@ bool open(int scale, std::string& error) {
     return true;
 }
 
+void setTitle(const std::string& title) {
+    if (s.window) SDL_SetWindowTitle(s.window, title.c_str());
+}
+
 void close() {
     if (s.texture) SDL_DestroyTexture(s.texture);
     if (s.renderer) SDL_DestroyRenderer(s.renderer);

@@ -10,6 +10,7 @@ namespace pc::display::window {
 // fails.
 bool open(int scale, std::string& error);
 void close();
+void setTitle(const std::string& title);
 // Drains window events into the keyboard queue and the mouse state.
 void pump();
 // Sleeps until a window event comes or ms milliseconds pass, then drains.
