@@ -40,6 +40,11 @@ bool readStdinLine(std::string& out) {
 
 void print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
+void printError(std::string_view text) {
+    std::fflush(stdout);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
 void printf(const char* format, ...) {
     va_list args;
     va_start(args, format);

@@ -44,6 +44,8 @@ void setCloseHandler(std::function<void()> handler);
 namespace console {
 void print(std::string_view text);
 void printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Diagnostics on standard error, in any phase (the screen may be a window).
+void printError(std::string_view text);
 // Waits for any key (the script's next key line, or one line of stdin).
 // Returns the BIOS key code (0 at end of standard input).
 uint16_t waitKey();
