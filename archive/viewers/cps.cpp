@@ -71,7 +71,7 @@ char ViewCps(const ViewRequest& r) {
     formats::CpsPicture cps;
     if (!readPicture(r, cps)) return 'H';
     if (!openViewerGraphics()) return 'H';
-    PixelBlock picture(int(formats::cpsWidth), int(formats::cpsHeight));
+    PixelBlock picture{int(formats::cpsWidth), int(formats::cpsHeight)};
     picture.pixels = cps.pixels;
     picture.pixels.resize(formats::cpsPixels);
     std::string notice;

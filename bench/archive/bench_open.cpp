@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/bytes.h"
 #include "identify.h"
 #include "mix.h"
 #include "mixwrite.h"
@@ -26,10 +27,8 @@ Bytes sampleOfKind(int i) {
     case 2: return Bytes(768, uint8_t(0xC0));
     case 3: {
         Bytes cps(30000, 0x81);
-        cps[0] = uint8_t((30000 - 2) & 0xFF);
-        cps[1] = uint8_t((30000 - 2) >> 8);
-        cps[2] = 4;
-        cps[3] = 0;
+        formats::SetU16(cps, 0, 30000 - 2);
+        formats::SetU16(cps, 2, 4);
         return cps;
     }
     default: return Bytes(size_t(1000 + i * 13), uint8_t(0xF3));

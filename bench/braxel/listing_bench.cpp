@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dirbrowser.h"
+#include "formats/bytes.h"
 #include "mixwrite.h"
 #include "pc/dos.h"
 #include "pc/testing.h"
@@ -41,10 +42,8 @@ std::vector<uint8_t> fileOfKind(int i) {
     case 5: {  // picture header
         data.assign(20000, 0x80);
         const uint16_t sizeField = uint16_t(data.size() - 2);
-        data[0] = uint8_t(sizeField);
-        data[1] = uint8_t(sizeField >> 8);
-        data[2] = 4;
-        data[3] = 0;
+        formats::SetU16(data, 0, sizeField);
+        formats::SetU16(data, 2, 4);
         break;
     }
     case 6: data.assign(100000, uint8_t(0x90 + i % 16)); break;  // large, unknown

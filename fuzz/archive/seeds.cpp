@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
         const std::string data =
             "Data=GAME,X\nGAMEEntry=1\nGAMEID=2,B,DAT\nTmpDataEntry=2\nPaletteNum=2\n"
             "PaletteNames=A,B\nPaletteEntries=3,3\n";
-        Bytes seed = {uint8_t(data.size()), uint8_t(data.size() >> 8)};
+        Bytes seed;
+        formats::PutU16(seed, uint16_t(data.size()));
         seed.insert(seed.end(), data.begin(), data.end());
         const Bytes file = mixwrite::buildMix(
             {{1, mixwrite::bytesOf("1,SHP,A.SHP,Shapes\r\n2,TXT,B.TXT,Text\r\n")},

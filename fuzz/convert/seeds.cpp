@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include <png.h>
-
 #include "formats/indexed_png.h"
 #include "formats/pcx.h"
+#include "tests/support/png_fixture.h"
 
 namespace {
 
@@ -32,41 +31,19 @@ std::vector<uint8_t> texture(int width, int height, int kind) {
     return px;
 }
 
-void appendTo(png_structp png, png_bytep data, size_t n) {
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + n);
-}
-
 // Layouts the project's own writer never makes: interlaced, fewer bits per
 // index, short palettes.
-std::vector<uint8_t> unusualPng(int width, int height, int bits, int interlace, int colours) {
-    std::vector<uint8_t> out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    std::vector<png_color> palette(static_cast<size_t>(colours));
-    for (size_t i = 0; i < palette.size(); ++i)
-        palette[i] = png_color{uint8_t(i * 9), uint8_t(i), uint8_t(255 - i)};
-    std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(height),
-                                           std::vector<uint8_t>(static_cast<size_t>(width)));
-    std::vector<png_bytep> pointers;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) rows[size_t(y)][size_t(x)] = uint8_t((x * 3 + y) % colours);
-        pointers.push_back(rows[size_t(y)].data());
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return {};
-    }
-    png_set_write_fn(png, &out, appendTo, nullptr);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), bits, PNG_COLOR_TYPE_PALETTE,
-                 interlace, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, palette.data(), colours);
-    png_write_info(png, info);
-    if (bits < 8) png_set_packing(png);
-    png_write_image(png, pointers.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
+std::vector<uint8_t> unusualPng(int width, int height, int bits, bool interlaced, int colours) {
+    test_support::PngFixture png;
+    png.width = width;
+    png.height = height;
+    png.bitDepth = bits;
+    png.interlaced = interlaced;
+    for (int i = 0; i < colours; ++i)
+        png.palette.insert(png.palette.end(), {uint8_t(i * 9), uint8_t(i), uint8_t(255 - i)});
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) png.samples.push_back(uint8_t((x * 3 + y) % colours));
+    return test_support::BuildPng(png);
 }
 
 }  // namespace
@@ -93,9 +70,9 @@ int main(int argc, char** argv) {
                  formats::EncodeIndexedPng(s.width, s.height, px, palette));
         }
     }
-    save(dir / "interlaced.png", unusualPng(33, 17, 8, PNG_INTERLACE_ADAM7, 256));
-    save(dir / "four-bit.png", unusualPng(13, 6, 4, PNG_INTERLACE_ADAM7, 16));
-    save(dir / "one-bit.png", unusualPng(9, 3, 1, PNG_INTERLACE_NONE, 2));
-    save(dir / "short-palette.png", unusualPng(10, 4, 8, PNG_INTERLACE_NONE, 40));
+    save(dir / "interlaced.png", unusualPng(33, 17, 8, true, 256));
+    save(dir / "four-bit.png", unusualPng(13, 6, 4, true, 16));
+    save(dir / "one-bit.png", unusualPng(9, 3, 1, false, 2));
+    save(dir / "short-palette.png", unusualPng(10, 4, 8, false, 40));
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/bytes.h"
 #include "formats/codec.h"
 #include "formats/cps.h"
 #include "formats/shp.h"
@@ -33,7 +34,8 @@ inline Bytes Pattern(size_t n, unsigned kind) {
 
 // Size word (little-endian) then the stream, as the codec targets read it.
 inline Bytes WithSize(size_t size, const Bytes& stream) {
-    Bytes out{static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8)};
+    Bytes out;
+    formats::PutU16(out, static_cast<uint16_t>(size));
     out.insert(out.end(), stream.begin(), stream.end());
     return out;
 }

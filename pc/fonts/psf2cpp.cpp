@@ -1,9 +1,9 @@
 // Build-time tool: reads gzip'd PC screen fonts (PSF 1 or 2, 8 pixels wide)
 // and writes C++ tables of the code page 437 glyphs, looked up through each
 // font's Unicode table. Usage:
-//   psf2cpp OUT.cpp FON_OUT NAME:HEIGHT:FONT[,FONT...] ...
+//   psf2cpp OUT.cpp NAME:HEIGHT:FONT[,FONT...] ...
 // The first font that has a glyph for a character wins; a character no font
-// has gets a box. FON_OUT receives the 8x14 table as a 4098-byte font record.
+// has gets a box.
 #include <zlib.h>
 
 #include <cstdint>
@@ -211,15 +211,15 @@ bool build(const std::string& spec, Table& table) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: psf2cpp OUT.cpp FON_OUT NAME:HEIGHT:FONT[,FONT...]...\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: psf2cpp OUT.cpp NAME:HEIGHT:FONT[,FONT...]...\n");
         return 2;
     }
     std::ostringstream out;
     out << "// Generated at build time from packaged console fonts; do not edit.\n"
            "#include \"pc/fonts.h\"\n\nnamespace pc::fonts {\nnamespace {\n";
     std::vector<Table> tables;
-    for (int a = 3; a < argc; ++a) {
+    for (int a = 2; a < argc; ++a) {
         Table t;
         if (!build(argv[a], t)) {
             std::fprintf(stderr, "psf2cpp: no usable font for %s\n", argv[a]);
@@ -243,19 +243,5 @@ int main(int argc, char** argv) {
 
     std::ofstream cpp(argv[1], std::ios::binary);
     cpp << out.str();
-    if (!cpp) return 1;
-
-    for (const Table& t : tables) {
-        if (t.height != 14) continue;
-        std::vector<uint8_t> record(4098, 0);
-        record[0] = 8;
-        record[1] = 14;
-        for (int c = 0; c < 256; ++c)
-            for (int r = 0; r < 14; ++r)
-                record[size_t(2 + c * 16 + r)] = t.bytes[size_t(c * 14 + r)];
-        std::ofstream fon(argv[2], std::ios::binary);
-        fon.write(reinterpret_cast<const char*>(record.data()), long(record.size()));
-        if (!fon) return 1;
-    }
-    return 0;
+    return cpp ? 0 : 1;
 }

@@ -16,20 +16,15 @@
 #include "identify.h"
 #include "mix.h"
 #include "mixwrite.h"
-#include "pc/testing.h"
 #include "program_state.h"
 #include "report.h"
+#include "tests/support/folder.h"
 
 using Bytes = std::vector<uint8_t>;
 
-inline Bytes readBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
+inline Bytes readBytes(const std::filesystem::path& path) { return test_support::ReadBytes(path); }
 inline void writeBytes(const std::filesystem::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    test_support::WriteBytes(path, bytes);
 }
 
 inline Bytes filled(size_t n, uint8_t first) {
@@ -109,7 +104,7 @@ protected:
         return true;
     }
 
-    std::optional<pc::testing::TempDir> temp;
+    std::optional<test_support::Folder> temp;
     std::filesystem::path dir, previous;
     Captured seen;
 };

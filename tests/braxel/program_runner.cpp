@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "pc/testing.h"
 #include "report.h"
@@ -13,12 +11,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string slurp(const std::string& path) { return test_support::ReadText(path); }
 
 std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -49,8 +42,6 @@ std::vector<std::string> characters(const std::string& row) {
 
 }  // namespace
 
-std::vector<std::string> RunResult::lines() const { return splitLines(out); }
-
 std::string Snapshot::text(int row, int from, int count) const {
     const auto chars = characters(rows[size_t(row - 1)]);
     std::string s;
@@ -59,7 +50,7 @@ std::string Snapshot::text(int row, int from, int count) const {
     return s;
 }
 
-Sandbox::Sandbox() : dir_("braxel_test"), root_(dir_.path()) {
+Sandbox::Sandbox() : dir_("braxel_test"), root_(dir_.path().string()) {
     fs::create_directories(programDir());
     fs::create_directories(workDir());
     fs::create_directories(snapDir());
@@ -72,17 +63,15 @@ Sandbox::Sandbox() : dir_("braxel_test"), root_(dir_.path()) {
 Sandbox::~Sandbox() = default;
 
 void Sandbox::writeFile(const std::string& path, const std::vector<uint8_t>& data) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+    test_support::WriteBytes(path, data);
 }
 
 void Sandbox::writeText(const std::string& path, const std::string& text) const {
-    writeFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+    test_support::WriteText(path, text);
 }
 
 std::vector<uint8_t> Sandbox::readFile(const std::string& path) const {
-    const std::string s = slurp(path);
-    return std::vector<uint8_t>(s.begin(), s.end());
+    return test_support::ReadBytes(path);
 }
 
 bool Sandbox::exists(const std::string& path) const { return fs::exists(path); }
@@ -111,9 +100,7 @@ pc::testing::ProcessOptions Sandbox::options(const std::string& script,
 
 RunResult Sandbox::run(const std::vector<std::string>& args, const std::string& script,
                        const std::map<std::string, std::string>& env) const {
-    const auto result =
-        pc::testing::runProcess(programDir() + "/braxel", args, options(script, env));
-    return RunResult{result.exitCode, result.out, result.err};
+    return test_support::RunProgram(programDir() + "/braxel", args, options(script, env));
 }
 
 std::unique_ptr<pc::testing::ChildProcess> Sandbox::start(

@@ -9,14 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "pc/testing.h"
+#include "tests/support/folder.h"
+#include "tests/support/run.h"
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out;                         // standard output
-    std::string err;                         // standard error
-    std::vector<std::string> lines() const;  // out split at newlines
-};
+using test_support::RunResult;
 
 struct Snapshot {
     std::vector<std::string> rows;            // 25 rows, UTF-8 as written
@@ -60,7 +56,7 @@ private:
     pc::testing::ProcessOptions options(const std::string& script,
                                         const std::map<std::string, std::string>& env) const;
 
-    pc::testing::TempDir dir_;
+    test_support::Folder dir_;
     std::string root_;
 };
 

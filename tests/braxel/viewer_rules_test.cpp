@@ -8,8 +8,8 @@
 #include "browser.h"
 #include "dirbrowser.h"
 #include "pc/dos.h"
-#include "pc/testing.h"
 #include "settings.h"
+#include "tests/support/folder.h"
 #include "viewers.h"
 
 namespace {
@@ -105,7 +105,7 @@ namespace {
 
 TEST(ReadDirectory, TakesAThousandEntriesDirectoriesFirst) {
     namespace fs = std::filesystem;
-    const pc::testing::TempDir temp("braxel_dir");
+    const test_support::Folder temp("braxel_dir");
     const fs::path dir = temp.path();
     for (const char* d : {"beta", "alpha"}) fs::create_directory(dir / d);
     for (int i = 0; i < 1200; ++i)

@@ -100,7 +100,7 @@ TEST(ConverterArguments, ErrorsShowMessageThenUsage) {
         EXPECT_EQ(lines[2], c.message);
         EXPECT_EQ(lines[3], "");
         EXPECT_EQ(lines[4], "Usage : ") << c.program << " " << c.message;
-        EXPECT_EQ(r.code, 2) << c.program << " " << c.message;
+        EXPECT_EQ(r.exitCode, 2) << c.program << " " << c.message;
         EXPECT_TRUE(f.files().empty());
     }
 }
@@ -168,8 +168,8 @@ TEST(ConverterArguments, UsageScreens) {
     for (const UsageCase& c : cases) {
         Folder f;
         RunResult r = f.run(c.program, c.args);
-        EXPECT_EQ(r.output, std::string(banner(c.program)) + "\n\n" + c.text) << c.program;
-        EXPECT_EQ(r.code, c.code) << c.program;
+        EXPECT_EQ(r.out, std::string(banner(c.program)) + "\n\n" + c.text) << c.program;
+        EXPECT_EQ(r.exitCode, c.code) << c.program;
     }
 }
 
@@ -529,8 +529,8 @@ TEST(ConverterFailures, MessageAndExitCode) {
         if (c.setup) c.setup(f);
         auto before = f.files();
         RunResult r = f.run(c.program, c.args);
-        EXPECT_EQ(lastLine(r), c.message) << c.what << "\n" << r.output;
-        EXPECT_EQ(r.code, 1) << c.what;
+        EXPECT_EQ(lastLine(r), c.message) << c.what << "\n" << r.out;
+        EXPECT_EQ(r.exitCode, 1) << c.what;
         EXPECT_EQ(f.files(), before) << c.what << ": a failed run leaves the folder as it was";
     }
 }
@@ -540,7 +540,7 @@ TEST(ConverterFailures, ExistingDestinationStaysUntouched) {
     f.write("p.PCX", PcxFile(320, 199, Ramp(320 * 199), Bytes(768, 0)));
     f.write("p.CPS", std::string("keep me"));
     RunResult r = f.run("vimbrel", {"p"});
-    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(f.read("p.CPS"), Bytes({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
 }
 
@@ -552,7 +552,7 @@ TEST(ConverterFailures, OrvantisKeepsFramesWrittenBeforeABadOne) {
     f.write("a.shp", shp);
     RunResult r = f.run("orvantis", {"a.shp"});
     EXPECT_EQ(lastLine(r), "Error reading image in SHP !");
-    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(f.files(),
               (std::vector<std::string>{"TEMPERAT.PAL", "a.shp", "a000.PCX", "a001.PCX"}));
 }
@@ -570,12 +570,12 @@ TEST(Orvantis, InfoWithoutPalette) {
     shp[13] = 0x12;
     f.write("unit.SHP", shp);
     RunResult r = f.run("orvantis", {"-i", "unit"});
-    EXPECT_EQ(r.output, std::string(banner("orvantis")) +
-                            "\n\nSHP Info :\n -Number of frames : 2\n -Frame Width      : 3\n "
-                            "-Frame Height     : 2\n"
-                            " -Unknown Field 1  : 00ABh\n -Unknown Field 2  : F00Dh\n -Unknown "
-                            "Field 3  : 12345678h\n\n");
-    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, std::string(banner("orvantis")) +
+                         "\n\nSHP Info :\n -Number of frames : 2\n -Frame Width      : 3\n "
+                         "-Frame Height     : 2\n"
+                         " -Unknown Field 1  : 00ABh\n -Unknown Field 2  : F00Dh\n -Unknown "
+                         "Field 3  : 12345678h\n\n");
+    EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(f.files().size(), 1u);
 }
 
@@ -610,7 +610,7 @@ TEST(Orvantis, FramesNamedAndDecodedInFull) {
         f.write("units/tank.shp", shp);
         f.write("out/.keep", Bytes{});
         RunResult r = f.run("orvantis", k.args);
-        ASSERT_EQ(r.code, 0) << r.output;
+        ASSERT_EQ(r.exitCode, 0) << r.out;
         auto lines = r.lines();
         EXPECT_EQ(
             std::vector<std::string>(lines.end() - 5, lines.end()),
@@ -634,7 +634,7 @@ TEST(Orvantis, NoFramesNoFiles) {
     f.write("TEMPERAT.PAL", GamePaletteBytes());
     f.write("e.SHP", ShpFile(2, 2, {}));
     RunResult r = f.run("orvantis", {"e"});
-    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(lastLine(r), "Done.");
     EXPECT_EQ(f.files().size(), 2u);
 }
@@ -645,7 +645,7 @@ TEST(Tessarin, TableOffsetsAndHeaderFields) {
     for (size_t i = 0; i < frames.size(); ++i)
         f.write("F00" + std::to_string(i) + ".PCX", PcxFile(5, 4, frames[i], Bytes(768, 0)));
     RunResult r = f.run("tessarin", {"-n:3", "-u1:00ffh", "-u2FF", "/u3:DEADBEEF", "F"});
-    ASSERT_EQ(r.code, 0) << r.output;
+    ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(r.lines().back(), "Done.");
     Bytes shp = f.read("F.SHP");
     formats::ShpHeader h;
@@ -690,9 +690,9 @@ TEST(RoundTrips, FramesThroughShp) {
                 f.write(name, formats::EncodeIndexedPng(37, 11, frames[i], p));
             }
         }
-        ASSERT_EQ(f.run("tessarin", {"-n4", "walk" + ext, "walk"}).code, 0);
+        ASSERT_EQ(f.run("tessarin", {"-n4", "walk" + ext, "walk"}).exitCode, 0);
         RunResult r = f.run("orvantis", {"walk", "back" + ext});
-        ASSERT_EQ(r.code, 0) << r.output;
+        ASSERT_EQ(r.exitCode, 0) << r.out;
         for (size_t i = 0; i < frames.size(); ++i) {
             formats::IndexedPicture p = readPicture(f, "back00" + std::to_string(i) + ext);
             EXPECT_EQ(p.pixels, frames[i]) << ext << " frame " << i;
@@ -718,13 +718,13 @@ TEST(RoundTrips, PictureThroughCps) {
             f.write(in, PcxFile(320, 200, px, times4(pal6)));
         }
         RunResult v = f.run("vimbrel", {in, "mid"});
-        ASSERT_EQ(v.code, 0) << v.output;
-        EXPECT_EQ(v.output, std::string(banner("vimbrel")) + "\n\nLoading " + in +
-                                "\nSaving mid.CPS\nDone.\n\n");
+        ASSERT_EQ(v.exitCode, 0) << v.out;
+        EXPECT_EQ(v.out, std::string(banner("vimbrel")) + "\n\nLoading " + in +
+                             "\nSaving mid.CPS\nDone.\n\n");
         RunResult n = f.run("northak", {"mid", out});
-        ASSERT_EQ(n.code, 0) << n.output;
-        EXPECT_EQ(n.output, std::string(banner("northak")) + "\n\nLoading mid.CPS\nSaving " + out +
-                                "\nDone.\n");
+        ASSERT_EQ(n.exitCode, 0) << n.out;
+        EXPECT_EQ(n.out, std::string(banner("northak")) + "\n\nLoading mid.CPS\nSaving " + out +
+                             "\nDone.\n");
         formats::IndexedPicture p = readPicture(f, out);
         EXPECT_EQ(p.pixels, px);
         EXPECT_EQ(Bytes(p.palette.begin(), p.palette.end()), times4(pal6));
@@ -744,9 +744,9 @@ TEST(Northak, PaletteSourcesAndVariantB) {
     Folder f;
     f.write("a.cps", withPalette);
     f.write("b.cps", without);
-    ASSERT_EQ(f.run("northak", {"a.cps"}).code, 0);  // no SETUP.PAL needed
+    ASSERT_EQ(f.run("northak", {"a.cps"}).exitCode, 0);  // no SETUP.PAL needed
     f.write("SETUP.PAL", setup);
-    ASSERT_EQ(f.run("northak", {"b.cps", "b"}).code, 0);
+    ASSERT_EQ(f.run("northak", {"b.cps", "b"}).exitCode, 0);
     EXPECT_EQ(readPicture(f, "a.PCX").palette[5], pal6[5] * 4);
     formats::IndexedPicture b = readPicture(f, "b.PCX");
     EXPECT_EQ(b.palette[0], 252);
@@ -765,7 +765,7 @@ TEST(Caldrow, LayoutAndEmptyCells) {
     f.write("TEMPERAT.PAL", pal);
     f.write("maps/clear.tmp", tmp({255, 0, 255, 1, 1, 255}, 2));
     RunResult r = f.run("caldrow", {"-w:3", "-e", "maps/clear.tmp"});
-    ASSERT_EQ(r.code, 0) << r.output;
+    ASSERT_EQ(r.exitCode, 0) << r.out;
     auto lines = r.lines();
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()),
               (std::vector<std::string>{"Loading palette : TEMPERAT.PAL", "Converting....",
@@ -783,8 +783,9 @@ TEST(Caldrow, LayoutAndEmptyCells) {
     EXPECT_EQ(pixel(71, 47), 0);                            // empty cell 5
     EXPECT_EQ(Bytes(p.palette.begin(), p.palette.end()), times4(pal));
 
-    ASSERT_EQ(f.run("caldrow", {"-w:6", "-p:TEMPERAT", "maps/clear", "wide.png", "-e:cells"}).code,
-              0);
+    ASSERT_EQ(
+        f.run("caldrow", {"-w:6", "-p:TEMPERAT", "maps/clear", "wide.png", "-e:cells"}).exitCode,
+        0);
     EXPECT_EQ(readPicture(f, "wide.png").width, 144);
     EXPECT_EQ(f.read("cells.TXT").size(), 8u);
 }
@@ -876,7 +877,7 @@ TEST(Vimbrel, TitleColours) {
         Folder f;
         f.write("title.pcx", PcxFile(320, 200, px, times4(pal)));
         RunResult r = f.run("vimbrel", {"-fix", "title.pcx", "title.cps"});
-        ASSERT_EQ(r.code, 0) << c.what << r.output;
+        ASSERT_EQ(r.exitCode, 0) << c.what << r.out;
         formats::CpsPicture picture;
         ASSERT_EQ(formats::ReadCps(f.read("title.cps"), picture), formats::CpsError::none);
         c.check(Bytes(picture.palette.rgb.begin(), picture.palette.rgb.end()), picture.pixels);
@@ -896,7 +897,7 @@ TEST(ConverterArguments, AbsolutePathsAreNames) {
     f.write("unit.shp", ShpFile(2, 2, {Bytes{4, 1, 2, 4}}));
     const std::string dir = f.path().string();
     RunResult r = f.run("orvantis", {"/s", dir + "/unit.shp", dir + "/out.pcx"});
-    ASSERT_EQ(r.code, 0) << r.output;
+    ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(readPicture(f, "out000.pcx").pixels, (Bytes{0, 1, 2, 0}));
 
     r = f.run("northak", {dir + "/missing.cps"});

@@ -90,13 +90,13 @@ TEST(ConverterFiles, AnOutputOverAnInputIsRefusedAndNothingIsWritten) {
         for (const auto& name : before) contents.push_back(f.read(name));
         const RunResult r = f.run(c.program, c.args);
         if (c.replaced.empty()) {
-            EXPECT_EQ(r.code, 0) << c.program << " " << c.args.back() << "\n" << r.output;
+            EXPECT_EQ(r.exitCode, 0) << c.program << " " << c.args.back() << "\n" << r.out;
             continue;
         }
-        EXPECT_EQ(r.code, 1) << c.program << " " << c.args.back();
+        EXPECT_EQ(r.exitCode, 1) << c.program << " " << c.args.back();
         EXPECT_EQ(lastLine(r), "Output would replace input file : " + c.replaced + " !")
             << c.program << " " << c.args.back() << "\n"
-            << r.output;
+            << r.out;
         EXPECT_EQ(f.files(), before) << c.program << " " << c.args.back();
         for (size_t i = 0; i < before.size(); ++i)
             EXPECT_EQ(f.read(before[i]), contents[i]) << c.program << ": " << before[i];
@@ -120,16 +120,16 @@ TEST(ConverterFiles, SpecialFilesAsInputsAreRefusedAtOnce) {
         putInputs(f);
         f.write("dir.pcx/x", std::string("x"));
         if (c.replaced != "dir.pcx") {
-            ASSERT_TRUE(pc::testing::makeFifo((f / c.replaced).string()));
+            ASSERT_TRUE(pc::testing::makeFifo(f / c.replaced));
         }
         auto start = std::chrono::steady_clock::now();
         const RunResult r = f.run(c.program, c.args);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_LT(seconds, 1.0) << c.program << " " << c.replaced;
-        EXPECT_EQ(r.code, 1) << c.program << " " << c.replaced;
+        EXPECT_EQ(r.exitCode, 1) << c.program << " " << c.replaced;
         EXPECT_EQ(lastLine(r), "Not a regular file : " + c.replaced + " !") << c.program << "\n"
-                                                                            << r.output;
+                                                                            << r.out;
     }
 }
 
@@ -140,7 +140,7 @@ TEST(ConverterFiles, APipeForTheDefaultPaletteIsNamed) {
     noPalette.erase(noPalette.begin() + 10, noPalette.begin() + 10 + 768);
     noPalette[8] = noPalette[9] = 0;
     f.write("bare.cps", noPalette);
-    ASSERT_TRUE(pc::testing::makeFifo((f / "SETUP.PAL").string()));
+    ASSERT_TRUE(pc::testing::makeFifo(f / "SETUP.PAL"));
     const RunResult r = f.run("northak", {"bare.cps"});
     EXPECT_EQ(lastLine(r), "Not a regular file : SETUP.PAL !");
 }
@@ -163,8 +163,8 @@ TEST(ConverterFiles, HugeInputsAreRefusedUnread) {
         f.write(name, c.program == "northak" ? cpsPicture() : pcxPicture());
         fs::resize_file(f / name, uint64_t(5) << 30);
         const RunResult r = f.run(c.program, c.args);
-        EXPECT_EQ(r.code, 1) << c.program;
-        EXPECT_EQ(lastLine(r), c.replaced) << c.program << "\n" << r.output;
+        EXPECT_EQ(r.exitCode, 1) << c.program;
+        EXPECT_EQ(lastLine(r), c.replaced) << c.program << "\n" << r.out;
     }
 }
 
@@ -174,7 +174,7 @@ TEST(ConverterFiles, ALinkedDestinationHasItsFileReplaced) {
     f.write("pictures/real.pcx", std::string("old"));
     fs::create_symlink("pictures/real.pcx", f / "link.pcx");
     const RunResult r = f.run("northak", {"in.cps", "link.pcx"});
-    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_TRUE(fs::is_symlink(f / "link.pcx"));
     EXPECT_EQ(f.read("pictures/real.pcx"), f.read("link.pcx"));
     EXPECT_GT(f.read("pictures/real.pcx").size(), 900u);
@@ -185,10 +185,10 @@ TEST(ConverterFiles, DestinationsOfTheLongestNamesWork) {
     putInputs(f);
     const std::string longest = std::string(251, 'p') + ".pcx";
     RunResult r = f.run("northak", {"in.cps", longest});
-    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_TRUE(f.has(longest));
     r = f.run("vimbrel", {"in.pcx", std::string(251, 'c') + ".cps"});
-    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_TRUE(f.has(std::string(251, 'c') + ".cps"));
 }
 

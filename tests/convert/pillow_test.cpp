@@ -112,10 +112,10 @@ TEST_F(Pillow, DecodesWhatTheConvertersWrite) {
     for (const Bytes& f : frames) shp.addKeyFrame(f);
     folder.write("unit.shp", shp.finish());
 
-    ASSERT_EQ(folder.run("northak", {"pic", "pic.pcx"}).code, 0);
-    ASSERT_EQ(folder.run("northak", {"pic", "pic.png"}).code, 0);
-    ASSERT_EQ(folder.run("orvantis", {"unit", "unit.pcx"}).code, 0);
-    ASSERT_EQ(folder.run("orvantis", {"unit", "unitp.png"}).code, 0);
+    ASSERT_EQ(folder.run("northak", {"pic", "pic.pcx"}).exitCode, 0);
+    ASSERT_EQ(folder.run("northak", {"pic", "pic.png"}).exitCode, 0);
+    ASSERT_EQ(folder.run("orvantis", {"unit", "unit.pcx"}).exitCode, 0);
+    ASSERT_EQ(folder.run("orvantis", {"unit", "unitp.png"}).exitCode, 0);
 
     struct Expect {
         std::string file;
@@ -141,7 +141,7 @@ TEST_F(Pillow, ConvertersReadWhatPillowWrites) {
     encode("P", 320, 200, picture, pal8, "title.png");
     for (const std::string in : {"title.pcx", "title.png"}) {
         RunResult r = folder.run("vimbrel", {in, in + ".cps"});
-        ASSERT_EQ(r.code, 0) << in << "\n" << r.output;
+        ASSERT_EQ(r.exitCode, 0) << in << "\n" << r.out;
         formats::CpsPicture cps;
         ASSERT_EQ(formats::ReadCps(folder.read(in + ".cps"), cps), formats::CpsError::none);
         EXPECT_EQ(cps.pixels, picture) << in;
@@ -161,8 +161,8 @@ TEST_F(Pillow, ConvertersReadWhatPillowWrites) {
         encode("P", 30, 9, f, pal8, "f00" + std::to_string(i) + ".pcx");
         encode("P", 30, 9, f, small, "g00" + std::to_string(i) + ".png");
     }
-    ASSERT_EQ(folder.run("tessarin", {"-n:3", "f.pcx", "f.shp"}).code, 0);
-    ASSERT_EQ(folder.run("tessarin", {"-n:3", "g.png", "g.shp"}).code, 0);
+    ASSERT_EQ(folder.run("tessarin", {"-n:3", "f.pcx", "f.shp"}).exitCode, 0);
+    ASSERT_EQ(folder.run("tessarin", {"-n:3", "g.png", "g.shp"}).exitCode, 0);
     for (const char* name : {"f.shp", "g.shp"}) {
         Bytes file = folder.read(name);
         formats::ShpHeader h;
@@ -200,7 +200,7 @@ TEST_F(Pillow, LayoutsRefusedByDesign) {
     };
     for (const Case& c : cases) {
         RunResult r = folder.run(c.program, c.args);
-        EXPECT_EQ(r.code, 1) << c.message;
+        EXPECT_EQ(r.exitCode, 1) << c.message;
         EXPECT_EQ(r.lines().back(), c.message);
     }
 }

@@ -1,58 +1,18 @@
 #include "run_support.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "formats/pcx.h"
 #include "formats/shp.h"
 
 namespace convert_test {
 
-std::vector<std::string> RunResult::lines() const {
-    std::vector<std::string> out;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
-
-Folder::Folder() = default;
-
-Folder::~Folder() = default;
-
-void Folder::write(const std::string& name, const Bytes& bytes) const {
-    std::filesystem::create_directories((path_ / name).parent_path());
-    std::ofstream out(path_ / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-void Folder::write(const std::string& name, const std::string& text) const {
-    write(name, Bytes(text.begin(), text.end()));
-}
-
-Bytes Folder::read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-bool Folder::has(const std::string& name) const { return std::filesystem::exists(path_ / name); }
-
-std::vector<std::string> Folder::files() const {
-    std::vector<std::string> out;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(path_))
-        if (e.is_regular_file()) out.push_back(std::filesystem::relative(e.path(), path_).string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 RunResult Folder::run(const std::string& program, const std::vector<std::string>& args) const {
     pc::testing::ProcessOptions options;
-    options.workingDirectory = path_.string();
+    options.workingDirectory = path().string();
     options.environment = {{"PC_VIDEO", "headless"}};
     options.errorToOutput = true;
-    const auto result =
-        pc::testing::runProcess(std::string(TOOLSET_BIN_DIR) + "/" + program, args, options);
-    return {result.exitCode, result.out};
+    return test_support::RunProgram(std::string(TOOLSET_BIN_DIR) + "/" + program, args, options);
 }
 
 Bytes Ramp(size_t n, unsigned step) {

@@ -3,40 +3,23 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "pc/testing.h"
+#include "tests/support/folder.h"
+#include "tests/support/run.h"
 
 namespace convert_test {
 
 using Bytes = std::vector<uint8_t>;
+using test_support::RunResult;
 
-struct RunResult {
-    int code = -1;
-    std::string output;
-    std::vector<std::string> lines() const;
-};
-
-class Folder {
+class Folder : public test_support::Folder {
 public:
-    Folder();
-    ~Folder();
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-    void write(const std::string& name, const Bytes& bytes) const;
-    void write(const std::string& name, const std::string& text) const;
-    Bytes read(const std::string& name) const;
-    bool has(const std::string& name) const;
-    // Names of all files, sorted.
-    std::vector<std::string> files() const;
-    // Runs build/bin/<program> with arguments in this folder.
+    Folder() : test_support::Folder("convert_test") {}
+    // Runs build/bin/<program> with arguments in this folder; standard error
+    // goes into the output beside standard output.
     RunResult run(const std::string& program, const std::vector<std::string>& args) const;
-
-private:
-    pc::testing::TempDir temp_{"convert_test"};
-    std::filesystem::path path_ = temp_.path();
 };
 
 // Fixtures.

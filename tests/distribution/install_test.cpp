@@ -5,7 +5,7 @@
 namespace {
 
 TEST(Install, ProgramsRunFromAnyFolderThroughTheirLinks) {
-    pc::testing::TempDir prefix("toolset_prefix"), work("toolset_work");
+    test_support::Folder prefix("toolset_prefix"), work("toolset_work");
     const auto installed = pc::testing::runProcess(
         TOOLSET_CMAKE, {"--install", TOOLSET_BUILD_DIR, "--prefix", prefix.path()});
     ASSERT_EQ(installed.exitCode, 0) << installed.out << installed.err;

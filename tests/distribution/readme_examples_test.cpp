@@ -80,7 +80,7 @@ TEST(Readme, ExamplesRunAsWrittenOnTheSamples) {
     const std::vector<Example> examples =
         ExamplesIn(ReadText(fs::path(TOOLSET_SOURCE_DIR) / "README.md"));
     ASSERT_FALSE(examples.empty()) << "no block starts with cd build/bin/samples";
-    pc::testing::TempDir root("toolset_readme");
+    test_support::Folder root("toolset_readme");
     const fs::path bin = fs::path(root.path()) / "bin";
     CopyBuild(bin);
     for (const Example& e : examples) {

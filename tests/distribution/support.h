@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/testing.h"
+#include "tests/support/folder.h"
+#include "tests/support/run.h"
 
 namespace fs = std::filesystem;
 
@@ -15,10 +16,9 @@ extern const std::vector<std::string> programNames;
 
 // Runs program in dir with the script as its input (none when empty) and
 // the folder as the snapshot folder.
-pc::testing::ProcessResult RunIn(const fs::path& dir, const std::string& program,
-                                 const std::vector<std::string>& args,
-                                 const std::string& script = {});
+test_support::RunResult RunIn(const fs::path& dir, const std::string& program,
+                              const std::vector<std::string>& args, const std::string& script = {});
 
 // Copies files made by the build's sample generator into dir.
 void CopySamples(const fs::path& dir, const std::vector<std::string>& names);
-std::string ReadText(const fs::path& file);
+using test_support::ReadText;

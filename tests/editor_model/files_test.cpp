@@ -10,8 +10,8 @@
 #include "model_test.h"
 #include "pc/dos.h"
 #include "pc/dos_testing.h"
-#include "pc/testing.h"
 #include "scenario_gen.h"
+#include "tests/support/folder.h"
 
 using namespace editor;
 
@@ -57,7 +57,7 @@ protected:
         printed = ::testing::internal::GetCapturedStdout();
         return code;
     }
-    std::optional<pc::testing::TempDir> temp_;
+    std::optional<test_support::Folder> temp_;
     fs::path dir_, old_;
 };
 

@@ -3,14 +3,17 @@
 #include "setpal.h"
 
 #include <pc/dos.h>
+#include <pc/fonts.h>
 #include <pc/machine.h>
-#include <pc/testing.h>
+#include "tests/support/folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
+#include <vector>
 
 using namespace editor;
 
@@ -20,7 +23,7 @@ namespace {
 
 class DataFiles : public ::testing::Test {
 protected:
-    std::optional<pc::testing::TempDir> temp;
+    std::optional<test_support::Folder> temp;
     fs::path dir;
     std::string previous;
     void SetUp() override {
@@ -66,7 +69,7 @@ TEST_F(DataFiles, ShortPaletteKeepsTheRestOfTheTable) {
 }
 
 TEST_F(DataFiles, WithoutLocalFilesTheProgramsOwnAreRead) {
-    // The test program lies beside the built data files.
+    // Copies of the built data files lie beside the test program.
     RGB pal[256] = {};
     EXPECT_EQ(SetPalette(pal), 1);
     EXPECT_GT(pal[15].r + pal[15].g + pal[15].b, 150);
@@ -91,6 +94,21 @@ TEST_F(DataFiles, FontFieldsStayWithinTheKitsLimits) {
     EXPECT_EQ(newfont.height, 14);
     EXPECT_EQ(newfont.data[0], 0xFF);
     EXPECT_EQ(newfont.data[16 * 'A'], 0x81);
+}
+
+TEST(BuiltDataFiles, TheFontIsTheCodePageGlyphsInAKitFontRecord) {
+    std::ifstream in(TOOLSET_BIN_DIR "/talvenor.fon", std::ios::binary);
+    ASSERT_TRUE(in);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(bytes.size(), 4098u);
+    EXPECT_EQ(bytes[0], 8);
+    EXPECT_EQ(bytes[1], 14);
+    for (int c = 0; c < 256; ++c) {
+        for (int r = 0; r < 14; ++r)
+            ASSERT_EQ(bytes[2 + c * 16 + r], pc::fonts::cp437_8x14()[c * 14 + r]);
+        ASSERT_EQ(bytes[2 + c * 16 + 14], 0);
+        ASSERT_EQ(bytes[2 + c * 16 + 15], 0);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <pc/testing.h>
 
+#include "tests/support/folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(GetEvent, DescribesMouseAndKeysAsTheyCome) {
-    const pc::testing::TempDir temp("talvenor_events");
+    const test_support::Folder temp("talvenor_events");
     const fs::path script = fs::path(temp.path()) / "events.txt";
     std::ofstream(script) << "press 100 120 left\nkey a\nrelease\nclick 5 6 right\nkey Esc\n";
     pc::testing::setEnvironment("PC_INPUT", script.string());

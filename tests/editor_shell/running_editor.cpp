@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 using namespace editor;
 
@@ -36,12 +35,7 @@ RunningEditor::~RunningEditor() {
     pc::dos::changeDirectory(previous_);
 }
 
-std::string RunningEditor::Read(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string RunningEditor::Read(const std::string& name) const { return temp_.readText(name); }
 
 int ScreenAt(int x, int y) {
     return pc::kit::screen()[size_t(y) * pc::kit::screenWidth + size_t(x)];

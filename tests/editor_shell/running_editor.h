@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include <pc/testing.h>
+#include "tests/support/folder.h"
 
 class RunningEditor {
 public:
@@ -18,7 +18,7 @@ public:
     std::string Read(const std::string& name) const;
 
 private:
-    pc::testing::TempDir temp_{"talvenor_run"};
+    test_support::Folder temp_{"talvenor_run"};
     std::filesystem::path dir_ = temp_.path();
     std::string previous_;
 };

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
+
+#include "tests/support/run.h"
 
 void ScenarioFiles::Fill(uint8_t terrain) {
     for (int cell = 0; cell < 4096; ++cell) {
@@ -40,15 +41,11 @@ void Session::Write(const std::string& stem, const ScenarioFiles& files) const {
 }
 
 void Session::WriteFile(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(dir_ / name, std::ios::binary);
-    out << bytes;
+    test_support::WriteText(dir_ / name, bytes);
 }
 
 std::string Session::ReadFile(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return test_support::ReadText(dir_ / name);
 }
 
 namespace {
@@ -75,8 +72,8 @@ int Session::Run(const std::string& args, const std::string& script, const std::
             setting.substr(0, equals),
             equals == std::string::npos ? "" : setting.substr(equals + 1));
     }
-    const auto result =
-        pc::testing::runProcess(program.empty() ? EditorPath() : program, Words(args), options);
+    const test_support::RunResult result =
+        test_support::RunProgram(program.empty() ? EditorPath() : program, Words(args), options);
     WriteFile("stdout.txt", result.out);
     WriteFile("stderr.txt", result.err);
     return result.exitCode;
@@ -96,6 +93,6 @@ int Session::RunFed(const std::string& args, const std::string& feeder) {
 
 IndexedImage Session::Snapshot(const std::string& name) const {
     IndexedImage image;
-    EXPECT_TRUE(ReadIndexedPng((dir_ / (name + ".png")).string(), image)) << name;
+    EXPECT_TRUE(test_support::ReadIndexedPng(dir_ / (name + ".png"), image)) << name;
     return image;
 }

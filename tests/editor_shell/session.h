@@ -2,16 +2,18 @@
 // user's session would go, and reads what it left behind.
 #pragma once
 
-#include "indexed_png.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <pc/testing.h>
+#include "tests/support/folder.h"
+#include "tests/support/png.h"
 
 namespace fs = std::filesystem;
+
+// A snapshot read back: palette indices and the palette.
+using IndexedImage = test_support::IndexedPng;
 
 // A scenario's two files: the INI text and the 64 x 64 map, two bytes a cell.
 struct ScenarioFiles {
@@ -50,7 +52,7 @@ public:
     IndexedImage Snapshot(const std::string& name) const;
 
 private:
-    pc::testing::TempDir temp_;
+    test_support::Folder temp_;
     fs::path dir_;
 };
 

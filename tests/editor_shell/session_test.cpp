@@ -313,6 +313,10 @@ TEST(EditorStartup, TheIniFileItselfNamesTheScenario) {
         EXPECT_EQ(s.Snapshot("shown").at(Px(waterCell.column), Px(waterCell.row)), 158) << arg;
         EXPECT_EQ(s.ReadFile("original.ini"), FullScenario().ini) << arg;
     }
+    Session s;  // and so may the name typed at the prompt
+    s.Write("scen1", FullScenario());
+    ASSERT_EQ(s.Run("", "type scen1.ini\nkey Enter\nkey q\n"), 0) << s.Stdout();
+    EXPECT_EQ(s.ReadFile("original.ini"), FullScenario().ini);
 }
 
 TEST(EditorStartup, HelpPrintsTheUsageAndTouchesNothing) {

@@ -1,4 +1,3 @@
-#include "formats/bytes.h"
 #include "formats/cps.h"
 #include "formats/palette.h"
 
@@ -6,6 +5,8 @@
 
 #include <algorithm>
 #include <vector>
+
+#include "formats/bytes.h"
 
 namespace formats {
 namespace {
@@ -27,16 +28,10 @@ Bytes Picture() {
 
 Bytes CpsBytes(uint16_t method, uint32_t unpacked, uint16_t paletteSize, const Bytes& middle,
                const Bytes& packed) {
-    Bytes f{0,
-            0,
-            static_cast<uint8_t>(method),
-            static_cast<uint8_t>(method >> 8),
-            static_cast<uint8_t>(unpacked),
-            static_cast<uint8_t>(unpacked >> 8),
-            static_cast<uint8_t>(unpacked >> 16),
-            static_cast<uint8_t>(unpacked >> 24),
-            static_cast<uint8_t>(paletteSize),
-            static_cast<uint8_t>(paletteSize >> 8)};
+    Bytes f{0, 0};
+    PutU16(f, method);
+    PutU32(f, unpacked);
+    PutU16(f, paletteSize);
     f.insert(f.end(), middle.begin(), middle.end());
     f.insert(f.end(), packed.begin(), packed.end());
     return f;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/testing.h"
+#include "tests/support/folder.h"
 
 namespace formats {
 namespace {
@@ -24,7 +24,7 @@ protected:
     }
     void TearDown() override { temp_.reset(); }
     std::string path(const char* name) const { return (dir_ / name).string(); }
-    std::optional<pc::testing::TempDir> temp_;
+    std::optional<test_support::Folder> temp_;
     std::filesystem::path dir_;
 };
 

@@ -9,10 +9,12 @@
 #include "pc/dos.h"
 #include "pc/dos_testing.h"
 #include "pc/machine.h"
-#include "temp_dir.h"
+#include "tests/support/folder.h"
 
 namespace dos = pc::dos;
 namespace fs = std::filesystem;
+
+using test_support::Folder;
 
 namespace {
 
@@ -20,7 +22,7 @@ class Dos : public ::testing::Test {
 protected:
     void SetUp() override { dos::testing::clearFaults(); }
     void TearDown() override { dos::testing::clearFaults(); }
-    TempDir tmp;
+    Folder tmp;
 };
 
 std::vector<std::string> namesIn(const fs::path& dir) {
@@ -87,7 +89,7 @@ TEST_F(Dos, FailuresComeBackAsDosCodes) {
     EXPECT_NE(dos::remove(cut), dos::ok);
     EXPECT_NE(dos::rename(tmp / "dir/file.bin", cut), dos::ok);
     EXPECT_FALSE(dos::fileExists(cut));
-    EXPECT_EQ(tmp.read("dir/file.bin"), "abc");
+    EXPECT_EQ(tmp.readText("dir/file.bin"), "abc");
 
     size_t got = 0;
     char buf[8];
@@ -165,7 +167,7 @@ TEST_F(Dos, NamesAreFoundWhateverTheirCase) {
     // Creating by another spelling rewrites the file that is there.
     ASSERT_EQ(writeFile(tmp / "DATA/SUB/file.mix", "new"), dos::ok);
     EXPECT_EQ(namesIn(tmp.path() / "Data/Sub"), std::vector<std::string>{"FILE.Mix"});
-    EXPECT_EQ(tmp.read("Data/Sub/FILE.Mix"), "new");
+    EXPECT_EQ(tmp.readText("Data/Sub/FILE.Mix"), "new");
 }
 
 TEST_F(Dos, ExactSpellingWinsOverCaseBlindMatch) {
@@ -216,13 +218,13 @@ TEST_F(Dos, RenameNeverOverwrites) {
     tmp.write("b.txt", "B");
     fs::create_directory(tmp.path() / "Sub");
     EXPECT_EQ(dos::rename(a, tmp / "B.TXT"), dos::accessDenied);
-    EXPECT_EQ(tmp.read("b.txt"), "B");
+    EXPECT_EQ(tmp.readText("b.txt"), "B");
     EXPECT_EQ(dos::rename(tmp / "missing", tmp / "c.txt"), dos::fileNotFound);
     // A change of case only, and a move into another folder by any spelling.
     ASSERT_EQ(dos::rename(a, tmp / "A.TXT"), dos::ok);
     EXPECT_EQ(namesIn(tmp.path()), (std::vector<std::string>{"A.TXT", "Sub", "b.txt"}));
     ASSERT_EQ(dos::rename(tmp / "a.txt", tmp / "sub\\Moved.txt"), dos::ok);
-    EXPECT_EQ(tmp.read("Sub/Moved.txt"), "A");
+    EXPECT_EQ(tmp.readText("Sub/Moved.txt"), "A");
 }
 
 TEST_F(Dos, ReplaceFileCommitsOrLeavesTheDestination) {
@@ -234,10 +236,10 @@ TEST_F(Dos, ReplaceFileCommitsOrLeavesTheDestination) {
         EXPECT_EQ(dos::directoryOf(r.temporaryName()), (tmp.path() / "out").string());
         ASSERT_EQ(r.write("new ", 4), dos::ok);
         ASSERT_EQ(r.write("data", 4), dos::ok);
-        EXPECT_EQ(tmp.read("out/ARCHIVE.MIX"), "old");
+        EXPECT_EQ(tmp.readText("out/ARCHIVE.MIX"), "old");
         ASSERT_EQ(r.commit(), dos::ok);
     }
-    EXPECT_EQ(tmp.read("out/ARCHIVE.MIX"), "new data");
+    EXPECT_EQ(tmp.readText("out/ARCHIVE.MIX"), "new data");
     EXPECT_EQ(namesIn(tmp.path() / "out"), std::vector<std::string>{"ARCHIVE.MIX"});
     EXPECT_EQ(fs::status(dest).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -251,14 +253,14 @@ TEST_F(Dos, ReplaceFileCommitsOrLeavesTheDestination) {
         EXPECT_EQ(base.substr(12), ".tmp");
         ASSERT_EQ(r.write("abandoned", 9), dos::ok);
     }  // never committed
-    EXPECT_EQ(tmp.read("out/ARCHIVE.MIX"), "new data");
+    EXPECT_EQ(tmp.readText("out/ARCHIVE.MIX"), "new data");
     EXPECT_EQ(namesIn(tmp.path() / "out"), std::vector<std::string>{"ARCHIVE.MIX"});
 
     dos::ReplaceFile fresh;
     ASSERT_EQ(fresh.begin(tmp / "out/new.ini"), dos::ok);
     ASSERT_EQ(fresh.write("x", 1), dos::ok);
     ASSERT_EQ(fresh.commit(), dos::ok);
-    EXPECT_EQ(tmp.read("out/new.ini"), "x");
+    EXPECT_EQ(tmp.readText("out/new.ini"), "x");
     EXPECT_EQ(fresh.commit(), dos::fileNotOpen);
 
     dos::ReplaceFile nowhere;
@@ -289,7 +291,7 @@ TEST_F(Dos, InjectedFaultsLeaveTheDestinationWhole) {
             if (!err) err = r.commit();
         }
         EXPECT_EQ(err, c.code) << c.what;
-        EXPECT_EQ(tmp.read("scen.ini"), "original") << c.what;
+        EXPECT_EQ(tmp.readText("scen.ini"), "original") << c.what;
         EXPECT_EQ(namesIn(tmp.path()), std::vector<std::string>{"scen.ini"}) << c.what;
     }
     // Each fault fires once.
@@ -297,7 +299,7 @@ TEST_F(Dos, InjectedFaultsLeaveTheDestinationWhole) {
     ASSERT_EQ(r.begin(dest), dos::ok);
     ASSERT_EQ(r.write("fine", 4), dos::ok);
     ASSERT_EQ(r.commit(), dos::ok);
-    EXPECT_EQ(tmp.read("scen.ini"), "fine");
+    EXPECT_EQ(tmp.readText("scen.ini"), "fine");
 }
 
 TEST_F(Dos, InjectedFaultsOnPlainCalls) {
@@ -311,7 +313,7 @@ TEST_F(Dos, InjectedFaultsOnPlainCalls) {
     dos::testing::failWrite(1, dos::diskWriteError);
     EXPECT_EQ(dos::write(h, "abcdef", 6), dos::diskWriteError);
     dos::close(h);
-    EXPECT_EQ(tmp.read("f.bin"), "abc");
+    EXPECT_EQ(tmp.readText("f.bin"), "abc");
     EXPECT_EQ(dos::create(tmp / "g.bin", h), dos::diskWriteError);
     EXPECT_FALSE(fs::exists(tmp.path() / "g.bin"));
     dos::testing::failRename(1, dos::notSameDevice);
@@ -382,7 +384,7 @@ TEST_F(Dos, CurrentDirectoryFollowsChanges) {
     ASSERT_EQ(dos::findFiles("", "*.TXT", 0, list), dos::ok);
     ASSERT_EQ(list.size(), 1u);
     ASSERT_EQ(dos::changeDirectory(before), dos::ok);
-    EXPECT_EQ(tmp.read("Work/Here/local.txt"), "here");
+    EXPECT_EQ(tmp.readText("Work/Here/local.txt"), "here");
 }
 
 TEST_F(Dos, FreeSpaceOfTheFileSystemHoldingAPath) {
@@ -484,7 +486,7 @@ TEST_F(Dos, EndingTheProgramRemovesUnfinishedTemporaryFiles) {
         },
         ::testing::ExitedWithCode(3), "");
     EXPECT_EQ(namesIn(tmp.path()), std::vector<std::string>{"archive.mix"});
-    EXPECT_EQ(tmp.read("archive.mix"), "old");
+    EXPECT_EQ(tmp.readText("archive.mix"), "old");
 }
 
 TEST(DosPaths, SplitAndJoin) {
@@ -507,5 +509,5 @@ TEST(DosPaths, SplitAndJoin) {
 }
 
 TEST(DosPaths, ProgramDirectoryHoldsTheRunningProgram) {
-    EXPECT_EQ(fs::path(dos::programDirectory()), fs::canonical(TOOLSET_BIN_DIR));
+    EXPECT_EQ(fs::path(dos::programDirectory()), fs::canonical(PC_IO_TEST_DIR));
 }

@@ -15,10 +15,12 @@
 #include "pc/machine.h"
 #include "pc/mouse.h"
 #include "pc/timer.h"
-#include "temp_dir.h"
+#include "tests/support/folder.h"
 
 namespace kb = pc::keyboard;
 namespace mouse = pc::mouse;
+
+using test_support::Folder;
 
 namespace {
 
@@ -44,7 +46,7 @@ protected:
     }
     static uint64_t nowMs() { return pc::clock::nowUs() / 1000; }
 
-    TempDir snapDir;
+    Folder snapDir;
     std::vector<std::string> snaps;
 };
 
@@ -445,7 +447,7 @@ TEST_F(Window, CursorIsDrawnWhereTheDriverHasThePointer) {
 }
 
 TEST_F(Window, AWindowThatFailsToOpenGivesWayToHeadless) {
-    TempDir snapDir;
+    Folder snapDir;
     pc::mutableConfig().snapshotDir = snapDir.path().string();
     pc::clock::start(false);
     EXPECT_EXIT(

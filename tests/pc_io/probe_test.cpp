@@ -8,14 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "temp_dir.h"
+#include "tests/support/folder.h"
+#include "tests/support/run.h"
+
+using test_support::Folder;
+using test_support::RunResult;
 
 namespace {
-
-struct Run {
-    int code = -1;
-    std::string out, err;
-};
 
 // Runs the probe in dir with the given environment and standard input.
 std::vector<std::string> words(const std::string& text) {
@@ -25,8 +24,8 @@ std::vector<std::string> words(const std::string& text) {
     return out;
 }
 
-Run runProbe(const TempDir& dir, const std::string& env, const std::string& args,
-             const std::string& input = "") {
+RunResult runProbe(const Folder& dir, const std::string& env, const std::string& args,
+                   const std::string& input = "") {
     pc::testing::ProcessOptions options;
     options.workingDirectory = dir.path().string();
     options.input = input;
@@ -39,26 +38,25 @@ Run runProbe(const TempDir& dir, const std::string& env, const std::string& args
             setting.substr(0, equals),
             equals == std::string::npos ? "" : setting.substr(equals + 1));
     }
-    const auto result = pc::testing::runProcess(PC_IO_PROBE, words(args), options);
-    return {result.exitCode, result.out, result.err};
+    return test_support::RunProgram(PC_IO_PROBE, words(args), options);
 }
 
 }  // namespace
 
 TEST(Probe, ExhaustedScriptEndsWith124) {
-    TempDir dir;
+    Folder dir;
     dir.write("in.txt", "key a\nmouse 3 4\n");
     auto r = runProbe(dir, "PC_INPUT=in.txt", "key mouse key");
-    EXPECT_EQ(r.code, 124);
+    EXPECT_EQ(r.exitCode, 124);
     EXPECT_EQ(r.out, "key 1E61\nmouse 3 4 0\n");
     EXPECT_NE(r.err.find("input script exhausted\n"), std::string::npos) << r.err;
 }
 
 TEST(Probe, SnapshotsGoIntoTheirFolderWhenTheProgramWaits) {
-    TempDir dir;
+    Folder dir;
     dir.write("in.txt", "key a\nsnap first\nkey b\n");
     auto r = runProbe(dir, "PC_INPUT=in.txt PC_SNAPSHOTS=shots/run1", "key key key");
-    EXPECT_EQ(r.code, 124);
+    EXPECT_EQ(r.exitCode, 124);
     EXPECT_EQ(r.out, "key 1E61\nkey 3062\n");
     for (const char* name :
          {"first.png", "first.txt", "first.attr", "exhausted.png", "exhausted.txt"})
@@ -67,51 +65,51 @@ TEST(Probe, SnapshotsGoIntoTheirFolderWhenTheProgramWaits) {
 }
 
 TEST(Probe, PollingProgramEndsAfterTheScript) {
-    TempDir dir;
+    Folder dir;
     dir.write("in.txt", "wait 500\nkey Esc\n");
     auto r = runProbe(dir, "PC_INPUT=in.txt PC_VIDEO=headless", "poll poll");
-    EXPECT_EQ(r.code, 124);
+    EXPECT_EQ(r.exitCode, 124);
     ASSERT_EQ(r.out.rfind("key 011B at ", 0), 0u) << r.out;
     EXPECT_GE(std::stoi(r.out.substr(12)), 500);
 }
 
 TEST(Probe, HeadlessWithoutScriptHasNoInput) {
-    TempDir dir;
+    Folder dir;
     auto r = runProbe(dir, "PC_VIDEO=headless", "ms key");
-    EXPECT_EQ(r.code, 124);
+    EXPECT_EQ(r.exitCode, 124);
     EXPECT_EQ(r.out.rfind("ms ", 0), 0u);
 }
 
 TEST(Probe, TextPhaseReadsStandardInputWithoutScript) {
-    TempDir dir;
+    Folder dir;
     auto r = runProbe(dir, "PC_VIDEO=headless", "line any any line any", "hello world\r\n\nx\n");
-    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "line [hello world]\nany 1C0D\nany 2D78\nline end\nany 0000\ndone\n");
 }
 
 TEST(Probe, TextPhaseReadsTheScript) {
-    TempDir dir;
+    Folder dir;
     dir.write("in.txt", "type my filx\nkey Backspace\ntype e.ini\nkey Enter\nkey Esc\n");
     auto r = runProbe(dir, "PC_INPUT=in.txt", "line any", "ignored\n");
-    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "my file.ini\nline [my file.ini]\nany 011B\ndone\n");
 }
 
 TEST(Probe, BadLinesAreReportedAndSkipped) {
-    TempDir dir;
+    Folder dir;
     dir.write("in.txt", "key a\nkey Nokey\nkey b\n");
     auto r = runProbe(dir, "PC_INPUT=in.txt", "key key");
-    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "key 1E61\nkey 3062\ndone\n");
     EXPECT_NE(r.err.find("in.txt:2:"), std::string::npos) << r.err;
 }
 
 TEST(Probe, UnreadableScriptIsAnError) {
-    TempDir dir;
+    Folder dir;
     dir.write("folder/x", "");
     for (const char* name : {"missing.txt", "folder"}) {
         auto r = runProbe(dir, std::string("PC_INPUT=") + name, "key");
-        EXPECT_EQ(r.code, 2) << name;
+        EXPECT_EQ(r.exitCode, 2) << name;
         EXPECT_EQ(r.err, std::string("cannot read input script ") + name + "\n");
     }
 }
@@ -135,10 +133,10 @@ TEST(Probe, SettingsFromTheEnvironment) {
         {"DISPLAY=:99 PC_VIDEO=headless", "headless 1 scale 0 vesa 1 64,64,1024 cdrom 0 mouse 1"},
     };
     for (const auto& c : cases) {
-        TempDir dir;
+        Folder dir;
         dir.write("in.txt", "");
         auto r = runProbe(dir, c.env, "config");
-        EXPECT_EQ(r.code, 0) << c.env;
+        EXPECT_EQ(r.exitCode, 0) << c.env;
         EXPECT_EQ(r.out, std::string(c.line) + "\ndone\n") << c.env;
     }
 }
@@ -161,11 +159,11 @@ TEST(Probe, NoDisplayAnswering) {
         {"PC_VIDEO=sdl PC_INPUT=in.txt", 1, "", "cannot open a window: "},
     };
     for (const auto& c : cases) {
-        TempDir dir;
+        Folder dir;
         dir.write("in.txt", "key a\n");
         EXPECT_EQ(runProbe(dir, c.env, "config").out.substr(0, 10), "headless 0") << c.env;
         auto r = runProbe(dir, c.env, "key");
-        EXPECT_EQ(r.code, c.code) << c.env;
+        EXPECT_EQ(r.exitCode, c.code) << c.env;
         EXPECT_EQ(r.out, c.out) << c.env;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << c.env << ": " << r.err;
         EXPECT_EQ(r.err.rfind("cannot open a window: ", 0), 0u) << c.env << ": " << r.err;
@@ -173,9 +171,9 @@ TEST(Probe, NoDisplayAnswering) {
 }
 
 TEST(Probe, RetracesMoveVirtualTime) {
-    TempDir dir;
+    Folder dir;
     dir.write("in.txt", "");
     auto r = runProbe(dir, "PC_INPUT=in.txt", "retraces 140 ms");
-    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "ms 2001\ndone\n");  // reading the clock costs a millisecond
 }

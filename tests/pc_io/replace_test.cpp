@@ -10,10 +10,14 @@
 #include "pc/dos.h"
 #include "pc/dos_testing.h"
 #include "pc/testing.h"
-#include "temp_dir.h"
+#include "tests/support/folder.h"
 
 namespace dos = pc::dos;
 namespace fs = std::filesystem;
+
+using test_support::Folder;
+
+using test_support::Folder;
 
 namespace {
 
@@ -21,7 +25,7 @@ class Replace : public ::testing::Test {
 protected:
     void SetUp() override { dos::testing::clearFaults(); }
     void TearDown() override { dos::testing::clearFaults(); }
-    TempDir tmp;
+    Folder tmp;
 };
 
 std::vector<std::string> namesIn(const fs::path& dir) {
@@ -45,7 +49,7 @@ TEST_F(Replace, TemporaryNamesAreShortAndUniqueSoLongDestinationsWork) {
     const std::string longest(255, 'n');
     ASSERT_EQ(replaceWith(tmp / longest, "first"), dos::ok);
     ASSERT_EQ(replaceWith(tmp / longest, "second"), dos::ok);
-    EXPECT_EQ(tmp.read(longest), "second");
+    EXPECT_EQ(tmp.readText(longest), "second");
 
     dos::ReplaceFile a, b;
     ASSERT_EQ(a.begin(tmp / longest), dos::ok);
@@ -56,7 +60,7 @@ TEST_F(Replace, TemporaryNamesAreShortAndUniqueSoLongDestinationsWork) {
     ASSERT_EQ(b.write("b", 1), dos::ok);
     ASSERT_EQ(b.commit(), dos::ok);
     ASSERT_EQ(a.commit(), dos::ok);
-    EXPECT_EQ(tmp.read(longest), "a");
+    EXPECT_EQ(tmp.readText(longest), "a");
     EXPECT_EQ(namesIn(tmp.path()), std::vector<std::string>{longest});
 }
 
@@ -80,10 +84,10 @@ TEST_F(Replace, TemporaryFilesNeverOpenAnExistingName) {
         ASSERT_EQ(r.commit(), dos::ok);
     }
     dos::temporary::setNamePartSource({});
-    EXPECT_EQ(tmp.read("precious"), "keep");
-    EXPECT_EQ(tmp.read("out/XAAAAAA.tmp"), "user's own");
+    EXPECT_EQ(tmp.readText("precious"), "keep");
+    EXPECT_EQ(tmp.readText("out/XAAAAAA.tmp"), "user's own");
     EXPECT_TRUE(fs::is_symlink(tmp.path() / "out/XBBBBBB.tmp"));
-    EXPECT_EQ(tmp.read("out/new.bin"), "data");
+    EXPECT_EQ(tmp.readText("out/new.bin"), "data");
 }
 
 TEST_F(Replace, ALinkStaysAndTheFileItLeadsToIsReplaced) {
@@ -94,13 +98,13 @@ TEST_F(Replace, ALinkStaysAndTheFileItLeadsToIsReplaced) {
     ASSERT_EQ(replaceWith(tmp / "links/again.ini", "new"), dos::ok);
     EXPECT_TRUE(fs::is_symlink(tmp.path() / "links/scen.ini"));
     EXPECT_TRUE(fs::is_symlink(tmp.path() / "links/again.ini"));
-    EXPECT_EQ(tmp.read("data/real.ini"), "new");
+    EXPECT_EQ(tmp.readText("data/real.ini"), "new");
     EXPECT_EQ(namesIn(tmp.path() / "data"), std::vector<std::string>{"real.ini"});
 
     // A link that leads nowhere yet: its target is made.
     fs::create_symlink("made.ini", tmp.path() / "links/dangling.ini");
     ASSERT_EQ(replaceWith(tmp / "links/dangling.ini", "made"), dos::ok);
-    EXPECT_EQ(tmp.read("links/made.ini"), "made");
+    EXPECT_EQ(tmp.readText("links/made.ini"), "made");
     EXPECT_TRUE(fs::is_symlink(tmp.path() / "links/dangling.ini"));
 
     fs::create_symlink("loop2", tmp.path() / "loop1");
@@ -159,14 +163,14 @@ TEST_F(Replace, ASetPutsEveryFinishedMemberInPlace) {
             ASSERT_EQ(set.finish(), dos::ok);
         }
     }
-    EXPECT_EQ(tmp.read("out/" + name(1)), "old");
+    EXPECT_EQ(tmp.readText("out/" + name(1)), "old");
     EXPECT_EQ(set.finishedCount(), size_t(members - 1));
     ASSERT_EQ(set.commit(), dos::ok);  // the last, never finished, is dropped
     std::vector<std::string> expected;
     for (int i = 0; i < members - 1; ++i) expected.push_back(name(i));
     EXPECT_EQ(namesIn(tmp.path() / "out"), expected);
-    EXPECT_EQ(tmp.read("out/" + name(1)), "frame1");
-    EXPECT_EQ(tmp.read("out/" + name(members - 2)), "frame" + std::to_string(members - 2));
+    EXPECT_EQ(tmp.readText("out/" + name(1)), "frame1");
+    EXPECT_EQ(tmp.readText("out/" + name(members - 2)), "frame" + std::to_string(members - 2));
 
     // A set of one is flushed on its own.
     dos::ReplacementSet one;
@@ -174,7 +178,7 @@ TEST_F(Replace, ASetPutsEveryFinishedMemberInPlace) {
     ASSERT_EQ(one.write("1", 1), dos::ok);
     ASSERT_EQ(one.finish(), dos::ok);
     ASSERT_EQ(one.commit(), dos::ok);
-    EXPECT_EQ(tmp.read("out/single.pcx"), "1");
+    EXPECT_EQ(tmp.readText("out/single.pcx"), "1");
 }
 
 TEST_F(Replace, ASetThatFailsKeepsWhatWasRenamedAndNothingElse) {
@@ -196,8 +200,8 @@ TEST_F(Replace, ASetThatFailsKeepsWhatWasRenamedAndNothingElse) {
     EXPECT_EQ(set.commit(), dos::accessDenied);
     EXPECT_EQ(set.failedDestination(), tmp / "b.pcx");
     EXPECT_EQ(namesIn(tmp.path()), (std::vector<std::string>{"a.pcx", "b.pcx"}));
-    EXPECT_EQ(tmp.read("a.pcx"), "new");
-    EXPECT_EQ(tmp.read("b.pcx"), "old b");
+    EXPECT_EQ(tmp.readText("a.pcx"), "new");
+    EXPECT_EQ(tmp.readText("b.pcx"), "old b");
 }
 
 // A signal that ends the program removes its temporary files first, and the
@@ -219,6 +223,6 @@ TEST_F(Replace, SignalsThatEndTheProgramRemoveTemporaryFiles) {
             ::testing::KilledBySignal(sig), "")
             << sig;
         EXPECT_EQ(namesIn(tmp.path()), std::vector<std::string>{"archive.mix"}) << sig;
-        EXPECT_EQ(tmp.read("archive.mix"), "old");
+        EXPECT_EQ(tmp.readText("archive.mix"), "old");
     }
 }

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <string>
 
 #include "pc/fonts.h"
 
@@ -83,21 +81,6 @@ TEST(Fonts, UnicodeOfCodePage437) {
     EXPECT_EQ(pc::fonts::cp437ToUnicode(0xC4), U'\u2500');
     EXPECT_EQ(pc::fonts::cp437ToUnicode(0xE1), U'\u00DF');
     EXPECT_EQ(pc::fonts::cp437ToUnicode(0xFF), U'\u00A0');
-}
-
-TEST(Fonts, TheBuildWritesTheEditorFontFile) {
-    std::ifstream in(TOOLSET_BIN_DIR "/talvenor.fon", std::ios::binary);
-    ASSERT_TRUE(in);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    ASSERT_EQ(bytes.size(), 4098u);
-    EXPECT_EQ(bytes[0], 8);
-    EXPECT_EQ(bytes[1], 14);
-    for (int c = 0; c < 256; ++c) {
-        for (int r = 0; r < 14; ++r)
-            ASSERT_EQ(bytes[2 + c * 16 + r], pc::fonts::cp437_8x14()[c * 14 + r]);
-        ASSERT_EQ(bytes[2 + c * 16 + 14], 0);
-        ASSERT_EQ(bytes[2 + c * 16 + 15], 0);
-    }
 }
 
 }  // namespace

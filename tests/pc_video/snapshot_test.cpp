@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -10,16 +9,15 @@
 #include "pc/kit.h"
 #include "pc/vesa.h"
 #include "pc/video.h"
-#include "png_reader.h"
+#include "tests/support/folder.h"
+#include "tests/support/png.h"
 
 namespace {
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test_support::Folder;
+using test_support::IndexedPng;
+
+std::string readFile(const std::filesystem::path& path) { return test_support::ReadText(path); }
 
 // A colour table where entry i is (i, 63 - i, i / 2) within 6 bits.
 void loadRampPalette() {
@@ -43,26 +41,26 @@ void expectRampPalette(const IndexedPng& png) {
 }
 
 TEST(Snapshot, Mode13hGivesThePaletteIndices) {
-    TempDir dir;
+    Folder dir;
     pc::video::setMode(pc::video::modeVga);
     loadRampPalette();
     uint8_t* vga = pc::video::vgaMemory();
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) vga[y * 320 + x] = uint8_t(x ^ y);
-    ASSERT_TRUE(pc::backend::writeSnapshot((dir.path / "vga").string()));
+    ASSERT_TRUE(pc::backend::writeSnapshot((dir.path() / "vga").string()));
     IndexedPng png;
-    ASSERT_TRUE(readIndexedPng(dir.path / "vga.png", png));
+    ASSERT_TRUE(test_support::ReadIndexedPng(dir.path() / "vga.png", png));
     EXPECT_EQ(png.width, 320);
     EXPECT_EQ(png.height, 200);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) ASSERT_EQ(png.at(x, y), (x ^ y) & 0xFF) << x << "," << y;
     expectRampPalette(png);
-    EXPECT_FALSE(std::filesystem::exists(dir.path / "vga.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "vga.txt"));
     pc::video::setMode(pc::video::modeText);
 }
 
 TEST(Snapshot, VesaShowsFromTheDisplayStart) {
-    TempDir dir;
+    Folder dir;
     ASSERT_TRUE(pc::vesa::configure("64,64,1024"));
     ASSERT_EQ(pc::vesa::setMode(0x101), pc::vesa::success);
     loadRampPalette();
@@ -70,9 +68,9 @@ TEST(Snapshot, VesaShowsFromTheDisplayStart) {
     for (uint32_t line = 0; line < 600; ++line)
         for (uint32_t x = 0; x < 640; ++x) memory[line * 640 + x] = uint8_t(line + x);
     ASSERT_EQ(pc::vesa::setDisplayStart(0, 100), pc::vesa::success);
-    ASSERT_TRUE(pc::backend::writeSnapshot((dir.path / "vesa").string()));
+    ASSERT_TRUE(pc::backend::writeSnapshot((dir.path() / "vesa").string()));
     IndexedPng png;
-    ASSERT_TRUE(readIndexedPng(dir.path / "vesa.png", png));
+    ASSERT_TRUE(test_support::ReadIndexedPng(dir.path() / "vesa.png", png));
     ASSERT_EQ(png.width, 640);
     ASSERT_EQ(png.height, 480);
     for (int y = 0; y < 480; y += 7)
@@ -83,27 +81,27 @@ TEST(Snapshot, VesaShowsFromTheDisplayStart) {
 }
 
 TEST(Snapshot, KitScreenAndSameBytesEveryTime) {
-    TempDir dir;
+    Folder dir;
     ASSERT_TRUE(pc::kit::enter800());
     loadRampPalette();
     pc::kit::fillBox(pc::kit::set, 200, 10, 10, 20, 20);
     pc::kit::drawPoint(pc::kit::set, 77, 799, 599);
-    ASSERT_TRUE(pc::backend::writeSnapshot((dir.path / "a").string()));
-    ASSERT_TRUE(pc::backend::writeSnapshot((dir.path / "b").string()));
+    ASSERT_TRUE(pc::backend::writeSnapshot((dir.path() / "a").string()));
+    ASSERT_TRUE(pc::backend::writeSnapshot((dir.path() / "b").string()));
     IndexedPng png;
-    ASSERT_TRUE(readIndexedPng(dir.path / "a.png", png));
+    ASSERT_TRUE(test_support::ReadIndexedPng(dir.path() / "a.png", png));
     EXPECT_EQ(png.width, 800);
     EXPECT_EQ(png.height, 600);
     EXPECT_EQ(png.at(10, 10), 200);
     EXPECT_EQ(png.at(20, 20), 200);
     EXPECT_EQ(png.at(21, 20), 0);
     EXPECT_EQ(png.at(799, 599), 77);
-    EXPECT_EQ(readFile(dir.path / "a.png"), readFile(dir.path / "b.png"));
+    EXPECT_EQ(readFile(dir.path() / "a.png"), readFile(dir.path() / "b.png"));
     pc::kit::returnToText();
 }
 
 TEST(Snapshot, TextModeWritesCharactersAttributesAndPicture) {
-    TempDir dir;
+    Folder dir;
     pc::video::setMode(pc::video::modeText);
     uint8_t* text = pc::video::textMemory();
     const std::string hello = "Hello";
@@ -118,10 +116,10 @@ TEST(Snapshot, TextModeWritesCharactersAttributesAndPicture) {
     text[(2 * 80) * 2 + 1] = 0xCE;
     text[(2 * 80) * 2 + 2] = 0x20;  // a blinking space shows its background
     text[(2 * 80) * 2 + 3] = 0xF0;
-    ASSERT_TRUE(pc::backend::writeSnapshot((dir.path / "t").string()));
+    ASSERT_TRUE(pc::backend::writeSnapshot((dir.path() / "t").string()));
 
-    std::istringstream chars(readFile(dir.path / "t.txt"));
-    std::istringstream attrs(readFile(dir.path / "t.attr"));
+    std::istringstream chars(readFile(dir.path() / "t.txt"));
+    std::istringstream attrs(readFile(dir.path() / "t.attr"));
     std::string line;
     std::vector<std::string> charLines, attrLines;
     while (std::getline(chars, line)) charLines.push_back(line);
@@ -136,7 +134,7 @@ TEST(Snapshot, TextModeWritesCharactersAttributesAndPicture) {
     EXPECT_EQ(attrLines[24].substr(156), "071F");
 
     IndexedPng png;
-    ASSERT_TRUE(readIndexedPng(dir.path / "t.png", png));
+    ASSERT_TRUE(test_support::ReadIndexedPng(dir.path() / "t.png", png));
     ASSERT_EQ(png.width, 640);
     ASSERT_EQ(png.height, 400);
     // Cell (0,0) is 'H' black on light grey: its pixels are colours 0 and 7
@@ -161,14 +159,14 @@ TEST(Snapshot, TextModeWritesCharactersAttributesAndPicture) {
 // Character 0 shows as a blank cell: the text file has a space there, never
 // a NUL byte that would make the file binary to text tools.
 TEST(Snapshot, TextModeNulCellsAreBlanks) {
-    TempDir dir;
+    Folder dir;
     pc::video::setMode(pc::video::modeText);
     uint8_t* text = pc::video::textMemory();
     for (int i = 0; i < pc::video::textColumns * pc::video::textRows; ++i) text[i * 2] = 0;
     text[2] = 'x';
     text[(24 * 80 + 79) * 2] = 0xFF;
-    ASSERT_TRUE(pc::backend::writeSnapshot((dir.path / "n").string()));
-    const std::string chars = readFile(dir.path / "n.txt");
+    ASSERT_TRUE(pc::backend::writeSnapshot((dir.path() / "n").string()));
+    const std::string chars = readFile(dir.path() / "n.txt");
     EXPECT_EQ(chars.find('\0'), std::string::npos);
     EXPECT_EQ(chars.substr(0, 81), " x" + std::string(78, ' ') + "\n");
     EXPECT_EQ(chars.substr(chars.size() - 3), "\u00A0\n");

@@ -1,11 +1,12 @@
-// Reads an 8-bit indexed PNG back for checks.
+// 8-bit indexed PNG files read back for checks (snapshots, converter
+// output), through the project's one PNG reader.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <vector>
 
-#include "pc/testing.h"
+namespace test_support {
 
 struct IndexedPng {
     int width = 0;
@@ -16,10 +17,6 @@ struct IndexedPng {
 };
 
 // False unless the file is an 8-bit palette PNG.
-bool readIndexedPng(const std::filesystem::path& path, IndexedPng& out);
+bool ReadIndexedPng(const std::filesystem::path& path, IndexedPng& out);
 
-// A fresh empty folder for one test, removed with it.
-struct TempDir {
-    pc::testing::TempDir folder{"pc_video"};
-    std::filesystem::path path = folder.path();
-};
+}  // namespace test_support
