@@ -208,10 +208,24 @@ TEST_F(ObjectEditing, HeldRightButtonMovesOnce) {
     const ScenarioFiles files =
         Scenario(Line("[Infantry]") +
                  Line("000=GoodGuy,E1,256," + CellText(8, 8) + ",0,Guard,0,None") + Line(""));
-    const std::string ini = Edit(
-        files, "key i\nkey n\n" + inOrder + "press 59 59 right\nwait 500\nrelease\n" + inOrder);
-    EXPECT_EQ(Body(ini, "[Infantry]"),
-              Line("000=GoodGuy,E1,256," + CellText(8, 8) + ",1,Guard,0,None"));
+    for (int ms : {300, 301, 302}) {
+        const std::string held = "press 59 59 right\nwait " + std::to_string(ms) + "\nrelease\n";
+        const std::string ini = Edit(files, "key i\nkey n\n" + inOrder + held + inOrder);
+        EXPECT_EQ(Body(ini, "[Infantry]"),
+                  Line("000=GoodGuy,E1,256," + CellText(8, 8) + ",1,Guard,0,None"))
+            << "held " << ms << " ms";
+    }
+}
+
+TEST_F(ObjectEditing, HeldPickActsOnce) {
+    // V19 in the structure list lies over the panel's type word: a pick
+    // held down does not go on to open the list again.
+    const ScenarioFiles files =
+        Scenario(Line("[Structures]") + Line("000=GoodGuy,FACT,256," + CellText(5, 5) + ",0,None") +
+                 Line(""));
+    const std::string held = "press 662 27 left\nwait 300\nrelease\n";
+    const std::string ini = Edit(files, "key b\nkey n\nkey t\n" + inOrder + held + inOrder);
+    EXPECT_EQ(Body(ini, "[Structures]"), Line("000=GoodGuy,V19,256," + CellText(5, 5) + ",0,None"));
 }
 
 TEST_F(ObjectEditing, AddingAndRemovingUnitsAndStructures) {

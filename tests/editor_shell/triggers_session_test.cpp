@@ -1,0 +1,132 @@
+// Editing triggers in the real editor: adding with F1 under a name no
+// trigger has, each field through its chooser or box, renaming with the
+// text box and the names it refuses, and triggers that survive a save.
+#include "editing.h"
+#include "session.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace editing;
+
+namespace {
+
+ScenarioFiles Scenario(const std::string& triggers, const std::string& more = "") {
+    ScenarioFiles s;
+    s.Fill(255);
+    s.ini = Line("[Basic]") + Line("Name=triggers") + Line("") + Line("[TeamTypes]") +
+            Line("alpha=x") + Line("beta=y") + Line("") + Line("[Triggers]") + triggers + Line("") +
+            more + Line("[Briefing]") + Line("1=end");
+    return s;
+}
+
+// The saved trigger lines.
+std::string Triggers(const std::string& ini) {
+    const size_t start = ini.find("[Triggers]\r\n") + 12;
+    return ini.substr(start, ini.find("\r\n\r\n", start) + 2 - start);
+}
+
+class TriggerEditing : public ::testing::Test {
+protected:
+    Session session;
+    std::string Edit(const ScenarioFiles& files, const std::string& script) {
+        session.Write("scen", files);
+        EXPECT_EQ(session.Run("scen", script + "key Esc\nkey s\nkey q\n"), 0) << session.Stderr();
+        return session.ReadFile("scen.ini");
+    }
+};
+
+TEST_F(TriggerEditing, NewTriggersTakeTheFirstFreeName) {
+    // "newtrig" is taken (ignoring case) and so is "NewTrig2": F1 gives
+    // NewTrig3, then NewTrig4, each with the new trigger's values.
+    const ScenarioFiles files = Scenario(Line("newtrig=Any,Win,1,GoodGuy,alpha,1") +
+                                         Line("NewTrig2=Any,Win,2,GoodGuy,None,0"));
+    const std::string ini = Edit(files, "key t\nkey F1\nkey F1\n");
+    EXPECT_EQ(Triggers(ini), Line("newtrig=Any,Win,1,GoodGuy,alpha,1") +
+                                 Line("NewTrig2=Any,Win,2,GoodGuy,None,0") +
+                                 Line("NewTrig3=None,None,0,None,None,0") +
+                                 Line("NewTrig4=None,None,0,None,None,0"));
+}
+
+TEST_F(TriggerEditing, EveryFieldOfTheCurrentTrigger) {
+    const ScenarioFiles files = Scenario(Line("t1=Any,Win,0,GoodGuy,None,0"));
+    const std::string script =
+        "key t\n"
+        "key e\n" +
+        PickSide(16) +                                 // Built It
+        "key a\n" + PickSide(4) +                      // Dstry Team
+        "key n\n" + TypeNumber("99999") +              // held at 32767
+        "key s\n" + PickSide(10) +                     // None is a side
+        "key t\n" + PickFull(2) +                      // beta
+        "key r\n" + TypeNumber("5") +                  // held at 2
+        "key m\nkey Backspace\ntype x9\nkey Enter\n";  // tx9
+    EXPECT_EQ(Triggers(Edit(files, script)), Line("tx9=Built It,Dstry Team,32767,None,beta,2"));
+}
+
+TEST_F(TriggerEditing, RenamingRefusesNamesThatWouldNameAnother) {
+    const ScenarioFiles files =
+        Scenario(Line("win=Any,Win,0,GoodGuy,None,0") + Line("lose=Any,Lose,0,BadGuy,None,0"));
+    auto rename = [](const std::string& typed) {
+        return "key m\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\ntype " + typed +
+               "\nkey Enter\n";
+    };
+    const std::string script = "key t\n" + rename("LOSE") +  // another trigger's name
+                               rename("Nonesuch") +          // read back as "None"
+                               "key m\nkey Esc\n" +          // cancelled
+                               "key m\nkey Backspace\nkey Backspace\nkey Backspace\nkey Enter\n" +
+                               rename("WIN");  // its own name in capitals: taken
+    EXPECT_EQ(Triggers(Edit(files, script)),
+              Line("WIN=Any,Win,0,GoodGuy,None,0") + Line("lose=Any,Lose,0,BadGuy,None,0"));
+}
+
+TEST_F(TriggerEditing, LongNamesAreKeptWholeAndOnlyShortened) {
+    // Up to 19 characters are kept; letters are taken below 9 only.
+    const ScenarioFiles files = Scenario(Line("abcdefghijklmnopqrs=Any,Win,0,GoodGuy,None,0"));
+    const std::string script = "key t\nkey m\ntype xy\nkey Backspace\nkey Enter\nsnap field\n" +
+                               std::string("key m\nsnap open\nkey Enter\n");
+    EXPECT_EQ(Triggers(Edit(files, script)), Line("abcdefghijklmnopqr=Any,Win,0,GoodGuy,None,0"));
+    // The field shows the name's end: its last character stands at the
+    // field's right, nothing is drawn past the field.
+    const IndexedImage open = session.Snapshot("open");
+    int inField = 0, pastField = 0;
+    for (int y = 222; y < 236; ++y) {
+        for (int x = 590; x < 680; ++x) inField += open.at(x, y) == 15;
+        for (int x = 681; x < 700; ++x) pastField += open.at(x, y) == 15;
+    }
+    EXPECT_GT(inField, 0);
+    EXPECT_EQ(pastField, 0);
+}
+
+TEST_F(TriggerEditing, WithoutACurrentTriggerNothingChanges) {
+    const ScenarioFiles files = Scenario("");
+    const std::string script = "key t\nkey e\n" + PickSide(3) + "key a\n" + PickSide(3) +
+                               "key n\nkey 5\nkey Enter\nkey s\nkey t\nkey r\nkey m\nkey x\n" +
+                               "key Enter\nsnap empty\n";
+    const std::string edited = Edit(files, script);
+    EXPECT_EQ(edited, Edit(files, "")) << "the same as a save without the keys";
+    const IndexedImage empty = session.Snapshot("empty");
+    int words = 0;
+    for (int y = 12; y < 520; ++y)
+        for (int x = 491; x < 765; ++x) words += empty.at(x, y) != 14;
+    EXPECT_EQ(words, 0) << "an empty panel";
+}
+
+TEST_F(TriggerEditing, NewTriggersSurviveASaveOnObjectsAndCells) {
+    // Triggers added with F1 are named by the objects and cells that use
+    // them; the saved file reads back to the same model.
+    const ScenarioFiles files =
+        Scenario("", Line("[Units]") + Line("000=GoodGuy,MTNK,256,100,0,Guard,None") + Line("") +
+                         Line("[CellTriggers]") + Line(""));
+    const std::string script = "key t\nkey F1\nkey F1\nkey Esc\n" +                  // 1, 2
+                               std::string("key u\nkey n\nkey g\n") + PickFull(2) +  // NewTrig2
+                               "key Esc\nkey c\n" + ClickCell(7, 7) + "key g\n" + PickFull(1);
+    const std::string saved = Edit(files, script);
+    EXPECT_NE(saved.find(Line("000=GoodGuy,MTNK,256,100,0,Guard,NewTrig2")), std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find(Line("455=NewTrig")), std::string::npos) << saved;
+    ASSERT_EQ(session.Run("scen", "key s\nkey q\n"), 0) << session.Stderr();
+    EXPECT_EQ(session.ReadFile("scen.ini"), saved);
+}
+
+}  // namespace
