@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "formats/indexed_png.h"
+
 namespace {
 
 std::vector<uint8_t> paletteBytes(std::span<const uint8_t> palette) {
@@ -68,10 +70,9 @@ std::vector<Picture> AnimationPictures(std::span<const uint8_t> data, const form
                                        bool* allDecoded) {
     std::vector<Picture> out;
     formats::Palette palette;
-    formats::ReadWsaPalette(data, wsa, palette);
+    bool clean = formats::ReadWsaPalette(data, wsa, palette);
     formats::WsaFrameBuilder builder(data, wsa);
     const formats::WsaHeader& h = wsa.header;
-    bool clean = true;
     for (size_t i = 0; i < h.frames; ++i) {
         clean = builder.apply(i) && clean;
         PixelBlock frame(h.width, h.height);
@@ -80,6 +81,13 @@ std::vector<Picture> AnimationPictures(std::span<const uint8_t> data, const form
     }
     if (allDecoded) *allDecoded = clean;
     return out;
+}
+
+std::vector<uint8_t> EncodePicture(const Picture& p) {
+    formats::Palette game;
+    std::copy_n(p.palette.begin(), std::min<size_t>(p.palette.size(), 768), game.rgb.begin());
+    return formats::EncodeIndexedPng(p.pixels.width, p.pixels.height, p.pixels.pixels,
+                                     formats::PaletteToPcx(game), p.transparentZero ? 0 : -1);
 }
 
 std::string PictureFileName(std::string_view name) { return std::string(name) + ".png"; }

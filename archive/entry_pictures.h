@@ -38,9 +38,13 @@ Picture TmpPicture(const formats::TmpTemplate& tmp, int columns, std::span<const
 Picture FramePicture(const PixelBlock& frame, std::span<const uint8_t> palette);
 // An animation's frames 0 to n - 1, each after its delta, in the file's
 // palette (the loop frame gives none). allDecoded, when given, tells whether
-// every frame decoded cleanly.
+// the palette and every frame decoded cleanly.
 std::vector<Picture> AnimationPictures(std::span<const uint8_t> data, const formats::WsaFile& wsa,
                                        bool* allDecoded = nullptr);
+
+// The picture as an 8-bit indexed PNG, its palette as the converters write
+// PNG palettes, a sprite's index 0 transparent; empty on failure.
+std::vector<uint8_t> EncodePicture(const Picture& picture);
 
 // The file names of the pictures of an entry written under name (its
 // file name as it leaves the archive): NAME.png, and NAME_000.png for frame 0.
