@@ -122,8 +122,13 @@ int main(int argc, char** argv) {
     if (fix) fixTitleColours(picture.pixels, palette);
 
     Line("Saving " + dest);
+    // The packing rules first, so that a picture they fit gives the same
+    // file as ever; copies as well only for a picture they cannot fit.
     std::vector<uint8_t> cps;
-    if (formats::WriteCps(picture.pixels, palette, cps) != formats::CpsError::none)
+    formats::CpsError packed = formats::WriteCps(picture.pixels, palette, cps);
+    if (packed == formats::CpsError::tooLarge)
+        packed = formats::WriteCps(picture.pixels, palette, cps, formats::CpsPacking::compact);
+    if (packed != formats::CpsError::none)
         Fail("Image too complex, packed data do not fit a CPS file !");
     OutputFile out;
     if (!out.begin(dest)) Fail("Could not rewrite CPS file !");

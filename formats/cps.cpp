@@ -2,6 +2,7 @@
 
 #include "formats/bytes.h"
 #include "formats/codec.h"
+#include "formats/compact_packer.h"
 
 namespace formats {
 
@@ -32,9 +33,10 @@ CpsError ReadCps(std::span<const uint8_t> file, CpsPicture& out) {
 }
 
 CpsError WriteCps(std::span<const uint8_t> pixels, const Palette& palette,
-                  std::vector<uint8_t>& out) {
+                  std::vector<uint8_t>& out, CpsPacking packing) {
     if (pixels.size() != cpsPixels) return CpsError::wrongSize;
-    std::vector<uint8_t> packed = EncodeBackCopy(pixels);
+    std::vector<uint8_t> packed =
+        packing == CpsPacking::rules ? EncodeBackCopy(pixels) : EncodeBackCopyCompact(pixels);
     if (packed.size() > cpsMaxPacked) return CpsError::tooLarge;
     out.clear();
     out.reserve(cpsHeaderBytes + paletteBytes + packed.size());

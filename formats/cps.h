@@ -57,10 +57,15 @@ CpsError ReadCps(std::span<const uint8_t> file, CpsPicture& out);
 // Unpacks a CPS's packed picture into 64,000 caller-owned bytes.
 bool UnpackCpsPicture(std::span<const uint8_t> packed, std::span<uint8_t> pixels);
 
+// How WriteCps packs the picture: by the packing rules (literals and fills,
+// always the same bytes for the same picture), or compactly with copies as
+// well, which fits far more detailed pictures.
+enum class CpsPacking { rules, compact };
+
 // Writes a CPS (header 776 + n, 4, 64,000, 768; palette; packed picture).
 // pixels must hold 64,000 indices. Fails with tooLarge, writing nothing, when
 // the packed picture would not fit the size word or the 65,520-byte buffer.
 CpsError WriteCps(std::span<const uint8_t> pixels, const Palette& palette,
-                  std::vector<uint8_t>& out);
+                  std::vector<uint8_t>& out, CpsPacking packing = CpsPacking::rules);
 
 }  // namespace formats

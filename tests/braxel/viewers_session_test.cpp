@@ -379,14 +379,13 @@ TEST_F(Viewers, AnimationPlaysClippedAndComesBackToItsInformation) {
 TEST_F(Viewers, AnimationFramesShowAsTheFormatsCodeBuildsThem) {
     // Three frames a second: 1,048,576 / 3 / 57,614 = 6 ticks a frame.
     const Bytes wsa = wsaFile(100, 50, 40, 30, formats::wsaTicksPerSecond / 3, 6, true);
-    // The first look at the keyboard comes after frame 0 has had its time.
+    // The first look at the keyboard comes while frame 0 is on the screen.
     const RunResult r = viewOne(wsa, "key p\nsnap early\nkey Esc\nkey F2\nkey Esc\nkey Esc\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     formats::WsaFile file;
     ASSERT_EQ(formats::ReadWsa(wsa, file), formats::WsaError::none);
     formats::WsaFrameBuilder builder(wsa, file);
     builder.apply(0);
-    builder.apply(1);
     const formats::IndexedPicture early = snapPng("early");
     ASSERT_EQ(early.width, 320);
     for (int y = 0; y < 30; ++y)

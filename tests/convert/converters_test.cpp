@@ -11,6 +11,7 @@
 #include "formats/shp.h"
 #include "formats/tmp.h"
 #include "run_support.h"
+#include "tests/picture_fixtures/detailed_pictures.h"
 
 namespace {
 
@@ -464,8 +465,7 @@ TEST(ConverterFailures, MessageAndExitCode) {
         {"packed data too large",
          "vimbrel",
          [&](const Folder& f) {
-             Bytes px(64000);
-             for (size_t i = 0; i < px.size(); ++i) px[i] = i % 3 == 2 ? 9 : 7;  // a a b ...
+             const Bytes px = picture_fixtures::DetailedPicture(picture_fixtures::Detail::noise);
              f.write("p.PCX", PcxFile(320, 200, px, times4(GamePaletteBytes())));
          },
          {"p"},
@@ -729,6 +729,62 @@ TEST(RoundTrips, PictureThroughCps) {
         EXPECT_EQ(p.pixels, px);
         EXPECT_EQ(Bytes(p.palette.begin(), p.palette.end()), times4(pal6));
     }
+}
+
+// Runs vimbrel on a picture, then northak on its CPS; returns the CPS.
+Bytes ThroughCps(const Bytes& pixels, const Bytes& pal6) {
+    Folder f;
+    f.write("pic.pcx", PcxFile(320, 200, pixels, times4(pal6)));
+    RunResult v = f.run("vimbrel", {"pic.pcx"});
+    EXPECT_EQ(v.exitCode, 0) << v.out;
+    EXPECT_EQ(v.out,
+              std::string(banner("vimbrel")) + "\n\nLoading pic.pcx\nSaving pic.CPS\nDone.\n\n");
+    RunResult n = f.run("northak", {"pic.CPS", "back"});
+    EXPECT_EQ(n.exitCode, 0) << n.out;
+    formats::IndexedPicture p = readPicture(f, "back.PCX");
+    EXPECT_EQ(p.pixels, pixels);
+    EXPECT_EQ(Bytes(p.palette.begin(), p.palette.end()), times4(pal6));
+    return f.has("pic.CPS") ? f.read("pic.CPS") : Bytes{};
+}
+
+TEST(Vimbrel, DetailedPicturesFitWithCopies) {
+    const Bytes pal6 = GamePaletteBytes(5);
+    for (picture_fixtures::Detail d : picture_fixtures::kFitting) {
+        SCOPED_TRACE(picture_fixtures::DetailName(d));
+        const Bytes file = ThroughCps(picture_fixtures::DetailedPicture(d), pal6);
+        ASSERT_GE(file.size(), 778u);
+        EXPECT_EQ(size_t(file[0] | file[1] << 8), file.size() - 2);
+        EXPECT_LE(file.size() - 778, formats::cpsMaxPacked);
+    }
+}
+
+// Distinct neighbours after a run of zeros: the longer the run, the
+// shorter the picture packs by the rules.
+Bytes ZerosThenDistinct(size_t zeros) {
+    Bytes px(64000);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = i < zeros ? 0 : uint8_t(i * 37 + i / 320);
+    return px;
+}
+
+TEST(Vimbrel, PicturesTheRulesFitKeepTheirBytes) {
+    // The shortest run with which the rules still fit the picture in a CPS.
+    size_t zeros = 0;
+    while (formats::EncodeBackCopy(ZerosThenDistinct(zeros)).size() > formats::cpsMaxPacked)
+        ++zeros;
+    ASSERT_GT(zeros, 0u);
+    const Bytes pal6 = GamePaletteBytes(6);
+    formats::Palette palette;
+    std::copy(pal6.begin(), pal6.end(), palette.rgb.begin());
+    Bytes stripes(64000);
+    for (size_t i = 0; i < stripes.size(); ++i) stripes[i] = uint8_t((i % 320) / 5 + i / 6400);
+    for (const Bytes& px : {ZerosThenDistinct(zeros), Bytes(64000, 0), stripes}) {
+        Bytes byRules;
+        ASSERT_EQ(formats::WriteCps(px, palette, byRules), formats::CpsError::none);
+        EXPECT_EQ(ThroughCps(px, pal6), byRules);
+    }
+    // One zero less and the rules cannot: copies pack it far smaller.
+    const Bytes over = ThroughCps(ZerosThenDistinct(zeros - 1), pal6);
+    EXPECT_LT(over.size(), 778 + formats::cpsMaxPacked / 2);
 }
 
 TEST(Northak, PaletteSourcesAndVariantB) {

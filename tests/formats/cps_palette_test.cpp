@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "formats/bytes.h"
+#include "tests/picture_fixtures/detailed_pictures.h"
 
 namespace formats {
 namespace {
@@ -104,6 +105,19 @@ TEST(Cps, PictureThatPacksTooLargeIsRefused) {
     Bytes file{1, 2, 3};
     EXPECT_EQ(WriteCps(pixels, Ramp(), file), CpsError::tooLarge);
     EXPECT_EQ(file, (Bytes{1, 2, 3}));
+}
+
+TEST(Cps, CompactPackingFitsDetailedPictures) {
+    const Bytes pixels = picture_fixtures::DetailedPicture(picture_fixtures::Detail::photo);
+    Bytes file;
+    EXPECT_EQ(WriteCps(pixels, Ramp(), file), CpsError::tooLarge);
+    ASSERT_EQ(WriteCps(pixels, Ramp(), file, CpsPacking::compact), CpsError::none);
+    EXPECT_EQ(size_t(file[0] | file[1] << 8), file.size() - 2);
+    CpsPicture pic;
+    ASSERT_EQ(ReadCps(file, pic), CpsError::none);
+    EXPECT_EQ(pic.pixels, pixels);
+    EXPECT_TRUE(pic.hasPalette);
+    EXPECT_EQ(pic.palette, Ramp());
 }
 
 TEST(Cps, NearlyIncompressiblePictures) {
