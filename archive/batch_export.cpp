@@ -130,17 +130,20 @@ EntrySource Exporter::cps(const std::vector<uint8_t>& data, const std::string& t
 
 EntrySource Exporter::shapes(std::vector<uint8_t> data) {
     if (!palettesLoaded()) return EntrySource::skip("shapes need a palette: none was loaded");
-    auto set = std::make_shared<
-        std::tuple<std::vector<uint8_t>, formats::ShpHeader, std::vector<formats::ShpEntry>>>();
-    auto& [bytes, header, table] = *set;
-    bytes = std::move(data);
-    if (const Refusal why = ReadShapeSet(bytes, header, table)) return EntrySource::damage(why);
-    EntrySource s{EntrySource::Kind::pictures, {}, header.frames, true, {}};
+    struct ShapeSet {
+        std::vector<uint8_t> bytes;
+        formats::ShpHeader header;
+        std::vector<formats::ShpEntry> table;
+    };
+    auto set = std::make_shared<ShapeSet>();
+    set->bytes = std::move(data);
+    if (const Refusal why = ReadShapeSet(set->bytes, set->header, set->table))
+        return EntrySource::damage(why);
+    EntrySource s{EntrySource::Kind::pictures, {}, set->header.frames, true, {}};
     s.draw = [set](std::vector<Picture>& out, std::string& reason) {
-        auto& [bytes, header, table] = *set;
-        formats::ShpDecoder decoder(bytes, header, table);
-        PixelBlock frame(header.width, header.height);
-        for (size_t i = 0; i < header.frames; ++i) {
+        formats::ShpDecoder decoder(set->bytes, set->header, set->table);
+        PixelBlock frame(set->header.width, set->header.height);
+        for (size_t i = 0; i < set->header.frames; ++i) {
             if (!DecodeShownFrame(decoder, i, settings.shpShadows, frame)) {
                 reason = "frame " + decimal(int64_t(i)) + " does not decode";
                 return false;
