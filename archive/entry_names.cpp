@@ -1,24 +1,30 @@
 #include "entry_names.h"
 
+#include <map>
+
 #include "pc/ascii.h"
 #include "text.h"
 
 namespace {
 
-std::string knownOrEmpty(const MixEntry& e) {
-    return isPlainEntryName(e.name) ? e.name : std::string();
+// Listings name this file beside the entries.
+constexpr std::string_view listingName = "index.tsv";
+
+bool isExtensionCharacter(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-std::string idName(const MixArchive& archive, int index) {
-    const MixEntry& e = archive.entries[size_t(index)];
-    const std::string extension = e.type == "???" ? "bin" : pc::ascii::lowerCase(e.type);
+std::string extensionOf(const std::string& type) {
+    if (type.empty() || type == "???") return "bin";
+    for (char c : type)
+        if (!isExtensionCharacter(c)) return "bin";
+    return pc::ascii::lowerCase(type);
+}
+
+std::string idName(const EntryNameParts& e, bool idShared) {
     std::string name = hexLong(uint32_t(e.id));
-    for (int i = 1; i <= archive.count; ++i)
-        if (i != index && archive.entries[size_t(i)].id == e.id) {
-            name += "_" + decimalZeros(index, 3);
-            break;
-        }
-    return name + "." + extension;
+    if (idShared) name += "_" + decimalZeros(e.index, 3);
+    return name + "." + extensionOf(e.type);
 }
 
 }  // namespace
@@ -30,11 +36,43 @@ bool isPlainEntryName(std::string_view name) {
     return true;
 }
 
+std::vector<std::string> entryFileNames(std::span<const EntryNameParts> entries) {
+    std::map<int32_t, int> idCount;
+    for (const EntryNameParts& e : entries) ++idCount[e.id];
+    std::vector<std::string> idNames;
+    std::vector<bool> known;
+    for (const EntryNameParts& e : entries) {
+        idNames.push_back(idName(e, idCount[e.id] > 1));
+        known.push_back(isPlainEntryName(e.name) && e.name != listingName);
+    }
+    // A known name that another entry would also be written under gives way
+    // to the ID; that may uncover another clash with the new ID name, so
+    // repeat until nothing changes (ID names never clash among themselves).
+    for (bool changed = true; changed;) {
+        changed = false;
+        std::map<std::string, int> uses;
+        for (size_t i = 0; i < entries.size(); ++i) ++uses[known[i] ? entries[i].name : idNames[i]];
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (known[i] && uses[entries[i].name] > 1) {
+                known[i] = false;
+                changed = true;
+            }
+    }
+    std::vector<std::string> names;
+    for (size_t i = 0; i < entries.size(); ++i)
+        names.push_back(known[i] ? entries[i].name : idNames[i]);
+    return names;
+}
+
+std::vector<std::string> entryFileNames(const MixArchive& archive) {
+    std::vector<EntryNameParts> parts;
+    for (int i = 1; i <= archive.count; ++i) {
+        const MixEntry& e = archive.entries[size_t(i)];
+        parts.push_back({i, e.id, e.type, e.name});
+    }
+    return entryFileNames(parts);
+}
+
 std::string entryFileName(const MixArchive& archive, int index) {
-    const std::string known = knownOrEmpty(archive.entries[size_t(index)]);
-    if (known.empty() || known == "index.tsv") return idName(archive, index);
-    for (int i = 1; i <= archive.count; ++i)
-        if (i != index && knownOrEmpty(archive.entries[size_t(i)]) == known)
-            return idName(archive, index);
-    return known;
+    return entryFileNames(archive)[size_t(index) - 1];
 }

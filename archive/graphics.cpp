@@ -275,6 +275,12 @@ void FrameRect(uint8_t colour, int x1, int y1, int x2, int y2) {
     VLine(colour, y1, y2, x2);
 }
 
+void PutRow(int x, int y, const uint8_t* pixels, int count) {
+    if (y < 0 || y >= screen.height) return;
+    const int left = std::max(0, -x), right = std::min(count, screen.width - x);
+    if (left < right) copySpan(y, x + left, pixels + left, right - left);
+}
+
 void PutBlock(int x, int y, const PixelBlock& block) {
     const int left = std::max(0, -x), right = std::min(block.width, screen.width - x);
     if (left >= right) return;

@@ -73,6 +73,8 @@ void HLine(int x1, int x2, int y, uint8_t colour);
 void VLine(uint8_t colour, int y1, int y2, int x);
 void FillRect(int x1, int y1, int x2, int y2, uint8_t colour);
 void FrameRect(uint8_t colour, int x1, int y1, int x2, int y2);
+// count pixels from (x, y) rightwards; the part outside the screen is cut.
+void PutRow(int x, int y, const uint8_t* pixels, int count);
 // The block's top-left corner at (x, y); the part outside the screen is cut.
 void PutBlock(int x, int y, const PixelBlock& block);
 // The screen's pixel at (x, y), 0 outside (for tests and the fuzzer).

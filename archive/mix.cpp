@@ -82,7 +82,7 @@ void orderByPosition(MixArchive& archive) {
     for (int p = 1; p <= archive.count; ++p) archive.entries[size_t(table[size_t(p)])].position = p;
 }
 
-bool openArchive(MixArchive& archive, const std::string& name) {
+bool openArchive(MixArchive& archive, const std::string& name, bool forReadingOnly) {
     archive = MixArchive{};
     if (name.empty()) return fail(archive, pc::dos::fileNotFound);
     archive.name = absolutePath(name);
@@ -90,7 +90,8 @@ bool openArchive(MixArchive& archive, const std::string& name) {
     uint8_t attributes = 0;
     if (int rc = pc::dos::getAttributes(archive.name, attributes)) return fail(archive, rc);
     archive.readOnly = (attributes & pc::dos::attrReadOnly) != 0;
-    const auto access = archive.readOnly ? pc::dos::Access::read : pc::dos::Access::readWrite;
+    const auto access =
+        archive.readOnly || forReadingOnly ? pc::dos::Access::read : pc::dos::Access::readWrite;
     if (int rc = pc::dos::open(archive.name, access, archive.file)) {
         archive.file = pc::dos::noHandle;
         return fail(archive, rc);

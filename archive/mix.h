@@ -54,8 +54,9 @@ extern int lastArchiveError;
 // Opens name (made absolute) and loads its index; the entries' types stay
 // "???" and their names and descriptions empty until the caller identifies
 // them (identifyEntries). False with lastArchiveError set; a failed open
-// leaves no file open. An empty name fails at once.
-bool openArchive(MixArchive& archive, const std::string& name);
+// leaves no file open. An empty name fails at once. With forReadingOnly the
+// file is opened for reading whatever its attributes.
+bool openArchive(MixArchive& archive, const std::string& name, bool forReadingOnly = false);
 // Closes the archive file; a failure there ends the program.
 void closeArchive(MixArchive& archive);
 

@@ -37,6 +37,25 @@ const char* const usage[] = {
     nullptr,
 };
 
+// The forms for scripts, shown after the usage's third line.
+const char* const scriptUsage[] = {
+    "       or BRAXEL [options] --list mixname[.mix] [--json]",
+    "       or BRAXEL [options] --extract-all mixname[.mix] dir [--force]",
+    "       or BRAXEL [options] --create mixname[.mix] dir [--force]",
+    "       or BRAXEL [options] --export-png mixname[.mix] dir [--force]",
+};
+constexpr int formLines = 3;
+
+const char* const scriptNotes[] = {
+    "Forms for scripts (results on standard output, messages on standard error):",
+    "          --list        : list the entries (tab-separated, or JSON with --json)",
+    "          --extract-all : write every entry and index.tsv into dir",
+    "          --create      : build the archive from dir/index.tsv",
+    "          --export-png  : write every picture as 8-bit PNG into dir",
+    "          --force       : replace files that exist in dir (or the archive)",
+    "",
+};
+
 void printLines(std::string_view text) {
     pc::console::printf("%.*s\n", int(text.size()), text.data());
 }
@@ -138,3 +157,16 @@ void usageExit(std::string_view message, bool asked) {
 }
 
 const char* const* usageLines() { return usage; }
+
+std::vector<std::string> fullUsageLines() {
+    std::vector<std::string> lines;
+    for (int i = 0; usage[i]; ++i) {
+        lines.emplace_back(usage[i]);
+        if (i + 1 == formLines)
+            lines.insert(lines.end(), std::begin(scriptUsage), std::end(scriptUsage));
+    }
+    lines.insert(lines.end(), std::begin(scriptNotes), std::end(scriptNotes));
+    return lines;
+}
+
+void helpExit() { endProgram(fullUsageLines(), 0); }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct ArchiveUi {
     // One line of the text phase (warnings at start-up, command-line failures).
@@ -54,3 +55,8 @@ void printWarning(const std::string& heading, const std::string& text);
 [[noreturn]] void usageExit(std::string_view message, bool asked = false);
 // The text lines of the usage screen, ended by a null pointer.
 const char* const* usageLines();
+// The usage with the forms for scripts: their lines after the other forms,
+// their notes at the end.
+std::vector<std::string> fullUsageLines();
+// --help: prints the full usage; exit code 0.
+[[noreturn]] void helpExit();

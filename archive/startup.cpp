@@ -4,7 +4,9 @@
 #include <new>
 #include <optional>
 
+#include "batch.h"
 #include "browser.h"
+#include "configuration.h"
 #include "datafile.h"
 #include "dirbrowser.h"
 #include "errors.h"
@@ -12,6 +14,7 @@
 #include "identify.h"
 #include "inifile.h"
 #include "mix.h"
+#include "paths.h"
 #include "pc/ascii.h"
 #include "pc/cp437.h"
 #include "pc/dos.h"
@@ -27,8 +30,6 @@
 
 namespace {
 
-IniFile configuration;
-
 void line(std::string_view text) { pc::console::printf("%.*s\n", int(text.size()), text.data()); }
 
 void clearTextScreen() {
@@ -42,26 +43,6 @@ void printBanner() {
     const std::string start = "BRAXEL.EXE       The Braxelor  " + programVersion;
     line(start + padLeft(programNotice, 80 - start.size()));
     line("");
-}
-
-// ---------------------------------------------------------------- paths
-
-bool hasExtension(const std::string& path) {
-    const std::string base = pc::dos::baseName(path);
-    const size_t dot = base.rfind('.');
-    return dot != std::string::npos && dot > 0;
-}
-
-std::string absolutePath(const std::string& name) {
-    if (!name.empty() && (name[0] == '/' || name[0] == '\\')) return pc::dos::hostPath(name);
-    std::string dir;
-    pc::dos::currentDirectory(dir);
-    return pc::dos::hostPath(pc::dos::joinPath(dir, name));
-}
-
-std::string archivePath(std::string name) {
-    if (!hasExtension(name)) name += ".MIX";
-    return absolutePath(name);
 }
 
 bool endsWithSeparator(const std::string& s) {
@@ -122,9 +103,10 @@ EntrySpec parseSpec(const std::string& spec) {
 CommandLine readCommandLine(int argc, char** argv) {
     CommandLine cl;
     bool haveName = false;
+    for (int i = 1; i < argc; ++i)
+        if (isHelpWord(argv[i])) helpExit();
     for (int i = 1; i < argc; ++i) {
         const std::string p = argv[i];
-        if (pc::ascii::sameIgnoringCase(p, "--help")) usageExit("", true);
         // "/x" is a switch, but "/" and "/dir/name" are paths of this file system.
         const bool isSwitch = (!p.empty() && p[0] == '-') || (p.size() == 2 && p[0] == '/');
         if (isSwitch) {
@@ -161,122 +143,6 @@ CommandLine readCommandLine(int argc, char** argv) {
         haveName = true;
     }
     return cl;
-}
-
-// ---------------------------------------------------------------- configuration
-
-void badValue(const char* section, const char* key, const std::string& value) {
-    printWarning(std::string("INI Warning : Section [") + section + "] :",
-                 std::string("  Bad value for '") + key + "' : '" + value + "' !");
-}
-
-// TRUE / FALSE, ON / OFF and the like: which of the two, or nothing.
-std::optional<bool> choice(const std::string& value, const char* yes, const char* no) {
-    if (sameText(value, yes)) return true;
-    if (sameText(value, no)) return false;
-    return std::nullopt;
-}
-
-void onOff(const char* section, const char* key, bool& setting,
-           const char* shownSection = nullptr) {
-    const std::string value = iniValue(configuration, section, key);
-    if (auto v = choice(value, "ON", "OFF")) setting = *v;
-    else badValue(shownSection ? shownSection : section, key, value);
-}
-
-void paletteKey(const char* section, int& setting) {
-    const std::string value = iniValue(configuration, section, "Palette");
-    const int n = paletteNumber(value);
-    if (n > 0) {
-        setting = n;
-        return;
-    }
-    printWarning(std::string("INI Warning : Section [") + section + "] :",
-                 "  Bad Palette name : '" + value + "' !");
-    setting = 1;
-}
-
-void applyConfiguration() {
-    const IniFile& ini = configuration;
-    std::string value = iniValue(ini, "Options", "Expert");
-    if (!choice(value, "TRUE", "FALSE")) badValue("Options", "Expert", value);
-
-    value = iniValue(ini, "Options", "LowRes");
-    if (auto v = choice(value, "TRUE", "FALSE")) {
-        if (*v && !settings.lowResForced) settings.hiResAvailable = false;
-    } else {
-        badValue("Options", "LowRes", value);
-    }
-
-    value = iniValue(ini, "Options", "SinglePageVesa");
-    if (auto v = choice(value, "TRUE", "FALSE")) {
-        if (!*v) settings.singlePageVesa = false;
-        else if (!settings.singlePageForced) settings.singlePageVesa = true;
-    } else {
-        badValue("Options", "SinglePageVesa", value);
-    }
-
-    value = iniValue(ini, "Mix", "Order");
-    if (auto v = choice(value, "POS", "INDEX")) settings.listByPosition = *v;
-    else badValue("Mix", "Order", value);
-
-    value = iniValue(ini, "Mix", "LastCol");
-    if (auto v = choice(value, "OFFSET", "ID")) settings.lastColumnOffset = *v;
-    else badValue("Mix", "LastCol", value);
-
-    onOff("Cps", "Zoom", settings.cpsZoom);
-    paletteKey("Cps", settings.cpsPalette);
-
-    value = iniValue(ini, "Map", "Zoom");
-    if (value == "-2" || value == "1" || value == "2" || value == "4")
-        settings.mapZoom = std::stoi(value);
-    else badValue("Maps", "Zoom", value);
-
-    onOff("Shp", "All", settings.shpAll);
-    onOff("Shp", "Shadows", settings.shpShadows);
-    onOff("Shp", "Zoom", settings.shpZoom);
-    paletteKey("Shp", settings.shpPalette);
-    onOff("Tmp", "Zoom", settings.tmpZoom);
-    paletteKey("Tmp", settings.tmpPalette);
-}
-
-// ---------------------------------------------------------------- game archives
-
-std::vector<std::string> searchList(const std::string& first) {
-    std::vector<std::string> list;
-    if (!first.empty()) list.push_back(first);
-    std::string current;
-    pc::dos::currentDirectory(current);
-    list.push_back(withBackslash(current));
-    list.push_back(withBackslash(pc::dos::programDirectory()));
-    // The game's own disc comes last.
-    if (const std::string cd = pc::dos::firstCdromRoot(); !cd.empty())
-        list.push_back(withBackslash(cd));
-    return list;
-}
-
-std::string findIn(const std::vector<std::string>& list, const char* name) {
-    for (const std::string& dir : list)
-        if (fileExists(dir + name)) return dir;
-    return {};
-}
-
-void searchGameArchives() {
-    std::string theater = cut(iniValue(configuration, "Directories", "Theater"), 70);
-    std::string conquer = cut(iniValue(configuration, "Directories", "Conquer"), 70);
-    settings.theaterDir = withBackslash(theater);
-    settings.conquerDir = withBackslash(conquer);
-
-    const std::string t = findIn(searchList(settings.theaterDir), "desert.mix");
-    if (!t.empty()) {
-        settings.theaterDir = t;
-        settings.theaterFound = fileExists(t + "winter.mix") && fileExists(t + "temperat.mix");
-    }
-    const std::string c = findIn(searchList(settings.conquerDir), "conquer.mix");
-    if (!c.empty()) {
-        settings.conquerDir = c;
-        settings.conquerFound = true;
-    }
 }
 
 // ---------------------------------------------------------------- the two loops
@@ -377,6 +243,7 @@ void braxelMain(int argc, char** argv) {
         }
         runtimeError(217);
     });
+    if (isBatchCommandLine(argc, argv)) runBatch(argc, argv);
     const std::string programDir = pc::dos::programDirectory();
     settings.iniPath = pc::dos::joinPath(programDir, "BRAXEL.INI");
     dataPath = pc::dos::joinPath(programDir, "BRAXEL.DAT");
@@ -387,12 +254,9 @@ void braxelMain(int argc, char** argv) {
     CommandLine cl = readCommandLine(argc, argv);
 
     line("Loading INI file...");
-    if (int code = loadIni(settings.iniPath, configuration); code != 0) {
-        if (code == collectionOverflowError) runtimeError(code);
-        errorExit("Error Loading INI file !", errorText(code, opOpen));
-    }
+    loadConfiguration();
     line("Loading Data file....");
-    loadDataFile(configuration);
+    loadDataFile(configuration());
     line("Processing INI file...");
     applyConfiguration();
     if (warningsShown) {

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "datafile.h"
+#include "entry_pictures.h"
 #include "errors.h"
 #include "formats/tmp.h"
 #include "pc/dos.h"
-#include "pictures.h"
 
 namespace {
 
@@ -80,10 +80,9 @@ void TileCache::ClearTileCache() {
     order_.clear();
 }
 
+// A hit moves the cached template to the head of the list.
 void TileCache::touch(int templateNumber) {
-    if (!order_.empty() && order_.front() == templateNumber) return;
-    order_.remove(templateNumber);
-    order_.push_front(templateNumber);
+    order_.splice(order_.begin(), order_, places_[size_t(templateNumber)]);
 }
 
 // Reads the template's cell table (its size from the template table) and
@@ -107,7 +106,8 @@ bool TileCache::LoadTemplate(int t) {
         record.images.push_back(imageBlock(image));
     }
     slots_[size_t(t)] = std::move(record);
-    touch(t);
+    order_.push_front(t);
+    places_[size_t(t)] = order_.begin();
     return true;
 }
 

@@ -54,7 +54,8 @@ private:
     int theater_;
     std::array<PixelBlock, 16> defaults_;
     std::array<std::optional<Record>, cacheSlots> slots_;
-    std::list<int> order_;  // most recently used first
+    std::list<int> order_;                                       // most recently used first
+    std::array<std::list<int>::iterator, cacheSlots> places_{};  // of each cached template
 };
 
 // The whole 64x64 map at 24 pixels a cell.

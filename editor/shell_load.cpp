@@ -60,18 +60,20 @@ int ReadIniFile(pc::dos::Handle h) {
     return 0;
 }
 
+// The backup is replaced like every output, so a failure keeps the earlier
+// one whole; the scenario opened may be the backup itself, which is kept.
 void WriteBackup() {
-    pc::dos::Handle h;
-    bool ok = pc::dos::create("original.ini", h) == pc::dos::ok;
-    if (ok) {
-        ok = pc::dos::write(h, buffer, size_t(memory)) == pc::dos::ok;
-        ok = pc::dos::close(h) == pc::dos::ok && ok;
-    }
-    if (!ok) {
-        pc::console::print(
-            "Couldn't create file 'original.ini'. There will be no backup of your ini file.\n");
-        pc::console::waitKey();
-    }
+    const char* const backup = "original.ini";
+    if (pc::dos::sameFile(ininame, backup)) return;
+    pc::dos::ReplaceFile file;
+    int rc = file.begin(backup);
+    if (rc == pc::dos::ok) rc = file.write(buffer, size_t(memory));
+    if (rc == pc::dos::ok) rc = file.commit();
+    if (rc == pc::dos::ok) return;
+    file.abort();
+    pc::console::print(
+        "Couldn't create file 'original.ini'. There will be no backup of your ini file.\n");
+    pc::console::waitKey();
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "entry_pictures.h"
 #include "graphics.h"
-#include "pictures.h"
 #include "viewers/viewer.h"
 
 // Reads count bytes at the request's data start plus offset; false after

@@ -2,17 +2,18 @@
 #include <optional>
 
 #include "datafile.h"
+#include "entry_pictures.h"
 #include "errors.h"
 #include "graphics.h"
 #include "mix.h"
 #include "pc/dos.h"
-#include "pictures.h"
 #include "settings.h"
 #include "text.h"
 #include "textkit.h"
 #include "tilecache.h"
 #include "viewers/common.h"
 #include "viewers/images.h"
+#include "viewers/map.h"
 
 namespace {
 
@@ -32,19 +33,32 @@ int rowsOnScreen(int zoom) {
 
 int nextZoom(int zoom) { return zoom == -2 ? 1 : zoom == 1 ? 2 : zoom == 2 ? 4 : -2; }
 
-// A 24x24 block at (column, row) of cells of the zoom's size: doubled for
-// -2 (unchanged in low resolution), every second or fourth pixel for 2, 4.
+}  // namespace
+
 void DrawMapTile(int column, int row, int zoom, const PixelBlock& block) {
     if (zoom == -2 && !HighResolution()) zoom = 1;
     const int size = cellSize(zoom);
     if (zoom == 1) return PutBlock(column * size, row * size, block);
     if (zoom == -2) return PutBlock(column * size, row * size, ZoomBlock(block, true));
     const int step = zoom == 2 ? 2 : 4;
-    PixelBlock small(size, size);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) small.at(x, y) = block.at(x * step, y * step);
-    PutBlock(column * size, row * size, small);
+    uint8_t line[12];
+    for (int y = 0; y < size; ++y) {
+        const uint8_t* from = block.row(y * step);
+        for (int x = 0; x < size; ++x) line[x] = from[x * step];
+        PutRow(column * size, row * size + y, line, size);
+    }
 }
+
+void DrawMapCells(std::span<const uint8_t> map, TileCache& cache, int left, int top, int zoom) {
+    for (int j = 0; j < rowsOnScreen(zoom) && top + j < 64; ++j)
+        for (int k = 0; k < cellsOnScreen(zoom) && left + k < 64; ++k) {
+            const int x = left + k, y = top + j;
+            const size_t cell = size_t(y * 64 + x) * 2;
+            DrawMapTile(k, j, zoom, cache.TileFor(map[cell], map[cell + 1], x, y));
+        }
+}
+
+namespace {
 
 struct MapView {
     const ViewRequest& request;
@@ -56,8 +70,6 @@ struct MapView {
     std::vector<uint8_t> palette;
     int left = 0, top = 0;
     std::string notice;
-
-    int cell(int x, int y, int byte) const { return map[size_t((y * 64 + x) * 2 + byte)]; }
 };
 
 // Opens the theater's archive, reads its palette and starts the cache;
@@ -120,12 +132,7 @@ void drawPanel(const MapView& v) {
 
 void drawMap(MapView& v) {
     ClearScreen();
-    const int zoom = settings.mapZoom;
-    for (int j = 0; j < rowsOnScreen(zoom) && v.top + j < 64; ++j)
-        for (int k = 0; k < cellsOnScreen(zoom) && v.left + k < 64; ++k) {
-            const int x = v.left + k, y = v.top + j;
-            DrawMapTile(k, j, zoom, v.cache->TileFor(v.cell(x, y, 0), v.cell(x, y, 1), x, y));
-        }
+    DrawMapCells(v.map, *v.cache, v.left, v.top, settings.mapZoom);
     drawPanel(v);
     if (!v.notice.empty()) drawNotice(v.notice);
     ShowScreen();

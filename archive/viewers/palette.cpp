@@ -1,5 +1,5 @@
+#include "entry_pictures.h"
 #include "graphics.h"
-#include "pictures.h"
 #include "report.h"
 #include "settings.h"
 #include "text.h"

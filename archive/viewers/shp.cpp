@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "entry_pictures.h"
 #include "formats/shp.h"
 #include "graphics.h"
-#include "pictures.h"
 #include "settings.h"
 #include "text.h"
 #include "viewers/common.h"

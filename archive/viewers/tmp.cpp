@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "datafile.h"
+#include "entry_pictures.h"
 #include "errors.h"
 #include "formats/tmp.h"
 #include "graphics.h"
 #include "pc/dos.h"
-#include "pictures.h"
 #include "program_state.h"
 #include "settings.h"
 #include "text.h"

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "entry_pictures.h"
 #include "errors.h"
 #include "formats/codec.h"
 #include "formats/wsa.h"
@@ -8,7 +9,6 @@
 #include "pc/dos.h"
 #include "pc/keyboard.h"
 #include "pc/timer.h"
-#include "pictures.h"
 #include "text.h"
 #include "textkit.h"
 #include "viewers/common.h"
@@ -90,8 +90,10 @@ struct Ticks {
         pc::timer::setTickHook([this] { ++count; });
     }
     ~Ticks() { pc::timer::setTickHook({}); }
+    // Until the delay has passed, or a key comes: a key ends the play after
+    // the frame on the screen, however long the frame period.
     void wait(uint32_t delay) {
-        while (count < delay) pc::timer::ticks();
+        while (count < delay && !pc::keyboard::keyWaiting()) pc::timer::ticks();
         count = 0;
     }
 };

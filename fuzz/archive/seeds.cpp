@@ -86,6 +86,12 @@ int main(int argc, char** argv) {
              {3, Bytes(768, 9)}});
         seed.insert(seed.end(), file.begin(), file.end());
         seeds = {seed};
+    } else if (kind == "fuzz_listing") {
+        seeds = {
+            mixwrite::bytesOf("index\tposition\toffset\tsize\ttype\tid\tname\tdescription\n"
+                              "1\t2\t30\t4\tSHP\t0000ABCD\tA.SHP\tShapes\n"
+                              "2\t1\t30\t0\t???\t0000ABCD\t\t\r\n"
+                              "3\t3\t-1\t9\tTXT\tFFFFFFFF\tindex.tsv\tx\n")};
     } else if (kind == "fuzz_template_table") {
         seeds = {
             mixwrite::bytesOf(" 00      1     2   x     2 2\r\n 01    250   x     7     1 1\n"

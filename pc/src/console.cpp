@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include <unistd.h>
+
 #include "config.h"
 #include "input.h"
 #include "pc/keyboard.h"
@@ -39,6 +41,10 @@ bool readStdinLine(std::string& out) {
 }  // namespace
 
 void print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+void printError(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+
+bool errorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
 void printf(const char* format, ...) {
     va_list args;

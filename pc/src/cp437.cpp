@@ -83,4 +83,15 @@ std::string fromHostName(std::string_view name) {
     return shown;
 }
 
+std::string toUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto code = uint8_t(c);
+        if (code < 0x80) out += c;
+        else appendUtf8(out, fonts::cp437ToUnicode(code));
+    }
+    return out;
+}
+
 }  // namespace pc::cp437

@@ -52,7 +52,7 @@ void renderFrame(std::vector<uint32_t>& out, int& width, int& height, bool blink
 // The window for a picture of width x height: 320x200 and 640x400 fill a
 // 4:3 monitor, so their pixels are 1.2 times as high as wide. The zoom is
 // the requested one, or else the largest whole zoom that fits 90% of the
-// desktop (at least 1).
+// desktop (at least 1). No zoom goes beyond maxWindowZoom.
 void windowSize(int width, int height, int requestedZoom, int desktopWidth, int desktopHeight,
                 int& outWidth, int& outHeight);
 

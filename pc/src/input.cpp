@@ -179,6 +179,8 @@ void waitKey() {
     engine.heldPolls = 0;
 }
 
+void keyTaken() { engine.idle = false; }
+
 void pollMouse() {
     if (!engine.active) return realPoll();
     afterPoll(step(Reader::mouse, false));

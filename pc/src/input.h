@@ -33,6 +33,9 @@ void waitKey();
 void pollMouse();
 // A key is in the queue, or waits for the next keyboard read.
 bool keyQueued();
+// The program took a key: it is not idle, however long the keys queued
+// ahead of it last.
+void keyTaken();
 
 // No key can come: writes the "exhausted" snapshot and ends with 124.
 [[noreturn]] void exhausted();

@@ -1,6 +1,7 @@
 // Turns video memory into pixels, for the window and for snapshots.
 #include <algorithm>
 
+#include "config.h"
 #include "display_state.h"
 #include "pc/fonts.h"
 #include "pc/video.h"
@@ -62,7 +63,7 @@ void renderFrame(std::vector<uint32_t>& out, int& width, int& height, bool blink
 void windowSize(int width, int height, int requestedZoom, int desktopWidth, int desktopHeight,
                 int& outWidth, int& outHeight) {
     const double aspect = width * 3 == height * 4 ? 1.0 : (width * 3.0) / (height * 4.0);
-    int zoom = requestedZoom;
+    int zoom = std::min(requestedZoom, maxWindowZoom);
     if (zoom <= 0) {
         zoom = 1;
         while (width * (zoom + 1) <= desktopWidth * 9 / 10 &&

@@ -54,8 +54,6 @@ TEST_F(CommandLine, UsageAndArgumentErrors) {
         {{"-?"}, 0, ""},
         {{"/H"}, 0, ""},
         {{"-help"}, 0, ""},
-        {{"--help"}, 0, ""},
-        {{"test", "--HELP"}, 0, ""},
         {{"-x"}, 2, "Invalid switch !"},
         {{"/9"}, 2, "Invalid switch !"},
         {{"-"}, 2, "Invalid switch !"},  // a dash with no letter
@@ -76,6 +74,13 @@ TEST_F(CommandLine, UsageAndArgumentErrors) {
         if (!c.message.empty()) want = concat(want, {c.message, ""});
         want = concat(want, usageText());
         EXPECT_EQ(r.lines(), want) << c.args[0];
+    }
+    // --help, wherever it stands, adds the forms for scripts.
+    for (const Lines& args : {Lines{"--help"}, Lines{"test", "--HELP"}, Lines{"-x", "--help"},
+                              Lines{"--list", "--help"}}) {
+        const RunResult r = box.run(args);
+        EXPECT_EQ(r.exitCode, 0) << args[0];
+        EXPECT_EQ(r.lines(), concat(bannerLines(), fullUsageText())) << args[0];
     }
 }
 

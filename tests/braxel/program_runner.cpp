@@ -133,3 +133,5 @@ std::vector<std::string> usageText() {
     for (const char* const* l = usageLines(); *l; ++l) lines.push_back(*l);
     return lines;
 }
+
+std::vector<std::string> fullUsageText() { return fullUsageLines(); }

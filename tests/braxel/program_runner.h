@@ -64,3 +64,5 @@ private:
 std::vector<std::string> bannerLines();
 // The usage text.
 std::vector<std::string> usageText();
+// The usage text with the forms for scripts, as --help shows it.
+std::vector<std::string> fullUsageText();

@@ -129,6 +129,50 @@ TEST_F(Files, BackupFailureIsReportedAndLoadingGoesOn) {
     EXPECT_EQ(num_triggers, 1);
 }
 
+// The backup is replaced whole or not at all, and never through a link.
+TEST_F(Files, TheBackupIsReplacedLikeEveryOutput) {
+    Put("b.ini", "[Basic]\r\nName=new\r\n");
+    Put("b.bin", "");
+    Put("original.ini", "the earlier backup");
+    pc::dos::testing::failWrite(1, pc::dos::diskWriteError);  // a full disk
+    std::string printed;
+    ASSERT_EQ(LoadPrinting("b.ini", "b.bin", printed), 0);
+    EXPECT_EQ(printed,
+              "Couldn't create file 'original.ini'. There will be no backup of your ini file.\n");
+    EXPECT_EQ(ReadAll(dir_ / "original.ini"), "the earlier backup");
+    size_t files = 0;
+    for (const auto& e : fs::directory_iterator(dir_)) files += e.is_regular_file();
+    EXPECT_EQ(files, 4u) << "no temporary file left";
+
+    // A link of that name has its file replaced; the link stays.
+    fs::remove(dir_ / "original.ini");
+    fs::create_directory(dir_ / "kept");
+    Put("kept/backup.ini", "old");
+    fs::create_symlink("kept/backup.ini", dir_ / "original.ini");
+    ASSERT_EQ(LoadPrinting("b.ini", "b.bin", printed), 0);
+    EXPECT_TRUE(fs::is_symlink(dir_ / "original.ini"));
+    EXPECT_EQ(ReadAll(dir_ / "kept/backup.ini"), "[Basic]\r\nName=new\r\n");
+}
+
+// Opening the backup itself (by any spelling or link) makes no copy of it:
+// a failing copy could not then take the scenario with it.
+TEST_F(Files, TheBackupItselfIsNotCopiedOverItself) {
+    Put("ORIGINAL.INI", "[Basic]\r\nName=backup\r\n");
+    Put("original.bin", "");
+    Put("ORIGINAL.bin", "");
+    fs::create_symlink("ORIGINAL.INI", dir_ / "linked.ini");
+    Put("linked.bin", "");
+    for (const char* stem : {"original", "ORIGINAL", "linked"}) {
+        pc::dos::testing::failCreate(1, pc::dos::diskWriteError);
+        std::string printed;
+        ASSERT_EQ(LoadPrinting(std::string(stem) + ".ini", std::string(stem) + ".bin", printed), 0)
+            << stem;
+        EXPECT_EQ(printed, "") << stem << ": no copy was tried";
+        EXPECT_EQ(ReadAll(dir_ / "ORIGINAL.INI"), "[Basic]\r\nName=backup\r\n") << stem;
+        pc::dos::testing::clearFaults();
+    }
+}
+
 TEST_F(Files, LargeFilesAndLongStems) {
     std::string ini = fixtures::ScenarioIni();
     ini += "\r\n[Extra]\r\n";

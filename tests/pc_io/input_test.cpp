@@ -309,6 +309,20 @@ TEST_F(Script, PollingForeverAfterTheEndExitsWith124) {
             for (;;) mouse::takeReleases();
         },
         ::testing::ExitedWithCode(124), "input script exhausted");
+    // A program that reads the keys queued ahead of it is not idle, however
+    // long they last; once they are read it is.
+    std::string manyKeys;
+    for (int i = 0; i < 61000; ++i) manyKeys += "key a\n";
+    start(manyKeys);
+    EXPECT_EXIT(
+        {
+            for (int read = 0;;) {
+                mouse::read();
+                if (kb::keyWaiting() && kb::readKey() && ++read == 61000)
+                    std::fputs("all keys read\n", stderr);
+            }
+        },
+        ::testing::ExitedWithCode(124), "all keys read\n(.|\n)*input script exhausted");
     // A key it never reads does not keep a program that only reads the mouse.
     start("key a\n");
     EXPECT_EXIT(

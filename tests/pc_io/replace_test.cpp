@@ -17,6 +17,8 @@ namespace fs = std::filesystem;
 
 using test_support::Folder;
 
+using test_support::Folder;
+
 namespace {
 
 class Replace : public ::testing::Test {

@@ -188,6 +188,8 @@ TEST(Window, ZoomKeepsTheShapeOfTheMonitor) {
         {800, 600, 0, 800, 600, 800, 600},    // never below 1
         {320, 200, 3, 1024, 768, 960, 720},   // as asked, even if large
         {640, 480, 1, 3840, 2160, 640, 480},
+        {800, 600, 9999999, 1920, 1080, 6400, 4800},  // bounded: nothing overflows
+        {800, 600, 30, 1920, 1080, 6400, 4800},
     };
     for (const Case& c : cases) {
         int w = 0, h = 0;

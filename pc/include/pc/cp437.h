@@ -27,5 +27,9 @@ void appendUtf8(std::string& out, char32_t character);
 // gets one code per character, '?' where code page 437 has none; any other
 // name is shown byte for byte. The name itself stays what opens the file.
 std::string fromHostName(std::string_view name);
+// Text stored in code page 437 (names and descriptions from the data file),
+// as UTF-8 for other programs: ASCII, control codes included, stays as it
+// is; codes 128 to 255 become the characters they show.
+std::string toUtf8(std::string_view text);
 
 }  // namespace pc::cp437

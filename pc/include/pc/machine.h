@@ -44,6 +44,10 @@ void setCloseHandler(std::function<void()> handler);
 namespace console {
 void print(std::string_view text);
 void printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Standard error, for the forms that keep standard output for results.
+void printError(std::string_view text);
+// True when standard error is a terminal (progress is shown only there).
+bool errorIsTerminal();
 // Waits for any key (the script's next key line, or one line of stdin).
 // Returns the BIOS key code (0 at end of standard input).
 uint16_t waitKey();

@@ -1,4 +1,4 @@
-#include "pictures.h"
+#include "entry_pictures.h"
 
 #include <algorithm>
 #include <cstring>
