@@ -39,11 +39,12 @@ PictureError DecodeIndexedPng(std::span<const uint8_t> file, const PcxRules& rul
 }
 
 std::vector<uint8_t> EncodeIndexedPng(int width, int height, std::span<const uint8_t> pixels,
-                                      const Palette8& palette) {
+                                      const Palette8& palette, int transparentIndex) {
     if (width < 1 || height < 1 || width > 65535 || height > 65535 ||
         pixels.size() < size_t(width) * size_t(height))
         return {};
-    return pc::png::encodeIndexed(width, height, pixels.data(), size_t(width), palette);
+    return pc::png::encodeIndexed(width, height, pixels.data(), size_t(width), palette,
+                                  transparentIndex);
 }
 
 PictureError ReadIndexedPngFile(std::string_view name, const PcxRules& rules, IndexedPicture& out) {

@@ -5,8 +5,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,7 +17,9 @@
 #include "formats/tmp.h"
 #include "formats/wsa.h"
 #include "mixwrite.h"
+#include "pc/testing.h"
 #include "program_runner.h"
+#include "tests/support/folder.h"
 
 namespace {
 
@@ -30,8 +30,7 @@ formats::IndexedPicture readPng(const std::string& path) {
     formats::PcxRules rules;
     rules.maxWidth = 4096;
     rules.maxPixels = 4096 * 4096;
-    std::ifstream in(path, std::ios::binary);
-    const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const Bytes bytes = test_support::ReadBytes(path);
     EXPECT_EQ(formats::DecodeIndexedPng(bytes, rules, picture), formats::PictureError::none)
         << path;
     return picture;
@@ -209,6 +208,16 @@ TEST_F(Viewers, CpsPictureAtEachResolutionZoomAndVesaLayout) {
     EXPECT_EQ(low.pixels, picture);
 }
 
+TEST_F(Viewers, LooseFilesOfTheDirectoryBrowserOpenInTheirViewer) {
+    box.writeFile(box.work("picture.cps"), cpsFile(true));
+    // The listing: "..", then the picture.
+    const RunResult r =
+        box.run({}, "key Down\nkey Enter\nsnap shown\nkey F2\nkey Esc\nkey Esc\n", lowRes);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(snapPng("shown").pixels, testPicture());
+    EXPECT_EQ(readPng(box.work("picture.cps.png")).pixels, testPicture()) << "named after the file";
+}
+
 TEST_F(Viewers, CpsWithoutPaletteTakesTheConfiguredOneAndPMovesItOn) {
     ASSERT_EQ(viewOne(cpsFile(false), "snap first\nkey p\nsnap second\nkey F2\nkey Esc\nkey Esc\n")
                   .exitCode,
@@ -376,6 +385,17 @@ TEST_F(Viewers, AnimationPlaysClippedAndComesBackToItsInformation) {
     EXPECT_EQ(box.snapshot("info").text(8, 1, 33), "Speed            : 5.0 frames/sec");
 }
 
+TEST_F(Viewers, FrameDataOutsideTheAnimationStopsThePlayAndStartsTheViewerAgain) {
+    Bytes wsa = wsaFile(0, 0, 16, 16, 0, 4, false);
+    formats::SetU32(wsa, 14 + 4 * 2, 0xFFFFFF);  // frame 1 runs past the end
+    const RunResult r =
+        viewOne(wsa, "key p\nsnap error\nkey Space\nsnap again\nkey Esc\nkey Esc\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(box.snapshot("error").text(11).find("Error reding file : Index=1,Pos=1"),
+              std::string::npos);
+    EXPECT_EQ(box.snapshot("again").text(3, 1, 11), "WSA FILE : ");
+}
+
 TEST_F(Viewers, AnimationFramesShowAsTheFormatsCodeBuildsThem) {
     // Three frames a second: 1,048,576 / 3 / 57,614 = 6 ticks a frame.
     const Bytes wsa = wsaFile(100, 50, 40, 30, formats::wsaTicksPerSecond / 3, 6, true);
@@ -404,6 +424,39 @@ TEST_F(Viewers, AnimationFramesShowAsTheFormatsCodeBuildsThem) {
             << name;
     }
     EXPECT_FALSE(box.exists(box.work("00000050.wsa_006.png")));
+}
+
+// ---------------------------------------------------------------- Pillow
+
+// An independent reader: Pillow sees in F2's files the pixels and the
+// palette the formats code decodes, sprite frames with index 0 transparent.
+TEST_F(Viewers, PillowReadsTheWrittenPictures) {
+    if (pc::testing::runProcess("/usr/bin/python3", {"-c", "import PIL"}).exitCode != 0)
+        GTEST_SKIP() << "no Pillow";
+    ASSERT_EQ(viewOne(cpsFile(true), "key F2\nkey Esc\nkey Esc\n").exitCode, 0);
+    ASSERT_EQ(viewOne(shpFile(12, 7, 2), "key Right\nkey F2\nkey Esc\nkey Esc\n").exitCode, 0);
+    box.writeText(
+        box.work("peek.py"),
+        "import sys\n"
+        "from PIL import Image\n"
+        "for name in sys.argv[1:]:\n"
+        "    im = Image.open(name)\n"
+        "    open(name + '.raw', 'wb').write(im.tobytes())\n"
+        "    open(name + '.pal', 'wb').write(bytes(im.getpalette()[:768]))\n"
+        "    print(name, im.mode, im.size[0], im.size[1], im.info.get('transparency'))\n");
+    pc::testing::ProcessOptions inWork;
+    inWork.workingDirectory = box.workDir();
+    const auto peek = pc::testing::runProcess(
+        "/usr/bin/python3", {"peek.py", "00000050.cps.png", "00000050.shp_001.png"}, inWork);
+    ASSERT_EQ(peek.exitCode, 0) << peek.err;
+    EXPECT_EQ(peek.out, "00000050.cps.png P 320 200 None\n00000050.shp_001.png P 12 7 0\n");
+    const auto palette = formats::PaletteToPcx(testPalette());
+    EXPECT_EQ(box.readFile(box.work("00000050.cps.png.raw")), testPicture());
+    EXPECT_EQ(box.readFile(box.work("00000050.cps.png.pal")),
+              Bytes(palette.begin(), palette.end()));
+    Bytes frame = shpFrame(12, 7, 1);
+    std::replace(frame.begin(), frame.end(), uint8_t(4), uint8_t(0));
+    EXPECT_EQ(box.readFile(box.work("00000050.shp_001.png.raw")), frame);
 }
 
 // ---------------------------------------------------------------- maps
