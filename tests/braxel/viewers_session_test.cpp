@@ -5,8 +5,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,6 +20,7 @@
 #include "pc/fonts.h"
 #include "pc/testing.h"
 #include "program_runner.h"
+#include "tests/support/folder.h"
 
 namespace {
 
@@ -32,8 +31,7 @@ formats::IndexedPicture readPng(const std::string& path) {
     formats::PcxRules rules;
     rules.maxWidth = 4096;
     rules.maxPixels = 4096 * 4096;
-    std::ifstream in(path, std::ios::binary);
-    const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const Bytes bytes = test_support::ReadBytes(path);
     EXPECT_EQ(formats::DecodeIndexedPng(bytes, rules, picture), formats::PictureError::none)
         << path;
     return picture;
