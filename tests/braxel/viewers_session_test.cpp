@@ -17,6 +17,7 @@
 #include "formats/tmp.h"
 #include "formats/wsa.h"
 #include "mixwrite.h"
+#include "pc/fonts.h"
 #include "pc/testing.h"
 #include "program_runner.h"
 #include "tests/support/folder.h"
@@ -125,6 +126,21 @@ Bytes wsaFile(int x, int y, int w, int h, uint32_t period, int frames, bool loop
 
 const std::map<std::string, std::string> lowRes = {{"PC_VESA", "off"}};
 
+// Whether the screen shows text in the built-in 8x8 font at (x, y): ink
+// (any colour but 0) exactly where the glyphs have it, over black.
+bool showsText(const formats::IndexedPicture& p, int x, int y, const std::string& text) {
+    const uint8_t* font = pc::fonts::cp437_8x8();
+    for (size_t i = 0; i < text.size(); ++i)
+        for (int row = 0; row < 8; ++row)
+            for (int column = 0; column < 8; ++column) {
+                const bool ink = (font[uint8_t(text[i]) * 8 + row] << column) & 0x80;
+                const int px = x + int(i) * 8 + column, py = y + row;
+                if (px >= p.width || py >= p.height) return false;
+                if ((pixel(p, px, py) != 0) != ink) return false;
+            }
+    return true;
+}
+
 class Viewers : public ::testing::Test {
 protected:
     // Runs braxel on an archive of one entry and the script; the script
@@ -186,6 +202,7 @@ TEST_F(Viewers, CpsPictureAtEachResolutionZoomAndVesaLayout) {
     const std::string script = "snap plain\nkey z\nsnap zoomed\nkey z\nkey Esc\nkey Esc\n";
     ASSERT_EQ(viewOne(cpsFile(true), script).exitCode, 0);
     const formats::IndexedPicture plain = snapPng("plain"), zoomed = snapPng("zoomed");
+    EXPECT_TRUE(showsText(plain, 10, 430, "Size    : 320x200"));
     EXPECT_EQ(plain.palette, shownColours(testPalette()));
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
@@ -193,11 +210,18 @@ TEST_F(Viewers, CpsPictureAtEachResolutionZoomAndVesaLayout) {
                 << x << "," << y;
             ASSERT_EQ(pixel(zoomed, 2 * x + 1, 2 * y + 1), picture[size_t(y * 320 + x)]);
         }
-    // Banks of 4 KB and a single forced page draw the same screens.
-    for (const char* layout : {"4,64,1024", "64,64,512", "16,32,1024"}) {
+    // Banks of 4 KB, a single forced page and a single page chosen with -p
+    // draw the same screens.
+    for (const char* layout : {"4,64,1024", "64,64,512", "16,32,1024", "-p"}) {
         Sandbox other;
         other.writeFile(other.work("one.mix"), mixwrite::buildMix({{0x50, cpsFile(true)}}));
-        ASSERT_EQ(other.run({"one"}, "key Enter\n" + script, {{"PC_VESA", layout}}).exitCode, 0);
+        const bool option = layout[0] == '-';
+        const std::vector<std::string> args =
+            option ? std::vector<std::string>{layout, "one"} : std::vector<std::string>{"one"};
+        const std::map<std::string, std::string> env =
+            option ? std::map<std::string, std::string>{}
+                   : std::map<std::string, std::string>{{"PC_VESA", layout}};
+        ASSERT_EQ(other.run(args, "key Enter\n" + script, env).exitCode, 0);
         for (const char* name : {"plain", "zoomed"})
             EXPECT_EQ(readPng(other.snapDir() + "/" + name + ".png").pixels, snapPng(name).pixels)
                 << layout << " " << name;
@@ -263,6 +287,11 @@ TEST_F(Viewers, TemplateColumnsFollowTheArrowKeys) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     for (auto [name, columns] : {std::pair{"c3", 3}, {"c4", 4}, {"c6", 6}, {"c2", 2}}) {
         const formats::IndexedPicture p = snapPng(name);
+        EXPECT_TRUE(showsText(p, 400, 70, "NumTiles : 12")) << name;
+        EXPECT_TRUE(showsText(
+            p, 400, 80,
+            "Size     : [" + std::to_string(columns) + "x" + std::to_string(12 / columns) + "]"))
+            << name;
         for (int t = 0; t < 12; ++t)
             ASSERT_EQ(cellColour(p, t % columns, t / columns), 40 + t) << name << " cell " << t;
     }
@@ -319,6 +348,15 @@ TEST_F(Viewers, ShapeFramesWalkAndShowWithoutShadows) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     for (auto [name, frame] : {std::pair{"f0", 0}, {"f2", 2}, {"f1", 1}}) {
         const formats::IndexedPicture p = snapPng(name);
+        EXPECT_TRUE(showsText(p, 460, 120, "NumImg  : 3")) << name;
+        EXPECT_TRUE(showsText(p, 460, 130, "Size    : 20x20")) << name;
+        EXPECT_TRUE(showsText(p, 460, 140, "CurImg  : " + std::to_string(frame))) << name;
+        EXPECT_TRUE(showsText(p, 460, 150, frame == 0 ? "Format  : 8000" : "Format  : 2000"))
+            << name;
+        EXPECT_TRUE(showsText(
+            p, 460, 160, frame == 0 ? "Reference : " : "Reference : " + std::to_string(frame - 1)))
+            << name;
+        EXPECT_TRUE(showsText(p, 500, 30, std::to_string(frame) + "/3")) << name;
         const Bytes expected = withoutShadows(shpFrame(w, h, frame));
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
@@ -515,6 +553,11 @@ TEST_F(MapViewer, TheaterKeyCyclesThePalettes) {
     EXPECT_NE(t1.palette, t2.palette);
     EXPECT_NE(t2.palette, t0.palette);
     EXPECT_EQ(snapPng("back").pixels, t1.pixels);
+    // The desert lacks the bridge on the road: its cell is bad there only.
+    EXPECT_TRUE(showsText(t0, 200, 190, "BAD TILES !"));
+    EXPECT_FALSE(showsText(t1, 200, 190, "BAD TILES !"));
+    EXPECT_TRUE(showsText(t1, 220, 20, "Temperate"));
+    EXPECT_TRUE(showsText(t0, 220, 20, "Desert"));
 }
 
 }  // namespace

@@ -170,6 +170,16 @@ TEST_F(Files, TheBackupItselfIsNotCopiedOverItself) {
     }
 }
 
+TEST_F(Files, AHugeIniIsRefusedUnread) {
+    Put("h.ini", "[Basic]\r\n");
+    Put("h.bin", "");
+    fs::resize_file(dir_ / "h.ini", uint64_t(5) << 30);  // a hole: nothing on the disk
+    std::string printed;
+    EXPECT_EQ(LoadPrinting("h.ini", "h.bin", printed), 1);
+    EXPECT_EQ(printed, "Couldn't allocate memory to hold original file\n");
+    EXPECT_FALSE(fs::exists(dir_ / "original.ini"));
+}
+
 TEST_F(Files, LargeFilesAndLongStems) {
     std::string ini = fixtures::ScenarioIni();
     ini += "\r\n[Extra]\r\n";
