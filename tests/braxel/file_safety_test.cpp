@@ -141,24 +141,30 @@ TEST_F(FileSafety, FifosAreRefusedAtOnce) {
     struct Case {
         Lines args;
         Lines tail;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {{"pipe", "-e", "i1", "x"},
          {"Error Opening file: " + box.work("pipe.mix"), "Not a regular file", ""}},
         {{"s", "-r", "i1", "pipe.bin"},
          {"Replacing file...", "Error opening file : pipe.bin", "  Not a regular file"}},
     };
+    // The program's own configuration too.
+    fs::remove(box.programDir() + "/BRAXEL.INI");
+    ASSERT_TRUE(pc::testing::makeFifo(box.programDir() + "/BRAXEL.INI"));
+    cases.push_back({{}, {"Error Loading INI file !", "Not a regular file", ""}});
     for (const Case& c : cases) {
         auto child = box.start(c.args);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         while (child->running() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_FALSE(child->running()) << c.args[0] << " still waits after a second";
+        const std::string what = c.args.empty() ? "BRAXEL.INI" : c.args[0];
+        EXPECT_FALSE(child->running()) << what << " still waits after a second";
         const auto r = child->wait();
-        EXPECT_EQ(r.exitCode, 1) << c.args[0];
+        EXPECT_EQ(r.exitCode, 1) << what;
         const RunResult lines{r.exitCode, r.out, r.err};
         const Lines all = lines.lines();
         EXPECT_EQ(Lines(all.end() - long(std::min(all.size(), c.tail.size())), all.end()), c.tail)
-            << c.args[0];
+            << what;
     }
 }
 
