@@ -234,4 +234,24 @@ TEST_F(FileSafety, AKilledRewriteLeavesTheOldOrTheNewArchive) {
     EXPECT_GT(sawOld + sawNew, 0);
 }
 
+// A file size limit that the rewrite runs into (SIGXFSZ) ends it as the
+// signal does, without its temporary file and with the archive as it was.
+TEST_F(FileSafety, AFileSizeLimitLeavesTheArchiveAndNoTemporaryFile) {
+    const Bytes before = archiveOf(pattern(1 << 20, 1), pattern(1 << 20, 2), pattern(7, 3));
+    box.writeFile(box.work("game.mix"), before);
+    box.writeFile(box.work("in.bin"), pattern(3 << 20, 4));
+    pc::testing::ProcessOptions options;
+    options.workingDirectory = box.workDir();
+    options.environment = {{"PC_VIDEO", "headless"}};
+    // 2048 blocks of 512 bytes: less than the new archive.
+    const auto r =
+        pc::testing::runProcess("sh",
+                                {"-c", "ulimit -f 2048; exec \"$0\" \"$@\"",
+                                 box.programDir() + "/braxel", "game", "-r", "i2", "in.bin"},
+                                options);
+    EXPECT_EQ(r.exitCode, 128 + SIGXFSZ) << r.out << r.err;
+    EXPECT_EQ(box.readFile(box.work("game.mix")), before);
+    EXPECT_TRUE(othersIn(box.workDir(), {"game.mix", "in.bin"}).empty());
+}
+
 }  // namespace
