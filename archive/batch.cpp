@@ -210,10 +210,22 @@ void batchFailure(const std::string& line, int code, int operation) {
     batchMessage("  " + errorText(code, operation));
 }
 
-void reportDamagedEntry(const MixArchive& archive, int index, const std::string& reason) {
+namespace {
+
+std::string entryLabel(const MixArchive& archive, int index) {
     const MixEntry& e = archive.entries[size_t(index)];
     const std::string label = e.name.empty() ? hexLong(uint32_t(e.id)) : pc::cp437::toUtf8(e.name);
-    batchMessage("Entry " + decimal(index) + " (" + label + "): " + reason);
+    return "Entry " + decimal(index) + " (" + label + ")";
+}
+
+}  // namespace
+
+void reportDamagedEntry(const MixArchive& archive, int index, const std::string& reason) {
+    batchMessage(entryLabel(archive, index) + ": " + reason);
+}
+
+void reportSkippedEntry(const MixArchive& archive, int index, const std::string& reason) {
+    batchMessage(entryLabel(archive, index) + " skipped: " + reason);
 }
 
 BatchProgress::BatchProgress(std::string what, int total)

@@ -26,6 +26,8 @@ void batchMessage(const std::string& line);
 void batchFailure(const std::string& line, int code, int operation);
 // "Entry N (name or ID): reason".
 void reportDamagedEntry(const MixArchive& archive, int index, const std::string& reason);
+// "Entry N (name or ID) skipped: reason".
+void reportSkippedEntry(const MixArchive& archive, int index, const std::string& reason);
 
 // "Done of all" on standard error while a long run goes on, when it is a
 // terminal; nothing otherwise.

@@ -60,6 +60,13 @@ Arguments parseArguments(int argc, char** argv) {
     return a;
 }
 
+// The file of -e; empty without it.
+std::string reportName(const Arguments& args, const std::string& source) {
+    if (!args.emptyReport) return {};
+    return args.emptyReport->empty() ? WithoutExtension(source) + ".TXT"
+                                     : WithExtension(*args.emptyReport, ".TXT");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,11 +80,9 @@ int main(int argc, char** argv) {
 
     const formats::Palette palette = LoadNamedPalette(args.palette);
 
-    std::vector<uint8_t> file;
-    bool opened = false;
-    const bool read = formats::LoadFile(source, file, &opened) == 0;
-    if (!opened) Fail("Could not open TMP file !");
-    if (!read) Fail("Error reading TMP file !");
+    const std::vector<uint8_t> file =
+        LoadSource(source, formats::tmpMaxReadBytes,
+                   {"Could not open TMP file !", "Error reading TMP file !", "File too large !"});
     formats::TmpTemplate tmp;
     switch (formats::ReadTmp(file, tmp)) {
     case formats::TmpError::none: break;
@@ -97,6 +102,7 @@ int main(int argc, char** argv) {
         Fail("Wrong number of columns !");
     const size_t rows = cells / columns;
 
+    RefuseOutputsOverInputs({dest, reportName(args, source)}, {source, PaletteName(args.palette)});
     Line("Converting....");
     OutputFile out;
     if (!out.begin(dest)) Fail(PictureCreateError(dest));
@@ -120,9 +126,7 @@ int main(int argc, char** argv) {
     Line(report);
 
     if (args.emptyReport) {
-        const std::string name = args.emptyReport->empty()
-                                     ? WithoutExtension(source) + ".TXT"
-                                     : WithExtension(*args.emptyReport, ".TXT");
+        const std::string name = reportName(args, source);
         Line("Writing to file : " + name);
         OutputFile text;
         if (!text.begin(name)) Fail("Error opening file !");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "formats/file.h"
 #include "formats/indexed_png.h"
 #include "pc/ascii.h"
 #include "pc/process.h"
@@ -163,20 +164,48 @@ std::string Hex(uint32_t value, int digits) {
     return s;
 }
 
+std::string NotRegularFileText(std::string_view name) {
+    return "Not a regular file : " + std::string(name) + " !";
+}
+
+void RefuseOutputsOverInputs(const std::vector<std::string>& outputs,
+                             const std::vector<std::string>& inputs) {
+    for (const std::string& out : outputs)
+        for (const std::string& in : inputs)
+            if (pc::dos::sameFile(out, in)) Fail("Output would replace input file : " + out + " !");
+}
+
+std::vector<uint8_t> LoadSource(std::string_view name, uint64_t maxBytes,
+                                const SourceMessages& messages) {
+    std::vector<uint8_t> file;
+    switch (formats::LoadInput(name, maxBytes, file)) {
+    case formats::LoadFailure::none: break;
+    case formats::LoadFailure::cannotOpen: Fail(messages.cannotOpen);
+    case formats::LoadFailure::notRegularFile: Fail(NotRegularFileText(name));
+    case formats::LoadFailure::tooLarge: Fail(messages.tooLarge);
+    case formats::LoadFailure::readError: Fail(messages.readError);
+    }
+    return file;
+}
+
 PaletteLoad LoadGamePalette(std::string_view name, formats::Palette& out) {
     pc::dos::Handle h = pc::dos::noHandle;
-    if (pc::dos::open(name, pc::dos::Access::read, h) != pc::dos::ok)
-        return PaletteLoad::cannotOpen;
+    if (int rc = pc::dos::open(name, pc::dos::Access::read, h))
+        return formats::IsSpecialFile(name, rc) ? PaletteLoad::notRegularFile
+                                                : PaletteLoad::cannotOpen;
     int rc = pc::dos::readExact(h, out.rgb.data(), out.rgb.size());
     pc::dos::close(h);
     return rc == pc::dos::ok ? PaletteLoad::ok : PaletteLoad::tooShort;
 }
 
+std::string PaletteName(const std::string& named) { return named.empty() ? "TEMPERAT.PAL" : named; }
+
 formats::Palette LoadNamedPalette(const std::string& named) {
-    const std::string name = named.empty() ? "TEMPERAT.PAL" : named;
+    const std::string name = PaletteName(named);
     formats::Palette palette;
     PaletteLoad load = LoadGamePalette(name, palette);
     if (load == PaletteLoad::cannotOpen) Fail("Palette not found : " + name + " !");
+    if (load == PaletteLoad::notRegularFile) Fail(NotRegularFileText(name));
     Line("Loading palette : " + name);
     if (load != PaletteLoad::ok) Fail("Error reading Palette !");
     return palette;
@@ -221,6 +250,7 @@ std::string pcxErrorText(formats::PictureError error, bool shapes, const std::st
     case PictureError::none: return {};
     case PictureError::cannotOpen:
         return shapes ? "Could not open PCX file : " + n + " !" : "Could not open PCX file !";
+    case PictureError::notRegularFile: return NotRegularFileText(n);
     case PictureError::readError:
         return shapes ? "Error reading PCX file : " + n + " !" : "Error reading PCX file !";
     case PictureError::wrongFormat:

@@ -77,9 +77,30 @@ std::string FrameName(std::string_view base, int frame,
 std::optional<uint32_t> Decimal(std::string_view text);
 std::string Hex(uint32_t value, int digits);  // upper-case digits
 
-enum class PaletteLoad { ok, cannotOpen, tooShort };
+// The line for an input that is a FIFO, a device or a folder.
+std::string NotRegularFileText(std::string_view name);
+
+// Ends the run before anything is written when an output would replace one
+// of the inputs: the same file by any name, case or link.
+void RefuseOutputsOverInputs(const std::vector<std::string>& outputs,
+                             const std::vector<std::string>& inputs);
+
+// What a converter says when it cannot have its source file.
+struct SourceMessages {
+    std::string cannotOpen;
+    std::string readError;
+    std::string tooLarge;
+};
+// Reads the whole source (at most maxBytes: no format of the game holds
+// more), or ends the run with the line that fits.
+std::vector<uint8_t> LoadSource(std::string_view name, uint64_t maxBytes,
+                                const SourceMessages& messages);
+
+enum class PaletteLoad { ok, cannotOpen, notRegularFile, tooShort };
 // Reads the first 768 bytes of a palette file.
 PaletteLoad LoadGamePalette(std::string_view name, formats::Palette& out);
+// The palette named on the command line, or TEMPERAT.PAL when none was.
+std::string PaletteName(const std::string& named);
 // The palette named on the command line, TEMPERAT.PAL when none was; says
 // which one it loads and ends the run when it cannot.
 formats::Palette LoadNamedPalette(const std::string& named);

@@ -30,11 +30,11 @@ int main(int argc, char** argv) {
         argc > 2 ? WithExtension(argv[2], ".PCX") : WithoutExtension(source) + ".PCX";
 
     Line("Loading " + source);
-    std::vector<uint8_t> file;
-    bool opened = false;
-    const bool read = formats::LoadFile(source, file, &opened) == 0;
-    if (!opened) Fail("Could not open CPS file !");
-    if (!read) Fail("Error reading CPS file !");
+    const std::vector<uint8_t> file =
+        LoadSource(source, formats::cpsMaxFileBytes,
+                   {"Could not open CPS file !", "Error reading CPS file !",
+                    "File too large : " + source + " !"});
+    std::vector<std::string> inputs = {source};
     formats::CpsHeader header;
     if (!formats::ReadCpsHeader(file, header) || file.size() < header.dataOffset())
         Fail("Error reading CPS file !");
@@ -47,8 +47,10 @@ int main(int argc, char** argv) {
         switch (LoadGamePalette("SETUP.PAL", palette)) {
         case PaletteLoad::ok: break;
         case PaletteLoad::cannotOpen: Fail("CPS without palette, SETUP.PAL not found !");
+        case PaletteLoad::notRegularFile: Fail(NotRegularFileText("SETUP.PAL"));
         case PaletteLoad::tooShort: Fail("Error reading SETUP.PAL !");
         }
+        inputs.push_back("SETUP.PAL");
     }
     if (!header.sizeIsValid()) Fail("Wrong image size !");
     std::vector<uint8_t> pixels(formats::cpsPixels);
@@ -56,6 +58,7 @@ int main(int argc, char** argv) {
                                    pixels))
         Fail("Error converting image !");
 
+    RefuseOutputsOverInputs({dest}, inputs);
     Line("Saving " + dest);
     std::string message;
     if (!WritePicture(dest, int(formats::cpsWidth), int(formats::cpsHeight), pixels, palette,

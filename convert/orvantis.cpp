@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "convert/common.h"
-#include "formats/file.h"
 #include "formats/pcx.h"
 #include "formats/shp.h"
 #include "pc/process.h"
@@ -69,12 +68,12 @@ int main(int argc, char** argv) {
     formats::Palette palette;
     if (!args.infoOnly) palette = LoadNamedPalette(args.palette);
 
-    std::vector<uint8_t> file;
-    bool opened = false;
-    const bool read = formats::LoadFile(source, file, &opened) == 0;
-    if (!opened) Fail("Could not open SHP file !");
+    const std::vector<uint8_t> file =
+        LoadSource(source, formats::shpMaxFileBytes,
+                   {"Could not open SHP file !", "Error reading SHP file : " + source,
+                    "File too large : " + source + " !"});
     formats::ShpHeader header;
-    if (!read || !formats::ReadShpHeader(file, header)) Fail("Error reading SHP file : " + source);
+    if (!formats::ReadShpHeader(file, header)) Fail("Error reading SHP file : " + source);
     if (header.frames >= formats::shpTableCapacity) Fail("Too many images in SHP file !");
 
     Line("SHP Info :");
@@ -93,22 +92,34 @@ int main(int argc, char** argv) {
     if (!formats::ReadShpHeader(file, header, table) ||
         (header.frames > 0 && (header.frameBytes() == 0 || header.frameBytes() > 0xFFFF)))
         Fail("Error reading SHP file : " + source);
+    std::vector<std::string> names;
+    for (size_t i = 0; i < header.frames; ++i) names.push_back(FrameName(base, int(i), extension));
+    RefuseOutputsOverInputs(names, {source, PaletteName(args.palette)});
+
+    // The frames are made durable together; a failure keeps those finished.
+    pc::dos::ReplacementSet outputs;
+    auto failKeepingFinished = [&](const std::string& message) {
+        outputs.commit();
+        Fail(message);
+    };
     std::vector<uint8_t> frame(header.frameBytes());
     formats::ShpDecoder decoder(file, header, table);
     for (size_t i = 0; i < header.frames; ++i) {
-        const std::string name = FrameName(base, int(i), extension);
-        OutputFile out;
-        if (!out.begin(name)) Fail(PictureCreateError(name));
+        const std::string& name = names[i];
+        if (outputs.begin(name) != pc::dos::ok) failKeepingFinished(PictureCreateError(name));
         Line("Frame " + std::to_string(i));
         std::fill(frame.begin(), frame.end(), uint8_t(0));
-        if (!decoder.DecodeFrame(i, frame)) Fail("Error reading image in SHP !");
+        if (!decoder.DecodeFrame(i, frame)) failKeepingFinished("Error reading image in SHP !");
         if (args.removeShadows)
             for (uint8_t& px : frame)
                 if (px == 4) px = 0;
-        if (!FinishPicture(out, name, header.width, header.height, frame, palette,
-                           formats::PcxLineEncoder::variantA))
-            Fail(PictureWriteError(name));
+        const std::vector<uint8_t> bytes = EncodePicture(
+            name, header.width, header.height, frame, palette, formats::PcxLineEncoder::variantA);
+        if (bytes.empty() || outputs.write(bytes.data(), bytes.size()) != pc::dos::ok ||
+            outputs.finish() != pc::dos::ok)
+            failKeepingFinished(PictureWriteError(name));
     }
+    if (outputs.commit() != pc::dos::ok) Fail(PictureWriteError(outputs.failedDestination()));
     Line("Done.");
     Finish();
 }

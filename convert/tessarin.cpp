@@ -97,6 +97,10 @@ int main(int argc, char** argv) {
     const std::string base = WithoutExtension(args.pcx);
     const std::string shpName = !args.shp.empty() ? WithExtension(args.shp, ".SHP") : base + ".SHP";
 
+    std::vector<std::string> frameNames;
+    for (uint32_t i = 0; i < frames; ++i) frameNames.push_back(FrameName(base, int(i), extension));
+    RefuseOutputsOverInputs({shpName}, frameNames);
+
     std::string message;
     formats::IndexedPicture picture;
     if (!ReadPicture(FrameName(base, 0, extension), PictureUse::shapeFrame, picture, message))

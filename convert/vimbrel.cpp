@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
     formats::Palette palette = formats::PaletteFromPcx(picture.palette);
     if (fix) fixTitleColours(picture.pixels, palette);
 
+    RefuseOutputsOverInputs({dest}, {source});
     Line("Saving " + dest);
     // The packing rules first, so that a picture they fit gives the same
     // file as ever; copies as well only for a picture they cannot fit.

@@ -14,7 +14,6 @@ namespace editor {
 namespace {
 
 int xpos = 0, ypos = 0;
-int bcolour = 14;
 
 constexpr size_t digitsKept = 5;
 
@@ -44,10 +43,11 @@ int Opening(int value, int minimum, int maximum) {
 
 }  // namespace
 
-void InitInputBox(int x, int y, int bcolr) {
+// The box puts back what it covers, so the colour it was once erased with
+// is not needed.
+void InitInputBox(int x, int y, int /*bcolr*/) {
     xpos = x;
     ypos = y;
-    bcolour = bcolr;
 }
 
 int InputBox(int& value, int minimum, int maximum) {

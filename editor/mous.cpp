@@ -9,7 +9,10 @@ Mouse mouse;
 
 void InitMouse() {
     mouse.num_buttons = pc::kit::detectMouse();
-    if (mouse.num_buttons == 0) pc::exitProgram(1);
+    if (mouse.num_buttons == 0) {
+        pc::console::printError("talvenor: no mouse found; the editor needs one\n");
+        pc::exitProgram(1);
+    }
     pc::kit::mouseStart();
     pc::kit::mouseStandardCursor();
 }

@@ -12,6 +12,7 @@
 #include "shell_points.h"
 #include "shell_save.h"
 
+#include <pc/dos.h>
 #include <pc/kit.h>
 #include <pc/machine.h>
 
@@ -362,9 +363,23 @@ void SaveScenario() {
         ClearNotice();
         return;
     }
-    char text[64];
-    std::snprintf(text, sizeof text, "SAVE FAILED (DOS error %d): file unchanged", error);
-    ShowNotice(text);
+    ShowNotice(SaveFailureText(error));
+}
+
+std::string SaveFailureText(int error) {
+    const char* reason = "disk error";
+    switch (error) {
+    case pc::dos::fileNotFound:
+    case pc::dos::pathNotFound: reason = "not found"; break;
+    case pc::dos::tooManyOpenFiles: reason = "too many open files"; break;
+    case pc::dos::accessDenied: reason = "access denied"; break;
+    case pc::dos::diskWriteError: reason = "disk full"; break;
+    case pc::dos::writeProtected: reason = "write-protected"; break;
+    case pc::dos::driveNotReady: reason = "drive not ready"; break;
+    case pc::dos::notRegularFile: reason = "not a file"; break;
+    }
+    return "SAVE FAILED: " + std::string(reason) + " (DOS error " + std::to_string(error) +
+           "); file kept";
 }
 
 // ---- events ----

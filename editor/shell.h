@@ -100,6 +100,8 @@ void ShowNotice(const std::string& text);
 void ClearNotice();
 // SAVE: writes the INI; a failure is shown as a notice.
 void SaveScenario();
+// The notice of a failed save: the reason in words beside the DOS code.
+std::string SaveFailureText(int error);
 
 // A left click on a word; acts once per press: waits for the release.
 bool WordPressed(HotWord& word, const EventMsg& e);

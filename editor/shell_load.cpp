@@ -43,12 +43,14 @@ bool SetBuffer(const char* data, long size) {
 
 // The whole file into buffer: 0, 1 (memory) or 3 (cannot be read).
 int ReadIniFile(pc::dos::Handle h) {
+    // Far beyond any scenario: such a file is not read into memory at all.
+    constexpr int64_t maxIniBytes = int64_t(16) << 20;
     int64_t size = 0;
     if (pc::dos::size(h, size) != pc::dos::ok ||
         pc::dos::seek(h, 0, pc::dos::Origin::start) != pc::dos::ok)
         return 3;
     delete[] buffer;
-    buffer = new (std::nothrow) char[size_t(size) + 1];
+    buffer = size <= maxIniBytes ? new (std::nothrow) char[size_t(size) + 1] : nullptr;
     memory = 0;
     if (!buffer) {
         pc::console::print("Couldn't allocate memory to hold original file\n");
@@ -60,18 +62,20 @@ int ReadIniFile(pc::dos::Handle h) {
     return 0;
 }
 
+// The backup is replaced like every output, so a failure keeps the earlier
+// one whole; the scenario opened may be the backup itself, which is kept.
 void WriteBackup() {
-    pc::dos::Handle h;
-    bool ok = pc::dos::create("original.ini", h) == pc::dos::ok;
-    if (ok) {
-        ok = pc::dos::write(h, buffer, size_t(memory)) == pc::dos::ok;
-        ok = pc::dos::close(h) == pc::dos::ok && ok;
-    }
-    if (!ok) {
-        pc::console::print(
-            "Couldn't create file 'original.ini'. There will be no backup of your ini file.\n");
-        pc::console::waitKey();
-    }
+    const char* const backup = "original.ini";
+    if (pc::dos::sameFile(ininame, backup)) return;
+    pc::dos::ReplaceFile file;
+    int rc = file.begin(backup);
+    if (rc == pc::dos::ok) rc = file.write(buffer, size_t(memory));
+    if (rc == pc::dos::ok) rc = file.commit();
+    if (rc == pc::dos::ok) return;
+    file.abort();
+    pc::console::print(
+        "Couldn't create file 'original.ini'. There will be no backup of your ini file.\n");
+    pc::console::waitKey();
 }
 
 }  // namespace

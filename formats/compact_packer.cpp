@@ -75,38 +75,39 @@ struct Match {
     size_t from = 0;
 };
 
-// Remembers the last kWays positions of each hash of three bytes, newest
-// first, each with the eight bytes found there, so that most candidates are
-// measured without going back to the input. Slots not written yet hold
-// position 0, a candidate as good as any other.
+// Remembers the last kWays positions of each hash of three bytes, each with
+// the eight bytes found there, so that most candidates are measured without
+// going back to the input. Slots not written yet hold position 0, a
+// candidate as good as any other.
 class MatchFinder {
 public:
     MatchFinder(const uint8_t* s, size_t n)
-        : s_(s), n_(n), hashBits_(HashBits(n)), buckets_(size_t{1} << hashBits_) {
-        const uint64_t first = n >= 8 ? Load8(s) : 0;
-        for (Bucket& b : buckets_) b.bytes.fill(first);
-    }
+        : s_(s),
+          n_(n),
+          hashBits_(HashBits(n)),
+          buckets_(size_t{1} << hashBits_, Unused(s, n)),
+          next_(buckets_.size()) {}
 
     // The longest match for p (the newest of equal ones), or length 0.
     // Positions must be given in order, each once, to find or skip.
     Match find(size_t p) {
         if (p + kShortestCopy > n_) return {};
-        Bucket& b = buckets_[hash(p)];
+        const uint32_t h = hash(p);
         Match m;
-        if (p > 0) m = p + 8 <= n_ ? longest(p, b) : longestNearEnd(p, b);
-        link(p, b);
+        if (p > 0) m = p + 8 <= n_ ? longest(p, buckets_[h]) : longestNearEnd(p, buckets_[h]);
+        link(p, h);
         return m.length >= kShortestCopy ? m : Match{};
     }
 
     void skip(size_t p) {
-        if (p + kShortestCopy <= n_) link(p, buckets_[hash(p)]);
+        if (p + kShortestCopy <= n_) link(p, hash(p));
     }
 
 private:
     static constexpr size_t kWays = 4;
 
-    // A bucket for every input byte up to 8,192: more than that costs more
-    // time in cache misses than it gains in matches.
+    // At least a bucket for every input byte, 8,192 at most: more costs
+    // more time in cache misses than it gains in matches.
     static unsigned HashBits(size_t n) {
         return static_cast<unsigned>(std::clamp<size_t>(std::bit_width(n), 8, 13));
     }
@@ -116,37 +117,42 @@ private:
         std::array<size_t, kWays> at{};
     };
 
+    // Every slot of a bucket not used yet: position 0 with its bytes.
+    static Bucket Unused(const uint8_t* s, size_t n) {
+        Bucket b;
+        b.bytes.fill(n >= 8 ? Load8(s) : 0);
+        return b;
+    }
+
     uint32_t hash(size_t p) const {
         const uint32_t v = s_[p] | s_[p + 1] << 8 | s_[p + 2] << 16;
         return (v * 2654435761u) >> (32 - hashBits_);
     }
 
-    void link(size_t p, Bucket& b) {
-        const Bucket old = b;  // a copy: shifting in place makes a library call of it
-        for (size_t k = 1; k < kWays; ++k) {
-            b.bytes[k] = old.bytes[k - 1];
-            b.at[k] = old.at[k - 1];
-        }
-        b.at[0] = p;
-        b.bytes[0] = p + 8 <= n_ ? Load8(s_ + p) : 0;  // the end is measured from the input
+    void link(size_t p, uint32_t h) {
+        Bucket& b = buckets_[h];
+        const size_t k = next_[h]++ % kWays;
+        b.at[k] = p;
+        b.bytes[k] = p + 8 <= n_ ? Load8(s_ + p) : 0;  // the end is measured from the input
     }
 
-    // Length and slot go together in one key, so that picking the longest
-    // needs no branch: whether a candidate wins is as good as random. Ties
-    // go to the newest.
+    // Length and position (below 2^60) go together in one key, so that
+    // picking the longest needs no branch: whether a candidate wins is as
+    // good as random. Ties go to the newest.
     Match longest(size_t p, const Bucket& b) const {
         const uint64_t here = Load8(s_ + p);
-        size_t key = 0;
+        uint64_t key = 0;
         for (size_t k = 0; k < kWays; ++k)
-            key = std::max(key, AgreedBytes(b.bytes[k], here) << 3 | (kWays - 1 - k));
-        Match best{key >> 3, b.at[kWays - 1 - (key & 7)]};
+            key = std::max(key, uint64_t{AgreedBytes(b.bytes[k], here)} << 60 | b.at[k]);
+        Match best{key >> 60, key & ((uint64_t{1} << 60) - 1)};
         if (best.length < 8) return best;
         // Those that agree in all eight bytes are measured on.
         const size_t limit = std::min(n_ - p, kWordLongest);
         for (size_t k = 0; k < kWays; ++k) {
             if (b.bytes[k] != here) continue;
             const size_t length = 8 + CommonLength(s_ + b.at[k] + 8, s_ + p + 8, limit - 8);
-            if (length > best.length) best = {length, b.at[k]};
+            if (length > best.length || (length == best.length && b.at[k] > best.from))
+                best = {length, b.at[k]};
         }
         return best;
     }
@@ -164,6 +170,7 @@ private:
     size_t n_;
     unsigned hashBits_;
     std::vector<Bucket> buckets_;
+    std::vector<uint8_t> next_;  // the slot each bucket fills next
 };
 
 // Writes commands, never past room.

@@ -18,6 +18,8 @@ constexpr size_t cpsHeaderBytes = 10;
 // The packed picture must fit the 65,520-byte work buffer and the 16-bit
 // file-size word (776 + packed length).
 constexpr size_t cpsMaxPacked = 0xFFFF - 776;  // 64,759
+// A file far beyond any CPS (header, palette, packed picture): not read.
+constexpr uint64_t cpsMaxFileBytes = uint64_t(1) << 20;
 
 struct CpsHeader {
     uint16_t sizeField = 0;     // file size minus 2 (not trusted by readers)

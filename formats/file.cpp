@@ -7,16 +7,46 @@ int ReadBytes(pc::dos::Handle h, size_t size, std::vector<uint8_t>& out) {
     return size == 0 ? 0 : pc::dos::readExact(h, out.data(), size);
 }
 
-int LoadFile(std::string_view name, std::vector<uint8_t>& out, bool* opened) {
+namespace {
+
+// The DOS code; tooLarge when the file holds more than maxBytes.
+int loadUpTo(std::string_view name, uint64_t maxBytes, std::vector<uint8_t>& out, bool& opened,
+             bool& tooLarge) {
+    out.clear();
     pc::dos::Handle h = pc::dos::noHandle;
     int rc = pc::dos::open(name, pc::dos::Access::read, h);
-    if (opened) *opened = rc == 0;
+    opened = rc == 0;
+    tooLarge = false;
     if (rc != 0) return rc;
     int64_t size = 0;
     rc = pc::dos::size(h, size);
-    if (rc == 0) rc = ReadBytes(h, static_cast<size_t>(size), out);
+    tooLarge = rc == 0 && uint64_t(size) > maxBytes;
+    if (rc == 0 && !tooLarge) rc = ReadBytes(h, static_cast<size_t>(size), out);
     const int closed = pc::dos::close(h);
     return rc != 0 ? rc : closed;
+}
+
+}  // namespace
+
+int LoadFile(std::string_view name, std::vector<uint8_t>& out, bool* opened) {
+    bool wasOpened = false, tooLarge = false;
+    const int rc = loadUpTo(name, UINT64_MAX, out, wasOpened, tooLarge);
+    if (opened) *opened = wasOpened;
+    return rc;
+}
+
+bool IsSpecialFile(std::string_view name, int openCode) {
+    return openCode == pc::dos::notRegularFile ||
+           (openCode == pc::dos::accessDenied && pc::dos::isDirectory(name));
+}
+
+LoadFailure LoadInput(std::string_view name, uint64_t maxBytes, std::vector<uint8_t>& out) {
+    bool opened = false, tooLarge = false;
+    const int rc = loadUpTo(name, maxBytes, out, opened, tooLarge);
+    if (!opened)
+        return IsSpecialFile(name, rc) ? LoadFailure::notRegularFile : LoadFailure::cannotOpen;
+    if (tooLarge) return LoadFailure::tooLarge;
+    return rc == 0 ? LoadFailure::none : LoadFailure::readError;
 }
 
 int SaveFile(std::string_view name, std::span<const uint8_t> bytes) {

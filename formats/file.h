@@ -18,6 +18,16 @@ int ReadBytes(pc::dos::Handle h, size_t size, std::vector<uint8_t>& out);
 // opened, when given, tells a file that could not be opened from one that
 // failed while being read.
 int LoadFile(std::string_view name, std::vector<uint8_t>& out, bool* opened = nullptr);
+
+// The code of a failed open says that name is no file to read: a folder, a
+// FIFO, a device.
+bool IsSpecialFile(std::string_view name, int openCode);
+
+// Why a whole input file could not be had.
+enum class LoadFailure { none, cannotOpen, notRegularFile, tooLarge, readError };
+// Reads a whole input file of at most maxBytes: a larger one is refused
+// before anything of it is read (no format holds what such a file would).
+LoadFailure LoadInput(std::string_view name, uint64_t maxBytes, std::vector<uint8_t>& out);
 // Writes a whole file through a temporary file renamed into place.
 int SaveFile(std::string_view name, std::span<const uint8_t> bytes);
 

@@ -39,19 +39,24 @@ PictureError DecodeIndexedPng(std::span<const uint8_t> file, const PcxRules& rul
 }
 
 std::vector<uint8_t> EncodeIndexedPng(int width, int height, std::span<const uint8_t> pixels,
-                                      const Palette8& palette) {
+                                      const Palette8& palette, int transparentIndex) {
     if (width < 1 || height < 1 || width > 65535 || height > 65535 ||
         pixels.size() < size_t(width) * size_t(height))
         return {};
-    return pc::png::encodeIndexed(width, height, pixels.data(), size_t(width), palette);
+    return pc::png::encodeIndexed(width, height, pixels.data(), size_t(width), palette,
+                                  transparentIndex);
 }
 
 PictureError ReadIndexedPngFile(std::string_view name, const PcxRules& rules, IndexedPicture& out) {
     std::vector<uint8_t> file;
-    bool opened = false;
-    if (LoadFile(name, file, &opened) != 0)
-        return opened ? PictureError::readError : PictureError::cannotOpen;
-    return DecodeIndexedPng(file, rules, out);
+    switch (LoadInput(name, rules.maxFileBytes, file)) {
+    case LoadFailure::none: return DecodeIndexedPng(file, rules, out);
+    case LoadFailure::cannotOpen: return PictureError::cannotOpen;
+    case LoadFailure::notRegularFile: return PictureError::notRegularFile;
+    case LoadFailure::tooLarge: return PictureError::tooLarge;
+    case LoadFailure::readError: break;
+    }
+    return PictureError::readError;
 }
 
 }  // namespace formats

@@ -21,9 +21,10 @@ bool IsPngName(std::string_view name);
 PictureError DecodeIndexedPng(std::span<const uint8_t> file, const PcxRules& rules,
                               IndexedPicture& out);
 
-// Empty on failure (bad size or a libpng error).
+// Empty on failure (bad size or a libpng error). A transparent index marks
+// that palette entry transparent (a tRNS chunk), as sprite tools expect.
 std::vector<uint8_t> EncodeIndexedPng(int width, int height, std::span<const uint8_t> pixels,
-                                      const Palette8& palette);
+                                      const Palette8& palette, int transparentIndex = -1);
 
 PictureError ReadIndexedPngFile(std::string_view name, const PcxRules& rules, IndexedPicture& out);
 

@@ -106,10 +106,14 @@ PictureError DecodePcx(std::span<const uint8_t> file, const PcxRules& rules, Ind
 
 PictureError ReadPcxFile(std::string_view name, const PcxRules& rules, IndexedPicture& out) {
     std::vector<uint8_t> file;
-    bool opened = false;
-    if (LoadFile(name, file, &opened) != 0)
-        return opened ? PictureError::readError : PictureError::cannotOpen;
-    return DecodePcx(file, rules, out);
+    switch (LoadInput(name, rules.maxFileBytes, file)) {
+    case LoadFailure::none: return DecodePcx(file, rules, out);
+    case LoadFailure::cannotOpen: return PictureError::cannotOpen;
+    case LoadFailure::notRegularFile: return PictureError::notRegularFile;
+    case LoadFailure::tooLarge: return PictureError::tooLarge;
+    case LoadFailure::readError: break;
+    }
+    return PictureError::readError;
 }
 
 }  // namespace formats

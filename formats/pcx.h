@@ -51,6 +51,9 @@ struct PcxRules {
     int maxWidth = 2048;
     size_t maxPixels = 65535;      // width * height beyond this is too large
     bool requireWholeData = true;  // data ending before the last line fails
+    // Files beyond this are refused unread, as too large: a picture within
+    // maxPixels takes a small part of it in any encoding.
+    uint64_t maxFileBytes = uint64_t(16) << 20;
 
     static PcxRules forShapes();
     static PcxRules forPicture();
@@ -59,6 +62,7 @@ struct PcxRules {
 enum class PictureError {
     none,
     cannotOpen,
+    notRegularFile,  // a FIFO, device or folder
     readError,
     wrongFormat,    // too small, not a PNG, corrupt
     notSuitable,    // manufacturer / version

@@ -16,6 +16,8 @@ constexpr size_t shpEntryBytes = 8;
 // Capacity of the tools' frame tables (the viewer and ORVANTIS refuse
 // n >= shpTableCapacity, TESSARIN n >= shpTableCapacity - 1).
 constexpr size_t shpTableCapacity = 700;
+// Offsets are 24-bit: a file beyond this holds no shape set and is not read.
+constexpr uint64_t shpMaxFileBytes = uint64_t(32) << 20;
 
 constexpr uint8_t shpKeyFrame = 0x80;
 constexpr uint8_t shpDeltaKey = 0x40;

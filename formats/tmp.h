@@ -13,6 +13,8 @@ constexpr size_t tmpHeaderBytes = 32;
 constexpr size_t tmpTileSide = 24;
 constexpr size_t tmpTileBytes = tmpTileSide * tmpTileSide;  // 576
 constexpr size_t tmpMaxFileSize = 64000;
+// A file far beyond that is refused before it is read.
+constexpr uint64_t tmpMaxReadBytes = uint64_t(1) << 20;
 constexpr uint8_t tmpEmptyCell = 255;
 
 struct TmpHeader {

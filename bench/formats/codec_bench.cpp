@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "bench/formats/copy_packer.h"
 #include "bench/formats/pictures.h"
 #include "formats/codec.h"
+#include "formats/compact_packer.h"
 #include "formats/tiers.h"
 
 #if HAVE_LZ4
@@ -50,14 +50,14 @@ void BM_DecodeBackCopy(benchmark::State& state) {
                    FormName(state) + " packed " + std::to_string(packed.size()));
 }
 
-// The same pictures packed with copy commands too, as in the game's files.
+// The same pictures packed with copy commands too.
 void BM_DecodeBackCopyWithCopies(benchmark::State& state) {
     if (!SelectForm(state)) return;
     const auto picture = bench::Picture(static_cast<int>(state.range(0)));
-    const auto packed = bench::PackWithCopies(picture);
+    const auto packed = formats::EncodeBackCopyCompact(picture);
     std::vector<uint8_t> out(picture.size());
     if (!DecodeBackCopy(packed, out, out.size()) || out != picture) {
-        state.SkipWithError("copy packer produced a bad stream");
+        state.SkipWithError("compact packer produced a bad stream");
         return;
     }
     for (auto _ : state) {

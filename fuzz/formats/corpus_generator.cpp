@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     seeds::Named files;
     auto has = [&](const char* kind) { return name.find(kind) != std::string::npos; };
     if (has("backcopy")) files = seeds::BackCopy();
+    else if (has("compact")) files = seeds::Compact();
     else if (has("xordelta")) files = seeds::XorDelta();
     else if (has("cps")) files = seeds::Cps();
     else if (has("shp")) files = seeds::Shp();

@@ -13,6 +13,7 @@
 #include "formats/shp.h"
 #include "formats/tmp.h"
 #include "formats/wsa.h"
+#include "tests/picture_fixtures/detailed_pictures.h"
 
 namespace seeds {
 
@@ -49,6 +50,20 @@ inline Named BackCopy() {
     // Copies the encoder never writes: relative, absolute and long.
     out.push_back({"copies", WithSize(20, {0x83, 1, 2, 3, 0x20, 0x03, 0xC2, 0x00, 0x00, 0xFF, 0x04,
                                            0x00, 0x01, 0x00, 0x80})});
+    return out;
+}
+
+// Patterns and pieces of detailed pictures to pack.
+inline Named Compact() {
+    Named out;
+    for (unsigned k = 0; k < 4; ++k)
+        out.push_back({"pattern" + std::to_string(k), Pattern(700, k)});
+    for (auto d : {picture_fixtures::Detail::noisyGradient, picture_fixtures::Detail::smallRegions,
+                   picture_fixtures::Detail::dithered}) {
+        const Bytes p = picture_fixtures::DetailedPicture(d);
+        out.push_back(
+            {picture_fixtures::DetailName(d), Bytes(p.begin() + 20000, p.begin() + 21000)});
+    }
     return out;
 }
 

@@ -14,6 +14,10 @@ struct VesaConfig {
     int memoryKb = 1024;
 };
 
+// The largest window zoom: an 800x600 screen then fills 6400x4800, beyond
+// any desktop, while its frames still fit in memory.
+constexpr int maxWindowZoom = 8;
+
 struct Config {
     bool headless = true;
     std::string inputScript;                // PC_INPUT; empty: real input

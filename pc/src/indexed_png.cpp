@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
@@ -77,11 +78,17 @@ ReadResult readImage(png_structp png, png_infop info, IndexedImage& out,
 }
 
 bool writeRows(png_structp png, png_infop info, int width, int height, const png_color* colours,
-               int count, png_bytep* rows) {
+               int count, png_bytep* rows, int transparentIndex) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, colours, count);
+    png_byte alpha[256];
+    if (transparentIndex >= 0 && transparentIndex < count) {
+        std::fill(alpha, alpha + 256, png_byte(255));
+        alpha[transparentIndex] = 0;
+        png_set_tRNS(png, info, alpha, transparentIndex + 1, nullptr);
+    }
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, nullptr);
@@ -91,7 +98,7 @@ bool writeRows(png_structp png, png_infop info, int width, int height, const png
 }  // namespace
 
 std::vector<uint8_t> encodeIndexed(int width, int height, const uint8_t* pixels, size_t pitch,
-                                   std::span<const uint8_t> palette) {
+                                   std::span<const uint8_t> palette, int transparentIndex) {
     std::vector<uint8_t> out;
     const size_t count = palette.size() / 3;
     if (width < 1 || height < 1 || count < 1 || count > 256 || pitch < size_t(width)) return out;
@@ -107,7 +114,9 @@ std::vector<uint8_t> encodeIndexed(int width, int height, const uint8_t* pixels,
     s.info = png_create_info_struct(s.png);
     if (!s.info) return out;
     png_set_write_fn(s.png, &out, writeToMemory, flushNothing);
-    if (!writeRows(s.png, s.info, width, height, colours, int(count), rows.data())) out.clear();
+    if (!writeRows(s.png, s.info, width, height, colours, int(count), rows.data(),
+                   transparentIndex))
+        out.clear();
     return out;
 }
 

@@ -33,6 +33,9 @@ void waitKey();
 void pollMouse();
 // A key is in the queue, or waits for the next keyboard read.
 bool keyQueued();
+// The program took a key: it is not idle, however long the keys queued
+// ahead of it last.
+void keyTaken();
 
 // No key can come: writes the "exhausted" snapshot and ends with 124.
 [[noreturn]] void exhausted();
@@ -54,6 +57,8 @@ void press(int x, int y, int buttons);
 void release(int buttons);
 // A click applied by the script that no mouse read has seen yet.
 bool downUnseen();
+// A button is held down (press, not yet released).
+bool buttonsHeld();
 // Back to the state after start-up (tests).
 void reset();
 void setScreenSize(int width, int height);

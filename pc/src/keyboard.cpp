@@ -177,6 +177,7 @@ uint16_t readKey() {
     }
     uint16_t code = queue.front();
     queue.pop_front();
+    input::keyTaken();
     return code;
 }
 

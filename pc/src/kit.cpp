@@ -55,12 +55,17 @@ void plot(int mode, int colour, Coord x, Coord y) {
     p = mode == xorMode ? uint8_t(p ^ colour) : uint8_t(colour);
 }
 
-// A run of pixels on one row, x1 <= x2.
+// A run of pixels on one row, x1 <= x2. The clip lies on the screen, so the
+// clipped run is written straight into the row.
 void span(int mode, int colour, Coord y, Coord x1, Coord x2) {
     if (y < clip.y1 || y > clip.y2) return;
     x1 = std::max<Coord>(x1, clip.x1);
     x2 = std::min<Coord>(x2, clip.x2);
-    for (Coord x = x1; x <= x2; ++x) plot(mode, colour, x, y);
+    if (x1 > x2) return;
+    uint8_t* row = pixels.data() + size_t(y) * screenWidth;
+    if (mode == xorMode)
+        for (Coord x = x1; x <= x2; ++x) row[x] = uint8_t(row[x] ^ colour);
+    else std::memset(row + x1, uint8_t(colour), size_t(x2 - x1 + 1));
 }
 
 void order(int& a, int& b) {
@@ -327,22 +332,32 @@ void getBlock(int x1, int y1, int x2, int y2, RasterBlock* block) {
     order(y1, y2);
     block->width = uint16_t(Coord(x2) - x1);
     block->height = uint16_t(Coord(y2) - y1);
+    const Coord w = Coord(x2) - x1 + 1;
+    // The part of each row on the screen is copied; the rest reads as 0.
+    const Coord left = std::max<Coord>(x1, 0), right = std::min<Coord>(x2, maxX);
     uint8_t* out = block->pixels;
-    for (Coord y = y1; y <= y2; ++y)
-        for (Coord x = x1; x <= x2; ++x)
-            *out++ = x >= 0 && x <= maxX && y >= 0 && y <= maxY
-                         ? pixels[size_t(y) * screenWidth + size_t(x)]
-                         : 0;
+    for (Coord y = y1; y <= y2; ++y, out += w) {
+        std::memset(out, 0, size_t(w));
+        if (y < 0 || y > maxY || left > right) continue;
+        std::memcpy(out + (left - x1), pixels.data() + size_t(y) * screenWidth + size_t(left),
+                    size_t(right - left + 1));
+    }
 }
 
 void putBlock(int mode, int x, int y, const RasterBlock* block) {
     if (!block) return;
     const Coord w = Coord(block->width) + 1;
+    const Coord left = std::max<Coord>(x, clip.x1),
+                right = std::min<Coord>(Coord(x) + w - 1, clip.x2);
+    if (left > right) return;
     for (Coord row = 0; row <= block->height; ++row) {
         const Coord py = Coord(y) + row;
         if (py < clip.y1 || py > clip.y2) continue;
-        const uint8_t* in = block->pixels + size_t(row * w);
-        for (Coord column = 0; column < w; ++column) plot(mode, in[column], Coord(x) + column, py);
+        const uint8_t* in = block->pixels + size_t(row * w) + size_t(left - x);
+        uint8_t* to = pixels.data() + size_t(py) * screenWidth + size_t(left);
+        if (mode == xorMode)
+            for (Coord k = 0; k <= right - left; ++k) to[k] = uint8_t(to[k] ^ in[k]);
+        else std::memcpy(to, in, size_t(right - left + 1));
     }
 }
 

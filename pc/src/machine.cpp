@@ -75,6 +75,10 @@ void readConfig() {
     std::string scale = env("PC_SCALE");
     if (!scale.empty() && !parsePositive(scale, settings.scale))
         std::fprintf(stderr, "PC_SCALE: '%s' is not a whole number; ignored\n", scale.c_str());
+    if (settings.scale > maxWindowZoom) {
+        std::fprintf(stderr, "PC_SCALE: %d is too large; %d used\n", settings.scale, maxWindowZoom);
+        settings.scale = maxWindowZoom;
+    }
     std::string vesa = env("PC_VESA");
     if (!vesa.empty() && !parseVesa(vesa, settings.vesa))
         std::fprintf(stderr, "PC_VESA: '%s' is not off or GRAN,WIN,MEM; ignored\n", vesa.c_str());
@@ -85,7 +89,8 @@ void startInput() {
     const Config& settings = config();
     if (!settings.inputScript.empty()) {
         std::ifstream in(settings.inputScript, std::ios::binary);
-        if (!in) {
+        // A folder opens as a stream that cannot be read: as good as missing.
+        if (!in || dos::isHostDirectory(settings.inputScript)) {
             std::fprintf(stderr, "cannot read input script %s\n", settings.inputScript.c_str());
             std::exit(2);
         }

@@ -5,8 +5,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,7 +17,10 @@
 #include "formats/tmp.h"
 #include "formats/wsa.h"
 #include "mixwrite.h"
+#include "pc/fonts.h"
+#include "pc/testing.h"
 #include "program_runner.h"
+#include "tests/support/folder.h"
 
 namespace {
 
@@ -30,8 +31,7 @@ formats::IndexedPicture readPng(const std::string& path) {
     formats::PcxRules rules;
     rules.maxWidth = 4096;
     rules.maxPixels = 4096 * 4096;
-    std::ifstream in(path, std::ios::binary);
-    const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const Bytes bytes = test_support::ReadBytes(path);
     EXPECT_EQ(formats::DecodeIndexedPng(bytes, rules, picture), formats::PictureError::none)
         << path;
     return picture;
@@ -126,6 +126,21 @@ Bytes wsaFile(int x, int y, int w, int h, uint32_t period, int frames, bool loop
 
 const std::map<std::string, std::string> lowRes = {{"PC_VESA", "off"}};
 
+// Whether the screen shows text in the built-in 8x8 font at (x, y): ink
+// (any colour but 0) exactly where the glyphs have it, over black.
+bool showsText(const formats::IndexedPicture& p, int x, int y, const std::string& text) {
+    const uint8_t* font = pc::fonts::cp437_8x8();
+    for (size_t i = 0; i < text.size(); ++i)
+        for (int row = 0; row < 8; ++row)
+            for (int column = 0; column < 8; ++column) {
+                const bool ink = (font[uint8_t(text[i]) * 8 + row] << column) & 0x80;
+                const int px = x + int(i) * 8 + column, py = y + row;
+                if (px >= p.width || py >= p.height) return false;
+                if ((pixel(p, px, py) != 0) != ink) return false;
+            }
+    return true;
+}
+
 class Viewers : public ::testing::Test {
 protected:
     // Runs braxel on an archive of one entry and the script; the script
@@ -187,6 +202,7 @@ TEST_F(Viewers, CpsPictureAtEachResolutionZoomAndVesaLayout) {
     const std::string script = "snap plain\nkey z\nsnap zoomed\nkey z\nkey Esc\nkey Esc\n";
     ASSERT_EQ(viewOne(cpsFile(true), script).exitCode, 0);
     const formats::IndexedPicture plain = snapPng("plain"), zoomed = snapPng("zoomed");
+    EXPECT_TRUE(showsText(plain, 10, 430, "Size    : 320x200"));
     EXPECT_EQ(plain.palette, shownColours(testPalette()));
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
@@ -194,11 +210,18 @@ TEST_F(Viewers, CpsPictureAtEachResolutionZoomAndVesaLayout) {
                 << x << "," << y;
             ASSERT_EQ(pixel(zoomed, 2 * x + 1, 2 * y + 1), picture[size_t(y * 320 + x)]);
         }
-    // Banks of 4 KB and a single forced page draw the same screens.
-    for (const char* layout : {"4,64,1024", "64,64,512", "16,32,1024"}) {
+    // Banks of 4 KB, a single forced page and a single page chosen with -p
+    // draw the same screens.
+    for (const char* layout : {"4,64,1024", "64,64,512", "16,32,1024", "-p"}) {
         Sandbox other;
         other.writeFile(other.work("one.mix"), mixwrite::buildMix({{0x50, cpsFile(true)}}));
-        ASSERT_EQ(other.run({"one"}, "key Enter\n" + script, {{"PC_VESA", layout}}).exitCode, 0);
+        const bool option = layout[0] == '-';
+        const std::vector<std::string> args =
+            option ? std::vector<std::string>{layout, "one"} : std::vector<std::string>{"one"};
+        const std::map<std::string, std::string> env =
+            option ? std::map<std::string, std::string>{}
+                   : std::map<std::string, std::string>{{"PC_VESA", layout}};
+        ASSERT_EQ(other.run(args, "key Enter\n" + script, env).exitCode, 0);
         for (const char* name : {"plain", "zoomed"})
             EXPECT_EQ(readPng(other.snapDir() + "/" + name + ".png").pixels, snapPng(name).pixels)
                 << layout << " " << name;
@@ -207,6 +230,16 @@ TEST_F(Viewers, CpsPictureAtEachResolutionZoomAndVesaLayout) {
     const formats::IndexedPicture low = snapPng("low");
     ASSERT_EQ(low.width, 320);
     EXPECT_EQ(low.pixels, picture);
+}
+
+TEST_F(Viewers, LooseFilesOfTheDirectoryBrowserOpenInTheirViewer) {
+    box.writeFile(box.work("picture.cps"), cpsFile(true));
+    // The listing: "..", then the picture.
+    const RunResult r =
+        box.run({}, "key Down\nkey Enter\nsnap shown\nkey F2\nkey Esc\nkey Esc\n", lowRes);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(snapPng("shown").pixels, testPicture());
+    EXPECT_EQ(readPng(box.work("picture.cps.png")).pixels, testPicture()) << "named after the file";
 }
 
 TEST_F(Viewers, CpsWithoutPaletteTakesTheConfiguredOneAndPMovesItOn) {
@@ -254,6 +287,11 @@ TEST_F(Viewers, TemplateColumnsFollowTheArrowKeys) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     for (auto [name, columns] : {std::pair{"c3", 3}, {"c4", 4}, {"c6", 6}, {"c2", 2}}) {
         const formats::IndexedPicture p = snapPng(name);
+        EXPECT_TRUE(showsText(p, 400, 70, "NumTiles : 12")) << name;
+        EXPECT_TRUE(showsText(
+            p, 400, 80,
+            "Size     : [" + std::to_string(columns) + "x" + std::to_string(12 / columns) + "]"))
+            << name;
         for (int t = 0; t < 12; ++t)
             ASSERT_EQ(cellColour(p, t % columns, t / columns), 40 + t) << name << " cell " << t;
     }
@@ -310,6 +348,15 @@ TEST_F(Viewers, ShapeFramesWalkAndShowWithoutShadows) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     for (auto [name, frame] : {std::pair{"f0", 0}, {"f2", 2}, {"f1", 1}}) {
         const formats::IndexedPicture p = snapPng(name);
+        EXPECT_TRUE(showsText(p, 460, 120, "NumImg  : 3")) << name;
+        EXPECT_TRUE(showsText(p, 460, 130, "Size    : 20x20")) << name;
+        EXPECT_TRUE(showsText(p, 460, 140, "CurImg  : " + std::to_string(frame))) << name;
+        EXPECT_TRUE(showsText(p, 460, 150, frame == 0 ? "Format  : 8000" : "Format  : 2000"))
+            << name;
+        EXPECT_TRUE(showsText(
+            p, 460, 160, frame == 0 ? "Reference : " : "Reference : " + std::to_string(frame - 1)))
+            << name;
+        EXPECT_TRUE(showsText(p, 500, 30, std::to_string(frame) + "/3")) << name;
         const Bytes expected = withoutShadows(shpFrame(w, h, frame));
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
@@ -376,6 +423,17 @@ TEST_F(Viewers, AnimationPlaysClippedAndComesBackToItsInformation) {
     EXPECT_EQ(box.snapshot("info").text(8, 1, 33), "Speed            : 5.0 frames/sec");
 }
 
+TEST_F(Viewers, FrameDataOutsideTheAnimationStopsThePlayAndStartsTheViewerAgain) {
+    Bytes wsa = wsaFile(0, 0, 16, 16, 0, 4, false);
+    formats::SetU32(wsa, 14 + 4 * 2, 0xFFFFFF);  // frame 1 runs past the end
+    const RunResult r =
+        viewOne(wsa, "key p\nsnap error\nkey Space\nsnap again\nkey Esc\nkey Esc\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(box.snapshot("error").text(11).find("Error reding file : Index=1,Pos=1"),
+              std::string::npos);
+    EXPECT_EQ(box.snapshot("again").text(3, 1, 11), "WSA FILE : ");
+}
+
 TEST_F(Viewers, AnimationFramesShowAsTheFormatsCodeBuildsThem) {
     // Three frames a second: 1,048,576 / 3 / 57,614 = 6 ticks a frame.
     const Bytes wsa = wsaFile(100, 50, 40, 30, formats::wsaTicksPerSecond / 3, 6, true);
@@ -404,6 +462,39 @@ TEST_F(Viewers, AnimationFramesShowAsTheFormatsCodeBuildsThem) {
             << name;
     }
     EXPECT_FALSE(box.exists(box.work("00000050.wsa_006.png")));
+}
+
+// ---------------------------------------------------------------- Pillow
+
+// An independent reader: Pillow sees in F2's files the pixels and the
+// palette the formats code decodes, sprite frames with index 0 transparent.
+TEST_F(Viewers, PillowReadsTheWrittenPictures) {
+    if (pc::testing::runProcess("/usr/bin/python3", {"-c", "import PIL"}).exitCode != 0)
+        GTEST_SKIP() << "no Pillow";
+    ASSERT_EQ(viewOne(cpsFile(true), "key F2\nkey Esc\nkey Esc\n").exitCode, 0);
+    ASSERT_EQ(viewOne(shpFile(12, 7, 2), "key Right\nkey F2\nkey Esc\nkey Esc\n").exitCode, 0);
+    box.writeText(
+        box.work("peek.py"),
+        "import sys\n"
+        "from PIL import Image\n"
+        "for name in sys.argv[1:]:\n"
+        "    im = Image.open(name)\n"
+        "    open(name + '.raw', 'wb').write(im.tobytes())\n"
+        "    open(name + '.pal', 'wb').write(bytes(im.getpalette()[:768]))\n"
+        "    print(name, im.mode, im.size[0], im.size[1], im.info.get('transparency'))\n");
+    pc::testing::ProcessOptions inWork;
+    inWork.workingDirectory = box.workDir();
+    const auto peek = pc::testing::runProcess(
+        "/usr/bin/python3", {"peek.py", "00000050.cps.png", "00000050.shp_001.png"}, inWork);
+    ASSERT_EQ(peek.exitCode, 0) << peek.err;
+    EXPECT_EQ(peek.out, "00000050.cps.png P 320 200 None\n00000050.shp_001.png P 12 7 0\n");
+    const auto palette = formats::PaletteToPcx(testPalette());
+    EXPECT_EQ(box.readFile(box.work("00000050.cps.png.raw")), testPicture());
+    EXPECT_EQ(box.readFile(box.work("00000050.cps.png.pal")),
+              Bytes(palette.begin(), palette.end()));
+    Bytes frame = shpFrame(12, 7, 1);
+    std::replace(frame.begin(), frame.end(), uint8_t(4), uint8_t(0));
+    EXPECT_EQ(box.readFile(box.work("00000050.shp_001.png.raw")), frame);
 }
 
 // ---------------------------------------------------------------- maps
@@ -462,6 +553,11 @@ TEST_F(MapViewer, TheaterKeyCyclesThePalettes) {
     EXPECT_NE(t1.palette, t2.palette);
     EXPECT_NE(t2.palette, t0.palette);
     EXPECT_EQ(snapPng("back").pixels, t1.pixels);
+    // The desert lacks the bridge on the road: its cell is bad there only.
+    EXPECT_TRUE(showsText(t0, 200, 190, "BAD TILES !"));
+    EXPECT_FALSE(showsText(t1, 200, 190, "BAD TILES !"));
+    EXPECT_TRUE(showsText(t1, 220, 20, "Temperate"));
+    EXPECT_TRUE(showsText(t0, 220, 20, "Desert"));
 }
 
 }  // namespace

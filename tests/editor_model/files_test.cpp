@@ -19,10 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string ReadAll(const fs::path& path) { return test_support::ReadText(path); }
 
 class Files : public ModelTest {
 protected:
@@ -127,6 +124,73 @@ TEST_F(Files, BackupFailureIsReportedAndLoadingGoesOn) {
     EXPECT_EQ(printed,
               "Couldn't create file 'original.ini'. There will be no backup of your ini file.\n");
     EXPECT_EQ(num_triggers, 1);
+}
+
+// The backup is replaced whole or not at all, and never through a link.
+TEST_F(Files, TheBackupIsReplacedLikeEveryOutput) {
+    Put("b.ini", "[Basic]\r\nName=new\r\n");
+    Put("b.bin", "");
+    Put("original.ini", "the earlier backup");
+    pc::dos::testing::failWrite(1, pc::dos::diskWriteError);  // a full disk
+    std::string printed;
+    ASSERT_EQ(LoadPrinting("b.ini", "b.bin", printed), 0);
+    EXPECT_EQ(printed,
+              "Couldn't create file 'original.ini'. There will be no backup of your ini file.\n");
+    EXPECT_EQ(ReadAll(dir_ / "original.ini"), "the earlier backup");
+    size_t files = 0;
+    for (const auto& e : fs::directory_iterator(dir_)) files += e.is_regular_file();
+    EXPECT_EQ(files, 4u) << "no temporary file left";
+
+    // A link of that name has its file replaced; the link stays.
+    fs::remove(dir_ / "original.ini");
+    fs::create_directory(dir_ / "kept");
+    Put("kept/backup.ini", "old");
+    fs::create_symlink("kept/backup.ini", dir_ / "original.ini");
+    ASSERT_EQ(LoadPrinting("b.ini", "b.bin", printed), 0);
+    EXPECT_TRUE(fs::is_symlink(dir_ / "original.ini"));
+    EXPECT_EQ(ReadAll(dir_ / "kept/backup.ini"), "[Basic]\r\nName=new\r\n");
+}
+
+// Opening the backup itself (by any spelling or link) makes no copy of it:
+// a failing copy could not then take the scenario with it.
+TEST_F(Files, TheBackupItselfIsNotCopiedOverItself) {
+    Put("ORIGINAL.INI", "[Basic]\r\nName=backup\r\n");
+    Put("original.bin", "");
+    Put("ORIGINAL.bin", "");
+    fs::create_symlink("ORIGINAL.INI", dir_ / "linked.ini");
+    Put("linked.bin", "");
+    for (const char* stem : {"original", "ORIGINAL", "linked"}) {
+        pc::dos::testing::failCreate(1, pc::dos::diskWriteError);
+        std::string printed;
+        ASSERT_EQ(LoadPrinting(std::string(stem) + ".ini", std::string(stem) + ".bin", printed), 0)
+            << stem;
+        EXPECT_EQ(printed, "") << stem << ": no copy was tried";
+        EXPECT_EQ(ReadAll(dir_ / "ORIGINAL.INI"), "[Basic]\r\nName=backup\r\n") << stem;
+        pc::dos::testing::clearFaults();
+    }
+}
+
+// Named pipes for the scenario's files are refused at once, by name.
+TEST_F(Files, PipesForTheScenarioFilesAreRefusedAtOnce) {
+    ASSERT_TRUE(pc::testing::makeFifo((dir_ / "p.bin").string()));
+    Put("p.ini", "[Basic]\r\n");
+    std::string printed;
+    EXPECT_EQ(LoadPrinting("p.ini", "p.bin", printed), 3);
+    EXPECT_EQ(printed, "Couldn't open specified .bin file (p.bin)\n");
+    ASSERT_TRUE(pc::testing::makeFifo((dir_ / "q.ini").string()));
+    Put("q.bin", "");
+    EXPECT_EQ(LoadPrinting("q.ini", "q.bin", printed), 3);
+    EXPECT_EQ(printed, "Couldn't open specified .ini file (q.ini)\n");
+}
+
+TEST_F(Files, AHugeIniIsRefusedUnread) {
+    Put("h.ini", "[Basic]\r\n");
+    Put("h.bin", "");
+    fs::resize_file(dir_ / "h.ini", uint64_t(5) << 30);  // a hole: nothing on the disk
+    std::string printed;
+    EXPECT_EQ(LoadPrinting("h.ini", "h.bin", printed), 1);
+    EXPECT_EQ(printed, "Couldn't allocate memory to hold original file\n");
+    EXPECT_FALSE(fs::exists(dir_ / "original.ini"));
 }
 
 TEST_F(Files, LargeFilesAndLongStems) {

@@ -1,19 +1,14 @@
 // The sample scenario beside the sample archive: it reads without a warning,
 // holds every kind of data the editor changes, and saves unchanged as it is.
 #include "model_test.h"
-
-#include <fstream>
-#include <sstream>
+#include "tests/support/folder.h"
 
 using namespace editor;
 
 namespace {
 
 std::string ReadSample(const char* name) {
-    std::ifstream in(std::string(TOOLSET_BIN_DIR) + "/samples/" + name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return test_support::ReadText(std::string(TOOLSET_BIN_DIR) + "/samples/" + name);
 }
 
 int CountSet(const unsigned char* layer, int size) {

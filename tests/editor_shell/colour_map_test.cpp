@@ -6,9 +6,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "tests/support/folder.h"
 
 using namespace editor;
 
@@ -75,8 +75,7 @@ TEST(ColourMap, LeavesColoursAloneForAnUnknownTheatre) {
 }
 
 std::vector<unsigned char> ReadBytes(const char* name) {
-    std::ifstream in(std::string(TOOLSET_BIN_DIR) + "/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return test_support::ReadBytes(std::string(TOOLSET_BIN_DIR) + "/" + name);
 }
 
 struct Shade {

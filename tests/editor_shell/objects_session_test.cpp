@@ -264,6 +264,16 @@ TEST_F(ObjectEditing, NewInfantryNeverTakesARecordInUse) {
         EXPECT_NE(body.find("GoodGuy,None,256," + CellText(3 + k, 1)), std::string::npos) << k;
 }
 
+TEST_F(ObjectEditing, AFullCellTakesNoNewSoldier) {
+    std::string lines;
+    for (int k = 0; k < 5; ++k)
+        lines += Line("00" + std::to_string(k) + "=GoodGuy,E1,256," + CellText(4, 4) + "," +
+                      std::to_string(k) + ",Guard,0,None");
+    const ScenarioFiles files = Scenario(Line("[Infantry]") + lines + Line(""));
+    const std::string ini = Edit(files, "key i\n" + ClickCell(4, 4) + "key F1\n");
+    EXPECT_EQ(Body(ini, "[Infantry]"), lines);
+}
+
 TEST_F(ObjectEditing, KeptTextsStayUnlessTheFieldChanges) {
     // The reader keeps names it does not know; editing another field keeps them.
     const ScenarioFiles files =

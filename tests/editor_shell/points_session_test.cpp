@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace editing;
 
@@ -173,6 +174,47 @@ TEST_F(PointEditing, ChoosersPutBackWhatTheyCover) {
                            after = session.Snapshot("after");
         EXPECT_NE(open.pixels, before.pixels) << o.mode << o.chooser;
         EXPECT_EQ(after.pixels, before.pixels) << o.mode << o.chooser;
+    }
+}
+
+TEST_F(PointEditing, ChoosersStandInTheirPlaces) {
+    // Each list's tile at (500, 1) with its size, every column's first
+    // entry drawn at y = 20.
+    struct List {
+        const char* keys;
+        int width, height;
+        std::vector<int> columns;
+    };
+    const List lists[] = {{"i\nkey n\nkey o", 160, 250, {520}},
+                          {"i\nkey n\nkey t", 160, 455, {520}},
+                          {"i\nkey n\nkey a", 160, 455, {520}},
+                          {"u\nkey n\nkey t", 170, 305, {520, 580}},
+                          {"b\nkey n\nkey t", 190, 485, {520, 580, 640}},
+                          {"m\nkey a", 160, 285, {520}},
+                          {"o\nkey a", 170, 325, {520, 580}},
+                          {"t\nkey e", 160, 375, {520}},
+                          {"t\nkey a", 180, 395, {520}}};
+    const ScenarioFiles files =
+        Scenario(Line("[Units]") + Line("000=GoodGuy,MTNK,256,100,0,Guard,None") + Line("") +
+                 Line("[Infantry]") + Line("000=GoodGuy,E1,256,100,0,Guard,0,None") + Line("") +
+                 Line("[Structures]") + Line("000=GoodGuy,FACT,256,100,0,None") + Line(""));
+    for (const List& list : lists) {
+        session.Write("scen", files);
+        ASSERT_EQ(session.Run("scen", std::string("key ") + list.keys +
+                                          "\nsnap list\nkey Esc\nkey Esc\nkey q\n"),
+                  0)
+            << list.keys << session.Stderr();
+        const IndexedImage img = session.Snapshot("list");
+        const int middle = 1 + list.height / 2;
+        EXPECT_EQ(img.at(501, middle), 15) << list.keys << ": the lit left edge";
+        EXPECT_EQ(img.at(500 + list.width - 1, middle), 4) << list.keys << ": the shaded right";
+        EXPECT_EQ(img.at(500 + list.width / 2, list.height), 4) << list.keys << ": the bottom";
+        for (int x : list.columns) {
+            int text = 0;
+            for (int y = 20; y < 34; ++y)
+                for (int dx = 0; dx < 16; ++dx) text += img.at(x + dx, y) == 15;
+            EXPECT_GT(text, 0) << list.keys << ": the column at " << x;
+        }
     }
 }
 

@@ -70,4 +70,23 @@ TEST(EditorSave, FailedSaveKeepsTheFileAndShowsANotice) {
     EXPECT_EQ(ccc, 0);
 }
 
+TEST(EditorSave, TheNoticeSaysWhyInWordsAndFitsBesideTheMap) {
+    const struct {
+        int code;
+        const char* text;
+    } cases[] = {
+        {pc::dos::diskWriteError, "SAVE FAILED: disk full (DOS error 101); file kept"},
+        {pc::dos::accessDenied, "SAVE FAILED: access denied (DOS error 5); file kept"},
+        {pc::dos::pathNotFound, "SAVE FAILED: not found (DOS error 3); file kept"},
+        {pc::dos::fileNotFound, "SAVE FAILED: not found (DOS error 2); file kept"},
+        {pc::dos::writeProtected, "SAVE FAILED: write-protected (DOS error 150); file kept"},
+        {pc::dos::generalFailure, "SAVE FAILED: disk error (DOS error 162); file kept"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SaveFailureText(c.code), c.text);
+        EXPECT_LE(SaveFailureText(c.code).size(), (478u - 5u) / 8u) << c.text;
+    }
+    EXPECT_LE(SaveFailureText(pc::dos::tooManyOpenFiles).size(), (478u - 5u) / 8u);
+}
+
 }  // namespace

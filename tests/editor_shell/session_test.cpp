@@ -411,6 +411,10 @@ TEST_P(EditorStartupFailure, EndsWithItsCode) {
     }
     EXPECT_EQ(s.Run(f.args, "key q\n", f.env, program), f.exitCode) << s.Stderr();
     EXPECT_NE(s.Stdout().find(f.message), std::string::npos) << s.Stdout();
+    if (std::string(f.message).empty()) {
+        // The one failure without a line on the screen still says why.
+        EXPECT_EQ(s.Stderr(), "talvenor: no mouse found; the editor needs one\n");
+    }
     if (*f.writeIni) {
         EXPECT_EQ(s.ReadFile(std::string(f.writeIni) + ".ini"), files.ini);
     }

@@ -4,6 +4,8 @@
 #include "editing.h"
 #include "session.h"
 
+#include "scenario_gen.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -83,9 +85,13 @@ TEST_F(TriggerEditing, RenamingRefusesNamesThatWouldNameAnother) {
 TEST_F(TriggerEditing, LongNamesAreKeptWholeAndOnlyShortened) {
     // Up to 19 characters are kept; letters are taken below 9 only.
     const ScenarioFiles files = Scenario(Line("abcdefghijklmnopqrs=Any,Win,0,GoodGuy,None,0"));
-    const std::string script = "key t\nkey m\ntype xy\nkey Backspace\nkey Enter\nsnap field\n" +
-                               std::string("key m\nsnap open\nkey Enter\n");
-    EXPECT_EQ(Triggers(Edit(files, script)), Line("abcdefghijklmnopqr=Any,Win,0,GoodGuy,None,0"));
+    std::string backspaces;
+    for (int k = 0; k < 11; ++k) backspaces += "key Backspace\n";
+    const std::string script =
+        "key t\nkey m\nsnap open\ntype xy\nkey Backspace\nkey Enter\n"  // 18 characters
+        "key m\n" +
+        backspaces + "type a -_bc\nkey Enter\n";  // not a blank, dash or underscore
+    EXPECT_EQ(Triggers(Edit(files, script)), Line("abcdefgab=Any,Win,0,GoodGuy,None,0"));
     // The field shows the name's end: its last character stands at the
     // field's right, nothing is drawn past the field.
     const IndexedImage open = session.Snapshot("open");
@@ -127,6 +133,25 @@ TEST_F(TriggerEditing, NewTriggersSurviveASaveOnObjectsAndCells) {
     EXPECT_NE(saved.find(Line("455=NewTrig")), std::string::npos) << saved;
     ASSERT_EQ(session.Run("scen", "key s\nkey q\n"), 0) << session.Stderr();
     EXPECT_EQ(session.ReadFile("scen.ini"), saved);
+}
+
+TEST_F(TriggerEditing, FullTablesAndTheSeventhColumn) {
+    // 125 triggers and the "None" entry: F1 adds nothing; the list's seventh
+    // column holds entries 120 on, and 125 can be picked there.
+    const std::string ini = fixtures::ScenarioIni();
+    const std::vector<unsigned char> bin = fixtures::ScenarioBin();
+    session.WriteFile("gen.ini", ini);
+    session.WriteFile("gen.bin", std::string(bin.begin(), bin.end()));
+    const std::string script = "key t\nkey F1\nkey Esc\nkey u\nkey n\nkey g\n" + PickFull(125) +
+                               "key Esc\nkey i\n" + ClickCell(2, 2) + "key F1\nkey Esc\n";
+    ASSERT_EQ(session.Run("gen", script + "key s\nkey q\n"), 0) << session.Stderr();
+    const std::string saved = session.ReadFile("gen.ini");
+    std::string expected = ini;
+    const std::string unit0 = "000=GoodGuy,VICE,256,65,0,None,None\r\n";
+    ASSERT_NE(expected.find(unit0), std::string::npos);
+    expected.replace(expected.find(unit0), unit0.size(),
+                     "000=GoodGuy,VICE,256,65,0,None,trg125\r\n");
+    EXPECT_EQ(saved, expected) << "no new trigger, no new soldier (127 already)";
 }
 
 }  // namespace

@@ -106,9 +106,12 @@ TEST(Probe, BadLinesAreReportedAndSkipped) {
 
 TEST(Probe, UnreadableScriptIsAnError) {
     Folder dir;
-    auto r = runProbe(dir, "PC_INPUT=missing.txt", "key");
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("missing.txt"), std::string::npos);
+    dir.write("folder/x", "");
+    for (const char* name : {"missing.txt", "folder"}) {
+        auto r = runProbe(dir, std::string("PC_INPUT=") + name, "key");
+        EXPECT_EQ(r.exitCode, 2) << name;
+        EXPECT_EQ(r.err, std::string("cannot read input script ") + name + "\n");
+    }
 }
 
 TEST(Probe, SettingsFromTheEnvironment) {
@@ -120,6 +123,7 @@ TEST(Probe, SettingsFromTheEnvironment) {
         {"PC_VESA=4,64,512 PC_SCALE=3", "headless 1 scale 3 vesa 1 4,64,512 cdrom 0 mouse 1"},
         {"PC_VESA=off PC_MOUSE=off", "headless 1 scale 0 vesa 0 64,64,1024 cdrom 0 mouse 0"},
         {"PC_VESA=64,64 PC_SCALE=x2", "headless 1 scale 0 vesa 1 64,64,1024 cdrom 0 mouse 1"},
+        {"PC_SCALE=9999999", "headless 1 scale 8 vesa 1 64,64,1024 cdrom 0 mouse 1"},
         {"PC_VESA=4096,64,1024",
          "headless 1 scale 0 vesa 1 64,64,1024 cdrom 0 mouse 1"},  // out of range
         {"PC_VESA=Off", "headless 1 scale 0 vesa 0 64,64,1024 cdrom 0 mouse 1"},

@@ -18,9 +18,10 @@ struct IndexedImage {
 };
 
 // 8-bit indices, not interlaced, rows pitch bytes apart; the palette holds 1
-// to 256 entries of three components. Empty on failure.
+// to 256 entries of three components. A transparent index (0 to 255) gets a
+// tRNS chunk that marks that entry alone transparent. Empty on failure.
 std::vector<uint8_t> encodeIndexed(int width, int height, const uint8_t* pixels, size_t pitch,
-                                   std::span<const uint8_t> palette);
+                                   std::span<const uint8_t> palette, int transparentIndex = -1);
 
 enum class ReadResult {
     ok,
