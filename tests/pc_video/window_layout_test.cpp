@@ -24,7 +24,7 @@ TEST(Window, ZoomKeepsTheShapeOfTheMonitor) {
         {800, 600, 2, 1600, 1200, 1600, 1200},  // the whole usable area
         {640, 400, 3, 1600, 1200, 1280, 960},   // lowered to the largest that fits
         {320, 200, 9, 1600, 1150, 1280, 960},
-        {800, 600, 5, 1024, 700, 800, 600},  // not even 1 fits: 1
+        {800, 600, 5, 1024, 700, 800, 600},         // not even 1 fits: 1
         {800, 600, 9999999, 1920, 1080, 800, 600},  // nothing overflows
     };
     for (const Case& c : cases) {
