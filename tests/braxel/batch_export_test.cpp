@@ -3,12 +3,14 @@
 // viewers' F2, and what is skipped or damaged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "batch_fixture.h"
+#include "formats/bytes.h"
 #include "formats/cps.h"
 #include "formats/palette.h"
 #include "formats/shp.h"
@@ -181,6 +183,38 @@ TEST_F(Export, TheSameFilesAsTheViewersF2) {
     EXPECT_TRUE(byF2.count("SCG01EA.BIN.png")) << "the map in its theater";
     for (const std::string& name : byF2)
         EXPECT_EQ(box.readFile(box.work(name)), box.readFile(box.work("png/" + name))) << name;
+
+    // The map: 64x64 cells of 24 pixels in the palette of a theater archive.
+    const Seen map = peek(box.work("png/SCG01EA.BIN.png"));
+    EXPECT_EQ(map.mode, "P 1536x1536");
+    std::vector<Bytes> theaterPalettes;
+    for (const auto& [name, entry] : {std::pair<const char*, int>{"desert.mix", 26},
+                                      {"temperat.mix", 62},
+                                      {"winter.mix", 62}}) {
+        const Bytes mix = box.readFile(box.work(name));
+        const uint32_t count = formats::ReadU16(mix, 0);
+        const uint32_t at = 6 + 12 * count + formats::ReadU32(mix, 6 + 12 * size_t(entry - 1) + 4);
+        formats::Palette p;
+        ASSERT_TRUE(formats::ReadPalette(std::span(mix).subspan(at), p)) << name;
+        theaterPalettes.push_back(pcxColours(p));
+    }
+    EXPECT_NE(std::find(theaterPalettes.begin(), theaterPalettes.end(), map.palette),
+              theaterPalettes.end());
+}
+
+TEST_F(Export, ProgressOnATerminalOnly) {
+    // script(1) gives the run a terminal; its output is what the terminal showed.
+    pc::testing::ProcessOptions options;
+    options.workingDirectory = box.workDir();
+    options.environment = {{"PC_VIDEO", "headless"}};
+    const std::string command = box.programDir() + "/braxel --export-png game png";
+    const auto r =
+        pc::testing::runProcess("/usr/bin/script", {"-qec", command, "/dev/null"}, options);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Exporting: 14 of 14 entries"), std::string::npos) << r.out;
+    // Without a terminal standard error holds the messages alone.
+    const RunResult plain = box.run({"--extract-all", "game", "out"});
+    EXPECT_EQ(plain.err, "");
 }
 
 TEST_F(Export, WithoutPalettesAndWithDamagedEntries) {
