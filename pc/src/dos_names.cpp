@@ -225,11 +225,15 @@ std::string firstCdromRoot() {
     return folders.empty() ? std::string() : folders.front();
 }
 
+// Read once: the running executable does not move, and programs ask for its
+// folder at every file of their own they open.
 std::string programDirectory() {
-    std::vector<char> buf(PATH_MAX + 1);
-    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-    if (n <= 0) return ".";
-    return directoryOf(std::string(buf.data(), size_t(n)));
+    static const std::string folder = [] {
+        std::vector<char> buf(PATH_MAX + 1);
+        ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+        return n <= 0 ? std::string(".") : directoryOf(std::string(buf.data(), size_t(n)));
+    }();
+    return folder;
 }
 
 }  // namespace pc::dos
