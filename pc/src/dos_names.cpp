@@ -166,6 +166,7 @@ int findFiles(std::string_view dir, std::string_view pattern, uint8_t include,
     }
     bool withDirectories = include & attrDirectory;
     bool parent = withDirectories && hasParent(path);
+    FolderMedia media;
     while (dirent* e = ::readdir(d)) {
         std::string_view name = e->d_name;
         if (name == "." || (name == ".." && !parent) || hiddenName(name)) continue;
@@ -177,7 +178,7 @@ int findFiles(std::string_view dir, std::string_view pattern, uint8_t include,
         if (isDir ? !withDirectories : !S_ISREG(st.st_mode)) continue;
         DirEntry entry;
         entry.name = std::string(name);
-        entry.attributes = attributesOf(full, st);
+        entry.attributes = attributesOf(full, st, media.writeProtected(full, st));
         entry.size = isDir ? 0 : uint64_t(st.st_size);
         entry.modified = int64_t(st.st_mtime);
         out.push_back(std::move(entry));
