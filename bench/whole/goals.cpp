@@ -1,7 +1,9 @@
 // The tool set's goals for whole processes, measured as a modder's shell
 // loop runs the programs: each program side by side with its peer in one
 // run (their runs alternate), as medians, printed as a table with the
-// ratios. Peak memory is each process's own, read as it ends.
+// ratios. Peak memory is each process's own, read as it ends. "Waiting" is a
+// program's wall time beyond its own CPU time: chiefly the flushes that make
+// its outputs durable.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -113,19 +115,26 @@ ProcessResult run(const Command& c, bool measureMemory = false) {
     return r;
 }
 
-// Times of a program and of its peer, run in turn.
+// Times of a program and of its peer, run in turn; waiting is the program's
+// wall time beyond its own CPU time. The program started only to end at
+// once (its usage text), where given, is timed in the same turns: what the
+// start alone costs.
 struct Pair {
-    std::vector<double> program, peer, ratio;
+    std::vector<double> program, peer, ratio, waiting, start;
 };
 
-Pair alternate(const Command& program, const Command& peer, int runs) {
+Pair alternate(const Command& program, const Command& peer, int runs,
+               const Command* startOnly = nullptr) {
     Pair p;
     run(program);  // caches warm for both
     run(peer);
     for (int i = 0; i < runs; ++i) {
-        p.program.push_back(run(program).seconds);
+        const ProcessResult r = run(program);
+        p.program.push_back(r.seconds);
+        p.waiting.push_back(std::max(0.0, r.seconds - r.cpuSeconds));
         p.peer.push_back(run(peer).seconds);
         p.ratio.push_back(p.program.back() / p.peer.back());
+        if (startOnly) p.start.push_back(run(*startOnly).seconds);
     }
     return p;
 }
@@ -145,9 +154,12 @@ std::string format(const char* f, double a, double b = 0, double c = 0) {
 // Program time over peer time: at most limit.
 void addSlower(const std::string& work, const std::string& peer, double limit, const Pair& p) {
     const double r = median(p.ratio);
+    const std::string times =
+        format("%.2fx (%.2f ms / %.2f ms", r, median(p.program) * 1000, median(p.peer) * 1000);
     rows.push_back(
         {work, peer, format("<= %.1fx", limit),
-         format("%.2fx (%.2f ms / %.2f ms)", r, median(p.program) * 1000, median(p.peer) * 1000),
+         times + format("; %.2f ms of it waiting", median(p.waiting) * 1000) +
+             (p.start.empty() ? ")" : format("; the start alone %.2f ms)", median(p.start) * 1000)),
          r <= limit});
 }
 
@@ -225,12 +237,13 @@ void measureConverters(const Fixtures& f, int runs) {
     const Command northak = in(f, "northak", {"pic.cps", "out.pcx"});
     const Command vimbrel = in(f, "vimbrel", {"pic.pcx", "out.cps"});
     const Command orvantis = in(f, "orvantis", {"one.shp", "one"});
+    const Command usage = in(f, "northak", {"--help"});
     addSlower("northak on one 320x200 picture", "true", 1.5,
-              alternate(northak, trueCommand(), runs));
+              alternate(northak, trueCommand(), runs, &usage));
     addSlower("vimbrel on one 320x200 picture", "true", 1.5,
-              alternate(vimbrel, trueCommand(), runs));
+              alternate(vimbrel, trueCommand(), runs, &usage));
     addSlower("orvantis (1 frame) on one 320x200 picture", "true", 1.5,
-              alternate(orvantis, trueCommand(), runs));
+              alternate(orvantis, trueCommand(), runs, &usage));
 
     std::vector<double> wall, toCpu;
     const Command frames = frameSet(f);
@@ -256,10 +269,14 @@ void measureConverters(const Fixtures& f, int runs) {
 }
 
 void measureScreens(const Fixtures& f, int runs) {
+    const Command braxelUsage = in(f, "braxel", {"-h"});
     addSlower("braxel headless to its first screen and Esc, sample archive", "true", 2.0,
-              alternate(in(f, "braxel", {"sample.mix"}, "escape.txt"), trueCommand(), runs));
-    addSlower("talvenor headless, a full scenario, save and quit", "true", 3.0,
-              alternate(in(f, "talvenor", {"full"}, "save.txt"), trueCommand(), runs));
+              alternate(in(f, "braxel", {"sample.mix"}, "escape.txt"), trueCommand(), runs,
+                        &braxelUsage));
+    const Command talvenorUsage = in(f, "talvenor", {"-h"});
+    addSlower(
+        "talvenor headless, a full scenario, save and quit", "true", 3.0,
+        alternate(in(f, "talvenor", {"full"}, "save.txt"), trueCommand(), runs, &talvenorUsage));
     Command listing = in(f, "braxel", {}, "escape.txt");
     listing.options.workingDirectory = (f.dir() / "listing").string();
     std::vector<std::string> names{"-b", "--"};
