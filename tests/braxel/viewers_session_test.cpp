@@ -13,6 +13,7 @@
 #include "formats/cps.h"
 #include "formats/indexed_png.h"
 #include "formats/palette.h"
+#include "formats/pcx.h"
 #include "formats/shp.h"
 #include "formats/tmp.h"
 #include "formats/wsa.h"
@@ -390,6 +391,78 @@ TEST_F(Viewers, ShapeSetsOfMoreThan699FramesAreRefused) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(box.snapshot("m").text(11).find("Too many images in SHP file !"), std::string::npos);
     EXPECT_EQ(box.snapshot("hex").text(2, 1, 8), "00000000");
+}
+
+// A shape set past 64 KB, as tessarin writes it: frames of noise that pack
+// to more than they hold, the last of them beyond the 16-bit offsets.
+class WideShape : public Viewers {
+protected:
+    static constexpr int w = 160, h = 120, frames = 5;
+    static Bytes noise(int frame) {
+        Bytes f(size_t(w * h));
+        uint32_t x = 12345u + uint32_t(frame) * 7919u;
+        for (uint8_t& p : f) {
+            x = x * 1103515245u + 12345u;
+            p = uint8_t(16 + (x >> 16) % 200);
+        }
+        return f;
+    }
+    // Makes big.SHP in the box's work folder from PCX frames.
+    Bytes makeWithTessarin(Sandbox& where) {
+        formats::Palette8 palette{};
+        for (int i = 0; i < frames; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "f%03d.pcx", i);
+            where.writeFile(
+                where.work(name),
+                formats::EncodePcx(w, h, noise(i), palette, formats::PcxLineEncoder::variantA));
+        }
+        pc::testing::ProcessOptions inWork;
+        inWork.workingDirectory = where.workDir();
+        const auto made = pc::testing::runProcess(std::string(TOOLSET_BIN_DIR) + "/tessarin",
+                                                  {"-n:5", "f", "big"}, inWork);
+        EXPECT_EQ(made.exitCode, 0) << made.out;
+        for (int i = 0; i < frames; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "f%03d.pcx", i);
+            std::filesystem::remove(where.work(name));
+        }
+        return where.readFile(where.work("big.SHP"));
+    }
+    // The snapshot shows frame i at (0, 0).
+    void expectFrame(const formats::IndexedPicture& p, int frame) {
+        const Bytes expected = noise(frame);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(pixel(p, x, y), expected[size_t(y * w + x)])
+                    << frame << " " << x << "," << y;
+    }
+};
+
+TEST_F(WideShape, OpensFromAnArchiveAndAsALooseFile) {
+    const Bytes shape = makeWithTessarin(box);
+    ASSERT_GT(shape.size(), 65536u);
+    ASSERT_GT(formats::ReadU24(shape, 14 + 8 * 4), 65535u) << "the last frame lies past 64 KB";
+    const std::string walk =
+        "snap first\nkey Right\nkey Right\nkey Right\nkey Right\nsnap last\nkey Esc\n";
+    // viewOne's script opens the entry; a second run looks at the listing.
+    ASSERT_EQ(viewOne(shape, "key Esc\nsnap list\nkey Esc\n").exitCode, 0);
+    EXPECT_EQ(box.snapshot("list").text(4, 27, 3), "SHP");
+    ASSERT_EQ(viewOne(shape, walk + "key Esc\n").exitCode, 0);
+    expectFrame(snapPng("first"), 0);
+    expectFrame(snapPng("last"), 4);
+
+    Sandbox loose;
+    makeWithTessarin(loose);
+    // The listing: "..", then big.SHP.
+    const RunResult r = loose.run({}, "snap list\nkey Down\nkey Enter\n" + walk + "key Esc\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string size = std::to_string(shape.size());
+    size.resize(10, ' ');
+    EXPECT_EQ(loose.snapshot("list").text(5, 1, 34),
+              " big.SHP        \u2502 " + size + " \u2502 SHP");
+    expectFrame(readPng(loose.snapDir() + "/first.png"), 0);
+    expectFrame(readPng(loose.snapDir() + "/last.png"), 4);
 }
 
 // ---------------------------------------------------------------- WSA
