@@ -2,8 +2,10 @@
 #include <cstdio>
 
 #include "entry_pictures.h"
+#include "errors.h"
 #include "formats/shp.h"
 #include "graphics.h"
+#include "pc/dos.h"
 #include "settings.h"
 #include "text.h"
 #include "viewers/common.h"
@@ -24,17 +26,24 @@ struct Shape {
     int height() const { return header.height; }
 };
 
+// Header and table that the entry does not hold are a read error.
+bool readFailure(const ViewRequest& r) {
+    viewerMessage("Error reading file : " + std::string(r.title),
+                  errorText(pc::dos::readPastEnd, opRead));
+    return false;
+}
+
 bool readShape(const ViewRequest& r, Shape& s) {
     if (!readAllViewed(r, s.data, shpReadLimit)) return false;
-    if (!formats::ReadShpHeader(s.data, s.header)) return viewerMessage("Not a SHP file !"), false;
+    if (!formats::ReadShpHeader(s.data, s.header)) return readFailure(r);
     if (s.header.frames > maxFrames) {
         viewerMessage("Too many images in SHP file !",
                       "It holds " + decimal(s.header.frames) + ", at most " +
                           decimal(int64_t(maxFrames)) + " can be shown.");
         return false;
     }
-    if (!formats::ReadShpHeader(s.data, s.header, s.table) || s.header.frames == 0 ||
-        s.header.frameBytes() == 0 || s.header.frameBytes() > 0xFFFF)
+    if (!formats::ReadShpHeader(s.data, s.header, s.table)) return readFailure(r);
+    if (s.header.frames == 0 || s.header.frameBytes() == 0 || s.header.frameBytes() > 0xFFFF)
         return viewerMessage("Not a SHP file !"), false;
     return true;
 }
@@ -197,9 +206,12 @@ char ShpViewer::run() {
         } else if (key.scan == scanUp && settings.shpAll) {
             current_ = std::max(current_ - grid_.columns, 0);
         } else if (key.letter == 'L') {
+            // Entering the grid starts it at frame 0; leaving it keeps the frame.
             settings.shpAll = !settings.shpAll;
-            grid_ = makeGrid(s_, settings.shpZoom);
-            current_ = 0;
+            if (settings.shpAll) {
+                grid_ = makeGrid(s_, settings.shpZoom);
+                current_ = 0;
+            }
         } else if (key.letter == 'P') {
             settings.shpPalette = nextPalette(settings.shpPalette);
         } else if (key.letter == 'S') {
