@@ -93,6 +93,9 @@ bool openTheater(MapView& v) {
     }
     v.palette.assign(768, 0);
     rc = checkEntryInFile(v.archive, kind.paletteEntry);
+    // A palette entry too short is refused, never read into the next entry.
+    if (rc == 0 && v.archive.entries[size_t(kind.paletteEntry)].size < v.palette.size())
+        rc = pc::dos::readPastEnd;
     if (rc == 0) rc = pc::dos::readExact(v.archive.file, v.palette.data(), v.palette.size());
     if (rc != 0) {
         closeArchive(v.archive);
