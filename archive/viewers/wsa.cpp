@@ -170,8 +170,9 @@ std::vector<std::pair<std::string, Picture>> framePictures(const ViewRequest& r,
 char ViewWsa(const ViewRequest& r) {
     Animation a;
     if (!readAnimation(r, a)) return 'H';
-    if (a.wsa.header.frameBytes() > formats::wsaWorkBytes || a.frames() == 0) {
-        viewerMessage("Error reading file : " + std::string(r.title), "Frames too large !");
+    if (a.frames() == 0 || a.wsa.header.frameBytes() > formats::wsaWorkBytes) {
+        viewerMessage("Error reading file : " + std::string(r.title),
+                      a.frames() == 0 ? "No frames !" : "Frames too large !");
         return 'H';
     }
     std::string notice;
