@@ -334,6 +334,28 @@ TEST_F(Viewers, MalformedTemplatesAreRefusedWithAMessage) {
     }
 }
 
+// The data file names no palette after the theaters: the templates of the
+// temperate archive start with the [Tmp] palette, and P there changes the
+// palette of that view only.
+TEST_F(Viewers, TemplatesOfATheaterArchiveKeepTheirPaletteToThemselves) {
+    std::string ini = test_support::ReadText(box.programDir() + "/BRAXEL.INI");
+    auto replaceAll = [&](const std::string& from, const std::string& to) {
+        for (size_t at = ini.find(from); at != std::string::npos; at = ini.find(from, at))
+            ini.replace(at, from.size(), to);
+    };
+    replaceAll("PaletteNames=TEMPERAT,DESERT,WINTER", "PaletteNames=ONE,TWO,THREE");
+    replaceAll("Palette=TEMPERAT", "Palette=TWO");
+    box.setIni(ini);
+    box.copySample("temperat.mix");
+    const RunResult r = box.run({"temperat"},
+                                "key Enter\nsnap first\nkey p\nsnap moved\nkey "
+                                "Esc\nkey Enter\nsnap again\nkey Esc\nkey Esc\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(showsText(snapPng("first"), 400, 160, "Palette : TWO"));
+    EXPECT_TRUE(showsText(snapPng("moved"), 400, 160, "Palette : THREE"));
+    EXPECT_TRUE(showsText(snapPng("again"), 400, 160, "Palette : TWO"));
+}
+
 // ---------------------------------------------------------------- SHP
 
 Bytes withoutShadows(Bytes frame) {
@@ -374,6 +396,22 @@ TEST_F(Viewers, ShapeFramesWalkAndShowWithoutShadows) {
     const formats::IndexedPicture png = readPng(box.work("00000050.shp_001.png"));
     EXPECT_EQ(png.pixels, withoutShadows(shpFrame(w, h, 1)));
     EXPECT_FALSE(box.exists(box.work("00000050.shp_000.png")));
+}
+
+TEST_F(Viewers, LeavingTheGridKeepsTheFrameEnteringItStartsAtZero) {
+    const int w = 20, h = 20;
+    const RunResult r = viewOne(
+        shpFile(w, h, 3),
+        "key l\nkey Right\nkey Right\nsnap grid\nkey l\nsnap single\nkey l\nsnap again\nkey "
+        "Esc\nkey Esc\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(showsText(snapPng("grid"), 460, 140, "CurImg  : 2"));
+    const formats::IndexedPicture single = snapPng("single");
+    EXPECT_TRUE(showsText(single, 460, 140, "CurImg  : 2"));
+    const Bytes expected = withoutShadows(shpFrame(w, h, 2));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) ASSERT_EQ(pixel(single, x, y), expected[size_t(y * w + x)]);
+    EXPECT_TRUE(showsText(snapPng("again"), 460, 140, "CurImg  : 0"));
 }
 
 TEST_F(Viewers, ShapeLargerThanTheScreenIsClipped) {
@@ -613,6 +651,24 @@ TEST_F(MapViewer, ZoomFourShowsTheWholeMapAndBanksChangeNothing) {
         ASSERT_EQ(viewSampleMap(other, script, {{"PC_VESA", layout}}).exitCode, 0);
         EXPECT_EQ(readPng(other.snapDir() + "/whole.png").pixels, whole.pixels) << layout;
     }
+}
+
+// The sample map opens in the temperate theater, whose palette entry here
+// ends 68 bytes short: refused with the read error, then the hex view.
+TEST_F(MapViewer, APaletteEntryTooShortIsRefused) {
+    std::vector<mixwrite::Entry> entries;
+    for (int i = 1; i <= 63; ++i) entries.push_back({i, Bytes(i == 62 ? 700 : 800, uint8_t(i))});
+    const std::string script = "snap message\nkey Space\nsnap hex\nkey Esc\nkey Esc\n";
+    const std::string temperate = box.work("temperat.mix");
+    for (const char* name : {"sample.mix", "desert.mix", "winter.mix"}) box.copySample(name);
+    box.writeFile(temperate, mixwrite::buildMix(entries));
+    std::string keys;
+    for (int i = 1; i < 7; ++i) keys += "key Down\n";
+    ASSERT_EQ(box.run({"sample"}, keys + "key Enter\n" + script).exitCode, 0);
+    const std::string message = box.snapshot("message").text(11);
+    EXPECT_NE(message.find("Error reading file : " + temperate), std::string::npos) << message;
+    EXPECT_NE(box.snapshot("message").text(12).find("Disk read error"), std::string::npos);
+    EXPECT_EQ(box.snapshot("hex").text(2, 1, 8), "00000000");
 }
 
 TEST_F(MapViewer, TheaterKeyCyclesThePalettes) {
