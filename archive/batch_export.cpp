@@ -302,12 +302,7 @@ int exportPictures(const BatchRequest& request, MixArchive& archive, RunInputs& 
         planned.insert(planned.end(), files.begin(), files.end());
     }
     if (!mayWriteAll(planned, inputs, request.force)) return 1;
-    if (!planned.empty()) {
-        if (int code = makeFolders(request.folder)) {
-            batchFailure("Cannot make folder : " + request.folder, code, opWrite);
-            return 1;
-        }
-    }
+    if (!planned.empty() && !prepareFolder(request.folder)) return 1;
 
     Outputs out;
     Tally tally;

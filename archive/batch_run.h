@@ -61,8 +61,8 @@ private:
 // force, a file that exists, is named on standard error. True when all may
 // be written.
 bool mayWriteAll(std::span<const std::string> paths, const RunInputs& inputs, bool force);
-// Makes the folder with its missing parents; a DOS code.
-int makeFolders(std::string path);
+// Makes the folder with its missing parents; false after the message.
+bool prepareFolder(const std::string& folder);
 
 // The files one run writes: each to a private temporary file in its folder,
 // all put in place together by commit (one wait for the disk). A file not
