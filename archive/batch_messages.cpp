@@ -10,6 +10,7 @@
 namespace {
 
 // The progress line on the terminal, cleared before any message.
+void (*messageSink)(const std::string&) = nullptr;
 bool progressShown = false;
 size_t progressWidth = 0;
 
@@ -21,7 +22,10 @@ void clearProgressLine() {
 
 }  // namespace
 
+void setBatchMessageSink(void (*sink)(const std::string& line)) { messageSink = sink; }
+
 void batchMessage(const std::string& line) {
+    if (messageSink) return messageSink(line);
     clearProgressLine();
     pc::console::printError(line + "\n");
 }

@@ -22,6 +22,9 @@ struct BatchRequest {
 
 // One line on standard error (a progress line shown is cleared first).
 void batchMessage(const std::string& line);
+// Sends the lines elsewhere instead (null: standard error again), for
+// checks that run the forms in-process.
+void setBatchMessageSink(void (*sink)(const std::string& line));
 // The failure line and the error text of a code under an operation.
 void batchFailure(const std::string& line, int code, int operation);
 // "Entry N (name or ID): reason".
