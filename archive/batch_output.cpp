@@ -14,12 +14,16 @@ bool RunInputs::includes(const std::string& path) const {
 
 bool mayWriteAll(std::span<const std::string> paths, const RunInputs& inputs, bool force) {
     for (const std::string& path : paths) {
+        // Only a name that exists can be an input or be in the way; one look
+        // at it, as folders of hundreds of outputs are checked name by name.
+        uint8_t attributes = 0;
+        if (pc::dos::getAttributes(path, attributes) != 0) continue;
         if (inputs.includes(path)) {
             batchMessage("Invalid File name !");
             batchMessage("  " + path + " is read by this run: it is never written");
             return false;
         }
-        if (!force && (pc::dos::fileExists(path) || pc::dos::isDirectory(path))) {
+        if (!force) {
             batchMessage("File exists : " + path);
             batchMessage("  nothing written (--force replaces it)");
             return false;
@@ -28,6 +32,8 @@ bool mayWriteAll(std::span<const std::string> paths, const RunInputs& inputs, bo
     return true;
 }
 
+namespace {
+
 int makeFolders(std::string path) {
     while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
     if (path.empty() || pc::dos::isDirectory(path)) return 0;
@@ -35,6 +41,16 @@ int makeFolders(std::string path) {
     if (!parent.empty() && parent != path)
         if (int code = makeFolders(parent)) return code;
     return pc::dos::makeDirectory(path);
+}
+
+}  // namespace
+
+bool prepareFolder(const std::string& folder) {
+    if (int code = makeFolders(folder)) {
+        batchFailure("Cannot make folder : " + folder, code, opWrite);
+        return false;
+    }
+    return true;
 }
 
 int Outputs::begin(const std::string& path) { return set_.begin(path); }

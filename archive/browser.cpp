@@ -10,7 +10,9 @@
 #include "errors.h"
 #include "identify.h"
 #include "pc/cp437.h"
+#include "pc/dos.h"
 #include "pc/keyboard.h"
+#include "pc/machine.h"
 #include "program_state.h"
 #include "report.h"
 #include "rewrite.h"
@@ -437,8 +439,10 @@ void Browser::run() {
 }  // namespace
 
 void browseArchive(MixArchive& archive) {
+    pc::setTitleFile(pc::dos::baseName(archive.name));
     Browser browser{archive};
     browser.run();
+    pc::setTitleFile("");
 }
 
 bool isPlainFileName(std::string_view name) {

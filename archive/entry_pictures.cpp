@@ -1,7 +1,10 @@
 #include "entry_pictures.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+
+#include "formats/indexed_png.h"
 
 namespace {
 
@@ -61,4 +64,36 @@ Picture TmpPicture(const formats::TmpTemplate& tmp, int columns, std::span<const
 
 Picture FramePicture(const PixelBlock& frame, std::span<const uint8_t> palette) {
     return {frame, paletteBytes(palette), true};
+}
+
+std::vector<Picture> AnimationPictures(std::span<const uint8_t> data, const formats::WsaFile& wsa,
+                                       bool* allDecoded) {
+    std::vector<Picture> out;
+    formats::Palette palette;
+    bool clean = formats::ReadWsaPalette(data, wsa, palette);
+    formats::WsaFrameBuilder builder(data, wsa);
+    const formats::WsaHeader& h = wsa.header;
+    for (size_t i = 0; i < h.frames; ++i) {
+        clean = builder.apply(i) && clean;
+        PixelBlock frame(h.width, h.height);
+        std::copy(builder.frame().begin(), builder.frame().end(), frame.pixels.begin());
+        out.push_back(FramePicture(frame, palette.rgb));
+    }
+    if (allDecoded) *allDecoded = clean;
+    return out;
+}
+
+std::vector<uint8_t> EncodePicture(const Picture& p) {
+    formats::Palette game;
+    std::copy_n(p.palette.begin(), std::min<size_t>(p.palette.size(), 768), game.rgb.begin());
+    return formats::EncodeIndexedPng(p.pixels.width, p.pixels.height, p.pixels.pixels,
+                                     formats::PaletteToPcx(game), p.transparentZero ? 0 : -1);
+}
+
+std::string PictureFileName(std::string_view name) { return std::string(name) + ".png"; }
+
+std::string FrameFileName(std::string_view name, int frame) {
+    char number[16];
+    std::snprintf(number, sizeof number, "_%03d.png", frame);
+    return std::string(name) + number;
 }

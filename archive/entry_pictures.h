@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/cps.h"
 #include "formats/tmp.h"
+#include "formats/wsa.h"
 #include "graphics.h"
 
 // Palette indices with a palette of 6-bit components; written as PNG with
@@ -34,3 +36,17 @@ const PixelBlock& EmptyCellBlock();
 Picture TmpPicture(const formats::TmpTemplate& tmp, int columns, std::span<const uint8_t> palette);
 // One frame of a shape set or an animation, index 0 transparent.
 Picture FramePicture(const PixelBlock& frame, std::span<const uint8_t> palette);
+// An animation's frames 0 to n - 1, each after its delta, in the file's
+// palette (the loop frame gives none). allDecoded, when given, tells whether
+// the palette and every frame decoded cleanly.
+std::vector<Picture> AnimationPictures(std::span<const uint8_t> data, const formats::WsaFile& wsa,
+                                       bool* allDecoded = nullptr);
+
+// The picture as an 8-bit indexed PNG, its palette as the converters write
+// PNG palettes, a sprite's index 0 transparent; empty on failure.
+std::vector<uint8_t> EncodePicture(const Picture& picture);
+
+// The file names of the pictures of an entry written under name (its
+// file name as it leaves the archive): NAME.png, and NAME_000.png for frame 0.
+std::string PictureFileName(std::string_view name);
+std::string FrameFileName(std::string_view name, int frame);

@@ -8,6 +8,7 @@
 #include "errors.h"
 #include "formats/tmp.h"
 #include "pc/dos.h"
+#include "settings.h"
 
 namespace {
 
@@ -140,4 +141,49 @@ PixelBlock DrawWholeMap(std::span<const uint8_t> map, TileCache& cache) {
                 std::memcpy(&out.at(x * 24, y * 24 + row), tile.row(row), 24);
         }
     return out;
+}
+
+int BestTheater(std::span<const uint8_t> map) {
+    int best = 0;
+    for (int t = 1; t < theaterCount; ++t)
+        if (badCells(map, t) < badCells(map, best)) best = t;
+    return best;
+}
+
+OpenedTheater::~OpenedTheater() { CloseTheater(*this); }
+
+void CloseTheater(OpenedTheater& theater) {
+    theater.cache.reset();
+    closeArchive(theater.archive);
+}
+
+std::vector<Refusal> OpenTheater(int theater, OpenedTheater& out) {
+    CloseTheater(out);
+    const TheaterKind& kind = theaterKind(theater);
+    const std::string path = settings.theaterDir + kind.archive;
+    if (!openArchive(out.archive, path, true))
+        return {{"Error Opening file: " + path, errorText(lastArchiveError, opOpen)}};
+    int rc = kind.paletteEntry <= out.archive.count ? seekEntry(out.archive, kind.paletteEntry)
+                                                    : int(pc::dos::seekError);
+    if (rc != 0) {
+        closeArchive(out.archive);
+        return {{"Error seeking file : " + out.archive.name, errorText(rc, opSeek)}};
+    }
+    out.palette.assign(768, 0);
+    rc = checkEntryInFile(out.archive, kind.paletteEntry);
+    // A palette entry too short is refused, never read into the next entry.
+    if (rc == 0 && out.archive.entries[size_t(kind.paletteEntry)].size < out.palette.size())
+        rc = pc::dos::readPastEnd;
+    if (rc == 0) rc = pc::dos::readExact(out.archive.file, out.palette.data(), out.palette.size());
+    if (rc != 0) {
+        closeArchive(out.archive);
+        return {{"Error reading file : " + out.archive.name, errorText(rc, opRead)}};
+    }
+    out.cache.emplace(out.archive, theater);
+    if (const std::vector<std::string> failure = out.cache->start(); !failure.empty()) {
+        CloseTheater(out);
+        return {{failure[0], failure.size() > 1 ? failure[1] : ""},
+                {"Error initializing Tile Manager !", ""}};
+    }
+    return {};
 }

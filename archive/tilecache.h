@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "entry_reading.h"
 #include "graphics.h"
 #include "mix.h"
 
@@ -60,3 +61,24 @@ private:
 
 // The whole 64x64 map at 24 pixels a cell.
 PixelBlock DrawWholeMap(std::span<const uint8_t> map, TileCache& cache);
+
+// The theater a map is shown in first: the one with the fewest cells it
+// cannot draw, the earlier one on a tie.
+int BestTheater(std::span<const uint8_t> map);
+
+// A theater's archive, opened for reading only, with its palette and a
+// started tile cache.
+struct OpenedTheater {
+    MixArchive archive;
+    std::vector<uint8_t> palette;  // 768 bytes
+    std::optional<TileCache> cache;
+    OpenedTheater() = default;
+    OpenedTheater(const OpenedTheater&) = delete;
+    OpenedTheater& operator=(const OpenedTheater&) = delete;
+    ~OpenedTheater();
+};
+// Opens the theater's archive in the theater folder, reads its palette and
+// starts the cache (what was open before is closed first). Empty on
+// success, else the message boxes that say why.
+std::vector<Refusal> OpenTheater(int theater, OpenedTheater& out);
+void CloseTheater(OpenedTheater& theater);

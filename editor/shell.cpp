@@ -206,9 +206,7 @@ void ShowFirstScreen() {
     DrawScenario();
 }
 
-void ShowTitle() {
-    pc::setWindowTitle("talvenor \u2014 " + scenarioStem + (UnsavedChanges() ? " *" : ""));
-}
+void ShowTitle() { pc::setTitleFile(scenarioStem + (UnsavedChanges() ? " *" : "")); }
 
 void EndEditor() {
     FreeTables();

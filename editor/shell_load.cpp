@@ -43,12 +43,14 @@ bool SetBuffer(const char* data, long size) {
 
 // The whole file into buffer: 0, 1 (memory) or 3 (cannot be read).
 int ReadIniFile(pc::dos::Handle h) {
+    // Far beyond any scenario: such a file is not read into memory at all.
+    constexpr int64_t maxIniBytes = int64_t(16) << 20;
     int64_t size = 0;
     if (pc::dos::size(h, size) != pc::dos::ok ||
         pc::dos::seek(h, 0, pc::dos::Origin::start) != pc::dos::ok)
         return 3;
     delete[] buffer;
-    buffer = new (std::nothrow) char[size_t(size) + 1];
+    buffer = size <= maxIniBytes ? new (std::nothrow) char[size_t(size) + 1] : nullptr;
     memory = 0;
     if (!buffer) {
         pc::console::print("Couldn't allocate memory to hold original file\n");

@@ -76,20 +76,17 @@ struct Match {
 };
 
 // Remembers the last kWays positions of each hash of three bytes, each with
-// the eight bytes found there, so that most candidates are
-// measured without going back to the input. Slots not written yet hold
-// position 0, a candidate as good as any other.
+// the eight bytes found there, so that most candidates are measured without
+// going back to the input. Slots not written yet hold position 0, a
+// candidate as good as any other.
 class MatchFinder {
 public:
     MatchFinder(const uint8_t* s, size_t n)
         : s_(s),
           n_(n),
           hashBits_(HashBits(n)),
-          buckets_(size_t{1} << hashBits_),
-          next_(buckets_.size()) {
-        const uint64_t first = n >= 8 ? Load8(s) : 0;
-        for (Bucket& b : buckets_) b.bytes.fill(first);
-    }
+          buckets_(size_t{1} << hashBits_, Unused(s, n)),
+          next_(buckets_.size()) {}
 
     // The longest match for p (the newest of equal ones), or length 0.
     // Positions must be given in order, each once, to find or skip.
@@ -109,8 +106,8 @@ public:
 private:
     static constexpr size_t kWays = 4;
 
-    // A bucket for every input byte up to 8,192: more than that costs more
-    // time in cache misses than it gains in matches.
+    // At least a bucket for every input byte, 8,192 at most: more costs
+    // more time in cache misses than it gains in matches.
     static unsigned HashBits(size_t n) {
         return static_cast<unsigned>(std::clamp<size_t>(std::bit_width(n), 8, 13));
     }
@@ -119,6 +116,13 @@ private:
         std::array<uint64_t, kWays> bytes{};
         std::array<size_t, kWays> at{};
     };
+
+    // Every slot of a bucket not used yet: position 0 with its bytes.
+    static Bucket Unused(const uint8_t* s, size_t n) {
+        Bucket b;
+        b.bytes.fill(n >= 8 ? Load8(s) : 0);
+        return b;
+    }
 
     uint32_t hash(size_t p) const {
         const uint32_t v = s_[p] | s_[p + 1] << 8 | s_[p + 2] << 16;
@@ -132,9 +136,9 @@ private:
         b.bytes[k] = p + 8 <= n_ ? Load8(s_ + p) : 0;  // the end is measured from the input
     }
 
-    // Length and position go together in one key, so that picking the
-    // longest needs no branch: whether a candidate wins is as good as random.
-    // Ties go to the newest.
+    // Length and position (below 2^60) go together in one key, so that
+    // picking the longest needs no branch: whether a candidate wins is as
+    // good as random. Ties go to the newest.
     Match longest(size_t p, const Bucket& b) const {
         const uint64_t here = Load8(s_ + p);
         uint64_t key = 0;
@@ -147,7 +151,8 @@ private:
         for (size_t k = 0; k < kWays; ++k) {
             if (b.bytes[k] != here) continue;
             const size_t length = 8 + CommonLength(s_ + b.at[k] + 8, s_ + p + 8, limit - 8);
-            if (length > best.length) best = {length, b.at[k]};
+            if (length > best.length || (length == best.length && b.at[k] > best.from))
+                best = {length, b.at[k]};
         }
         return best;
     }

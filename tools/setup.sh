@@ -7,8 +7,8 @@ packages=(
   libsdl2-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev liblz4-dev
   console-setup-linux
-  python3 python3-pil file
-  xvfb xauth
+  python3 python3-pil file imagemagick
+  xvfb xauth evilwm python3-xlib
 )
 
 install_missing() {

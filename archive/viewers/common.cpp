@@ -94,11 +94,7 @@ void viewerMessage(std::string_view first, std::string_view second) {
 namespace {
 
 std::string writePicture(const std::string& name, const Picture& p) {
-    formats::Palette game;
-    std::copy_n(p.palette.begin(), std::min<size_t>(p.palette.size(), 768), game.rgb.begin());
-    const std::vector<uint8_t> png =
-        formats::EncodeIndexedPng(p.pixels.width, p.pixels.height, p.pixels.pixels,
-                                  formats::PaletteToPcx(game), p.transparentZero ? 0 : -1);
+    const std::vector<uint8_t> png = EncodePicture(p);
     if (png.empty()) return "Error writing file : " + name;
     if (int code = formats::SaveFile(name, png); code != 0)
         return "Error writing file : " + name + " (" + errorText(code, opWrite) + ")";

@@ -1,5 +1,6 @@
 #include "formats/cps.h"
 #include "entry_pictures.h"
+#include "entry_reading.h"
 #include "errors.h"
 #include "graphics.h"
 #include "pc/dos.h"
@@ -9,23 +10,15 @@
 
 namespace {
 
-// A CPS is at most a 16-bit size word plus its header; more is never read.
-constexpr size_t cpsReadLimit = 0x10000 + formats::cpsHeaderBytes;
-
 // Reads and unpacks the picture; false after the message that says why.
 bool readPicture(const ViewRequest& r, formats::CpsPicture& cps) {
     std::vector<uint8_t> data;
     if (!readAllViewed(r, data, cpsReadLimit)) return false;
-    switch (formats::ReadCps(data, cps)) {
-    case formats::CpsError::none: break;
-    case formats::CpsError::wrongSize: viewerMessage("Unkown variant !"); return false;
-    case formats::CpsError::truncated:
-        viewerMessage("Error reading file : " + std::string(r.title),
-                      errorText(pc::dos::readPastEnd, opRead));
-        return false;
-    default:
-        if (!cps.hasPalette && !palettesLoaded()) break;  // said below
-        viewerMessage("Error Converting file !");
+    const formats::CpsError error = formats::ReadCps(data, cps);
+    const bool unpackedShort = error == formats::CpsError::unpackFailed;
+    if (const Refusal why = CpsRefusal(error, r.title);
+        why && !(unpackedShort && !cps.hasPalette && !palettesLoaded())) {  // said below
+        viewerMessage(why.first, why.second);
         return false;
     }
     if (!cps.hasPalette && !palettesLoaded()) {
@@ -87,8 +80,7 @@ char ViewCps(const ViewRequest& r) {
         const ViewerKey key = readViewerKey();
         notice.clear();
         if (key.scan == scanF2)
-            notice =
-                exportPictures({{std::string(r.exportName) + ".png", CpsPicture(cps, palette)}});
+            notice = exportPictures({{PictureFileName(r.exportName), CpsPicture(cps, palette)}});
         else if (key.letter == 'Z' && HighResolution()) settings.cpsZoom = !settings.cpsZoom;
         else if (key.letter == 'P' && !cps.hasPalette)
             settings.cpsPalette = nextPalette(settings.cpsPalette);

@@ -65,55 +65,21 @@ struct MapView {
     std::vector<uint8_t> map;
     int theater = 0;
     bool badTiles = false;
-    MixArchive archive;
-    std::optional<TileCache> cache;
-    std::vector<uint8_t> palette;
+    OpenedTheater files;
     int left = 0, top = 0;
     std::string notice;
 };
 
 // Opens the theater's archive, reads its palette and starts the cache;
-// false after the message (in text mode) that says why.
+// false after the messages (in text mode) that say why.
 bool openTheater(MapView& v) {
-    closeArchive(v.archive);
-    v.cache.reset();
     v.badTiles = badCells(v.map, v.theater) > 0;
-    const TheaterKind& kind = theaterKind(v.theater);
-    const std::string path = settings.theaterDir + kind.archive;
-    if (!openArchive(v.archive, path)) {
-        viewerMessage("Error Opening file: " + path, errorText(lastArchiveError, opOpen));
+    if (const std::vector<Refusal> failure = OpenTheater(v.theater, v.files); !failure.empty()) {
+        for (const Refusal& why : failure) viewerMessage(why.first, why.second);
         return false;
     }
-    int rc = kind.paletteEntry <= v.archive.count ? seekEntry(v.archive, kind.paletteEntry)
-                                                  : int(pc::dos::seekError);
-    if (rc != 0) {
-        closeArchive(v.archive);
-        viewerMessage("Error seeking file : " + v.archive.name, errorText(rc, opSeek));
-        return false;
-    }
-    v.palette.assign(768, 0);
-    rc = checkEntryInFile(v.archive, kind.paletteEntry);
-    // A palette entry too short is refused, never read into the next entry.
-    if (rc == 0 && v.archive.entries[size_t(kind.paletteEntry)].size < v.palette.size())
-        rc = pc::dos::readPastEnd;
-    if (rc == 0) rc = pc::dos::readExact(v.archive.file, v.palette.data(), v.palette.size());
-    if (rc != 0) {
-        closeArchive(v.archive);
-        viewerMessage("Error reading file : " + v.archive.name, errorText(rc, opRead));
-        return false;
-    }
-    v.cache.emplace(v.archive, v.theater);
-    if (const std::vector<std::string> failure = v.cache->start(); !failure.empty()) {
-        closeArchive(v.archive);
-        v.cache.reset();
-        CloseGraphics();
-        if (failure.size() == 1) messageBox(failure[0]);
-        else messageBox(failure[0], failure[1]);
-        messageBox("Error initializing Tile Manager !");
-        return false;
-    }
-    LoadDacPalette(v.palette);
-    PickInterfaceColours(v.palette);
+    LoadDacPalette(v.files.palette);
+    PickInterfaceColours(v.files.palette);
     return true;
 }
 
@@ -135,7 +101,7 @@ void drawPanel(const MapView& v) {
 
 void drawMap(MapView& v) {
     ClearScreen();
-    DrawMapCells(v.map, *v.cache, v.left, v.top, settings.mapZoom);
+    DrawMapCells(v.map, *v.files.cache, v.left, v.top, settings.mapZoom);
     drawPanel(v);
     if (!v.notice.empty()) drawNotice(v.notice);
     ShowScreen();
@@ -154,13 +120,6 @@ bool templateTableReady() {
     return ok;
 }
 
-int bestTheater(std::span<const uint8_t> map) {
-    int best = 0;
-    for (int t = 1; t < theaterCount; ++t)
-        if (badCells(map, t) < badCells(map, best)) best = t;
-    return best;
-}
-
 void handleMove(MapView& v, uint8_t scan) {
     const int columns = cellsOnScreen(settings.mapZoom), rows = rowsOnScreen(settings.mapZoom);
     if (scan == scanUp && v.top > 0) --v.top;
@@ -173,10 +132,10 @@ void handleMove(MapView& v, uint8_t scan) {
 
 char ViewMap(const ViewRequest& r) {
     if (!templateTableReady()) return 'H';
-    MapView v{r, {}, 0, false, {}, {}, {}, 0, 0, {}};
+    MapView v{r, {}, 0, false, {}, 0, 0, {}};
     if (!readViewed(r, 0, std::min<size_t>(r.size, mapBytes), v.map)) return 'H';
     v.map.resize(mapBytes, 255);
-    v.theater = bestTheater(v.map);
+    v.theater = BestTheater(v.map);
     if (!openViewerGraphics()) return 'H';
     if (!openTheater(v)) return 'H';
     for (;;) {
@@ -184,8 +143,9 @@ char ViewMap(const ViewRequest& r) {
         const ViewerKey key = readViewerKey();
         v.notice.clear();
         if (key.scan == scanF2) {
-            v.notice = exportPictures({{std::string(r.exportName) + ".png",
-                                        {DrawWholeMap(v.map, *v.cache), v.palette, false}}});
+            v.notice =
+                exportPictures({{PictureFileName(r.exportName),
+                                 {DrawWholeMap(v.map, *v.files.cache), v.files.palette, false}}});
         } else if (key.scan != 0) {
             handleMove(v, key.scan);
         } else if (key.letter == 'E') {
@@ -196,8 +156,7 @@ char ViewMap(const ViewRequest& r) {
             v.left = v.top = 0;
         }
         if (endsViewer(r, key)) {
-            v.cache.reset();
-            closeArchive(v.archive);
+            CloseTheater(v.files);
             CloseGraphics();
             return exitKey(key);
         }

@@ -74,8 +74,7 @@ char ViewPalette(const ViewRequest& r) {
         const ViewerKey key = readViewerKey();
         notice.clear();
         if (key.scan == scanF2)
-            notice =
-                exportPictures({{std::string(r.exportName) + ".png", PalettePicture(colours)}});
+            notice = exportPictures({{PictureFileName(r.exportName), PalettePicture(colours)}});
         if (endsViewer(r, key)) {
             CloseGraphics();
             return exitKey(key);

@@ -2,20 +2,15 @@
 #include <cstdio>
 
 #include "entry_pictures.h"
-#include "errors.h"
+#include "entry_reading.h"
 #include "formats/shp.h"
 #include "graphics.h"
-#include "pc/dos.h"
 #include "settings.h"
 #include "text.h"
 #include "viewers/common.h"
 #include "viewers/images.h"
 
 namespace {
-
-// 24-bit offsets reach 16 MB; nothing past them is ever read.
-constexpr size_t shpReadLimit = 0x1000000;
-constexpr size_t maxFrames = formats::shpTableCapacity - 1;  // 699
 
 struct Shape {
     std::vector<uint8_t> data;
@@ -26,26 +21,11 @@ struct Shape {
     int height() const { return header.height; }
 };
 
-// Header and table that the entry does not hold are a read error.
-bool readFailure(const ViewRequest& r) {
-    viewerMessage("Error reading file : " + std::string(r.title),
-                  errorText(pc::dos::readPastEnd, opRead));
-    return false;
-}
-
 bool readShape(const ViewRequest& r, Shape& s) {
     if (!readAllViewed(r, s.data, shpReadLimit)) return false;
-    if (!formats::ReadShpHeader(s.data, s.header)) return readFailure(r);
-    if (s.header.frames > maxFrames) {
-        viewerMessage("Too many images in SHP file !",
-                      "It holds " + decimal(s.header.frames) + ", at most " +
-                          decimal(int64_t(maxFrames)) + " can be shown.");
-        return false;
-    }
-    if (!formats::ReadShpHeader(s.data, s.header, s.table)) return readFailure(r);
-    if (s.header.frames == 0 || s.header.frameBytes() == 0 || s.header.frameBytes() > 0xFFFF)
-        return viewerMessage("Not a SHP file !"), false;
-    return true;
+    const Refusal why = ReadShapeSet(s.data, s.header, s.table);
+    if (why) viewerMessage(why.first, why.second);
+    return !why;
 }
 
 struct Grid {
@@ -90,13 +70,8 @@ private:
     std::string notice_;
 };
 
-// Decodes a frame into frame_ (from a cleared frame, so that a short key
-// frame never shows what an earlier frame left) with the shadow setting.
 bool ShpViewer::decode(int index) {
-    std::fill(frame_.pixels.begin(), frame_.pixels.end(), 0);
-    const bool ok = decoder_.DecodeFrame(size_t(index), frame_.pixels);
-    if (ok && !settings.shpShadows) std::replace(frame_.pixels.begin(), frame_.pixels.end(), 4, 0);
-    return ok;
+    return DecodeShownFrame(decoder_, size_t(index), settings.shpShadows, frame_);
 }
 
 void ShpViewer::drawSingle() {
@@ -193,9 +168,7 @@ char ShpViewer::run() {
         const int last = s_.frames() - 1;
         if (key.scan == scanF2) {
             decode(current_);
-            char number[8];
-            std::snprintf(number, sizeof number, "_%03d", current_);
-            notice_ = exportPictures({{std::string(r_.exportName) + number + ".png",
+            notice_ = exportPictures({{FrameFileName(r_.exportName, current_),
                                        FramePicture(frame_, dataPalette(settings.shpPalette))}});
         } else if (key.scan == scanRight) {
             current_ = std::min(current_ + 1, last);

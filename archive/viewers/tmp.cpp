@@ -4,6 +4,7 @@
 
 #include "datafile.h"
 #include "entry_pictures.h"
+#include "entry_reading.h"
 #include "errors.h"
 #include "formats/tmp.h"
 #include "graphics.h"
@@ -16,81 +17,20 @@
 
 namespace {
 
-struct Theater {
-    bool known = false;  // the entry lies in a theater archive
-    int palette = 0;     // its palette, 0 for none
-    int tag = 0;         // 0 desert, 1 temperate, 2 winter
-};
-
-Theater theaterOf(const ViewRequest& r) {
-    Theater t;
-    if (r.entryIndex == 0 || viewedArchive < 1 || viewedArchive > int(knownArchives.size()))
-        return t;
-    static const char* const tags[] = {"DES", "TEM", "WIN"};
-    static const char* const names[] = {"DESERT", "TEMPERAT", "WINTER"};
-    const std::string& tag = knownArchives[size_t(viewedArchive - 1)].tag;
-    for (int i = 0; i < 3; ++i)
-        if (sameText(tag, tags[i])) {
-            t.tag = i;
-            t.palette = paletteNumber(names[i]);
-            t.known = loadTemplateTable();
-        }
-    return t;
-}
-
-int tableColumns(const Theater& t, int entryIndex) {
-    if (!t.known) return 0;
-    for (const ElDataRecord& e : elData) {
-        const int entry = t.tag == 0   ? e.desertEntry
-                          : t.tag == 1 ? e.temperateEntry
-                                       : e.winterEntry;
-        if (entry == entryIndex) return e.columns;
-    }
-    return 0;
-}
-
 // Reads and checks the template; false after the message that says why.
 bool readTemplate(const ViewRequest& r, std::vector<uint8_t>& data, formats::TmpTemplate& tmp) {
     std::vector<uint8_t> header;
     if (!readViewed(r, 0, std::min<size_t>(r.size, formats::tmpHeaderBytes), header)) return false;
-    formats::TmpHeader h;
-    if (!formats::ReadTmpHeader(header, h)) {
-        viewerMessage("Error reading file : " + std::string(r.title),
-                      errorText(pc::dos::readPastEnd, opRead));
-        return false;
+    Refusal why = CheckTemplateHeader(header, r.title);
+    if (!why) {
+        if (!readAllViewed(r, data, formats::tmpMaxFileSize)) return false;
+        why = ReadTemplate(data, r.title, tmp);
     }
-    if (!h.markersValid()) return viewerMessage("Not a Template file !"), false;
-    if (h.fileSize > formats::tmpMaxFileSize) return viewerMessage("File too large !"), false;
-    if (!readAllViewed(r, data, formats::tmpMaxFileSize)) return false;
-    switch (formats::ReadTmp(data, tmp)) {
-    case formats::TmpError::none:
-    case formats::TmpError::imageBeyondFile: break;  // those cells show as empty
-    case formats::TmpError::wrongTileSize: return viewerMessage("Wrong tile size !"), false;
-    default:
-        return viewerMessage("Not a Template file !", "The index table lies past the end."), false;
-    }
-    if (tmp.cellCount() == 0)
-        return viewerMessage("Not a Template file !", "It has no cells."), false;
-    return true;
+    if (why) viewerMessage(why.first, why.second);
+    return !why;
 }
 
-struct Layout {
-    int cells = 0, columns = 1;
-    bool zoom = false;
-    int cellSize() const { return zoom ? 48 : 24; }
-    int areaWidth() const { return HighResolution() ? 384 : 144; }
-    int rows() const { return (cells + columns - 1) / columns; }
-    bool divides(int c) const { return c >= 1 && cells % c == 0; }
-    bool fitsWidth(int c) const { return c * cellSize() <= areaWidth(); }
-    bool fitsHeight(int c) const { return (cells + c - 1) / c * cellSize() <= ScreenHeight(); }
-};
-
-int startColumns(const Layout& l, int fromTable) {
-    int c = fromTable > 0 ? fromTable : int(std::sqrt(double(l.cells)));
-    c = std::clamp(c, 1, std::max(1, l.areaWidth() / l.cellSize()));
-    while (c > 1 && !l.divides(c)) --c;
-    return std::min(c, l.cells);
-}
+using Layout = TemplateLayout;
 
 void moveLeft(Layout& l) {
     if (l.columns <= 1) return;
@@ -148,7 +88,7 @@ char ViewTmp(const ViewRequest& r) {
         viewerMessage("Palettes not loaded at startup !", "Viewer disabled !");
         return 'H';
     }
-    const Theater theater = theaterOf(r);
+    const TemplateTheater theater = TheaterOfTemplates(r.entryIndex == 0 ? 0 : viewedArchive);
     const bool ownPalette = theater.known && theater.palette != 0;
     int palette = ownPalette ? theater.palette : settings.tmpPalette;
     std::vector<uint8_t> data;
@@ -156,8 +96,8 @@ char ViewTmp(const ViewRequest& r) {
     if (!readTemplate(r, data, tmp)) return 'H';
     if (!openViewerGraphics()) return 'H';
     if (!HighResolution()) settings.tmpZoom = false;
-    Layout layout{int(tmp.cellCount()), 1, settings.tmpZoom};
-    layout.columns = startColumns(layout, tableColumns(theater, r.entryIndex));
+    Layout layout{int(tmp.cellCount()), 1, settings.tmpZoom, HighResolution()};
+    layout.columns = StartColumns(layout, TemplateTableColumns(theater, r.entryIndex));
     std::string notice;
     for (;;) {
         ClearScreen();
@@ -170,7 +110,7 @@ char ViewTmp(const ViewRequest& r) {
         const ViewerKey key = readViewerKey();
         notice.clear();
         if (key.scan == scanF2) {
-            notice = exportPictures({{std::string(r.exportName) + ".png",
+            notice = exportPictures({{PictureFileName(r.exportName),
                                       TmpPicture(tmp, layout.columns, dataPalette(palette))}});
         } else if (key.scan == scanLeft) {
             moveLeft(layout);

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "entry_pictures.h"
+#include "entry_reading.h"
 #include "errors.h"
 #include "formats/codec.h"
 #include "formats/wsa.h"
@@ -17,8 +18,7 @@
 
 namespace {
 
-constexpr size_t wsaReadLimit = 0x4000000;  // 64 MB: far beyond any animation
-constexpr uint32_t periodPerTick = 57614;   // 1,048,576 / 18.2
+constexpr uint32_t periodPerTick = 57614;  // 1,048,576 / 18.2
 
 struct Animation {
     std::vector<uint8_t> data;
@@ -29,12 +29,9 @@ struct Animation {
 
 bool readAnimation(const ViewRequest& r, Animation& a) {
     if (!readAllViewed(r, a.data, wsaReadLimit)) return false;
-    if (formats::ReadWsa(a.data, a.wsa) != formats::WsaError::none) {
-        viewerMessage("Error reading file : " + std::string(r.title),
-                      errorText(pc::dos::readPastEnd, opRead));
-        return false;
-    }
-    return true;
+    const Refusal why = ReadAnimation(a.data, r.title, a.wsa);
+    if (why) viewerMessage(why.first, why.second);
+    return !why;
 }
 
 std::string speedLine(uint32_t period) {
@@ -149,19 +146,9 @@ bool play(const ViewRequest& r, const Animation& a) {
 std::vector<std::pair<std::string, Picture>> framePictures(const ViewRequest& r,
                                                            const Animation& a) {
     std::vector<std::pair<std::string, Picture>> out;
-    formats::Palette palette;
-    formats::ReadWsaPalette(a.data, a.wsa, palette);
-    formats::WsaFrameBuilder builder(a.data, a.wsa);
-    const formats::WsaHeader& h = a.wsa.header;
-    for (int i = 0; i < a.frames(); ++i) {
-        builder.apply(size_t(i));
-        PixelBlock frame(h.width, h.height);
-        std::copy(builder.frame().begin(), builder.frame().end(), frame.pixels.begin());
-        char number[8];
-        std::snprintf(number, sizeof number, "_%03d", i);
-        out.emplace_back(std::string(r.exportName) + number + ".png",
-                         FramePicture(frame, palette.rgb));
-    }
+    std::vector<Picture> frames = AnimationPictures(a.data, a.wsa);
+    for (size_t i = 0; i < frames.size(); ++i)
+        out.emplace_back(FrameFileName(r.exportName, int(i)), std::move(frames[i]));
     return out;
 }
 
@@ -170,11 +157,6 @@ std::vector<std::pair<std::string, Picture>> framePictures(const ViewRequest& r,
 char ViewWsa(const ViewRequest& r) {
     Animation a;
     if (!readAnimation(r, a)) return 'H';
-    if (a.frames() == 0 || a.wsa.header.frameBytes() > formats::wsaWorkBytes) {
-        viewerMessage("Error reading file : " + std::string(r.title),
-                      a.frames() == 0 ? "No frames !" : "Frames too large !");
-        return 'H';
-    }
     std::string notice;
     for (;;) {
         drawInformation(r, a, notice);

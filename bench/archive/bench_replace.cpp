@@ -1,46 +1,100 @@
-// Replacing an entry with data of another size in a large archive, timed as
-// whole runs side by side with cp of the same archive over an earlier copy
-// (and cp followed by a sync of the copy, since the rewrite flushes its
-// result to disk before it puts it in place). Reports the wall time and peak
-// memory of each child process.
-//
-//   bench_archive_replace [--mb SIZE] [--runs N] [--dir FOLDER]
+// Replacing an entry with data of another size in a large archive: braxel -r
+// as a whole process, each run paired with a cp of the same archive over an
+// earlier copy and with that cp followed by a flush of the copy (the rewrite
+// flushes its result before it puts it in place). Reports the median of the
+// per-run ratios and braxel's own peak memory.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "mix.h"
+#include "formats/bytes.h"
 #include "pc/testing.h"
-#include "report.h"
-#include "rewrite.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+void usage(std::FILE* to) {
+    std::fprintf(to,
+                 "usage: bench_archive_replace [--mb SIZE] [--runs N] [--dir FOLDER] "
+                 "[--braxel PROGRAM]\n"
+                 "  --mb SIZE     archive size in MB (default 512)\n"
+                 "  --runs N      timed runs, each braxel -r paired with cp (default 7)\n"
+                 "  --dir FOLDER  where the archive and its copies are made (default: the\n"
+                 "                temporary folder); it needs room for three archives\n"
+                 "  --braxel P    the program timed (default: the one built with this)\n");
+}
+
+struct Options {
+    int megabytes = 512;
+    int runs = 7;
+    std::string dir = fs::temp_directory_path().string();
+    std::string braxel = BRAXEL_PROGRAM;
+};
+
+bool positive(const char* text, int& out) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (*text == '\0' || *end != '\0' || v <= 0 || v > 100000) return false;
+    out = int(v);
+    return true;
+}
+
+// Exits with 0 after --help, with 2 after anything it does not know.
+Options parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            std::exit(0);
+        }
+        const bool valued = arg == "--mb" || arg == "--runs" || arg == "--dir" || arg == "--braxel";
+        if (!valued || i + 1 >= argc) {
+            std::fprintf(stderr, "bench_archive_replace: %s %.*s\n",
+                         valued ? "missing value for" : "unknown argument", int(arg.size()),
+                         arg.data());
+            usage(stderr);
+            std::exit(2);
+        }
+        const char* value = argv[++i];
+        bool good = true;
+        if (arg == "--mb") good = positive(value, o.megabytes);
+        else if (arg == "--runs") good = positive(value, o.runs);
+        else if (arg == "--dir") o.dir = value;
+        else o.braxel = value;
+        if (!good) {
+            std::fprintf(stderr, "bench_archive_replace: bad value for %.*s: %s\n", int(arg.size()),
+                         arg.data(), value);
+            std::exit(2);
+        }
+    }
+    return o;
+}
+
 struct Run {
     double seconds = 0;
-    long maxRssKb = 0;
+    long peakKb = 0;
     int status = 0;
 };
 
-Run runChild(const std::vector<std::string>& args) {
+Run runChild(const std::string& program, const std::vector<std::string>& args) {
     pc::testing::ProcessOptions options;
     options.measurePeakMemory = true;
-    const auto child = pc::testing::runProcess(args[0], {args.begin() + 1, args.end()}, options);
+    const auto child = pc::testing::runProcess(program, args, options);
     return Run{child.seconds, child.peakMemoryKb, child.exitCode};
 }
 
 void writePattern(std::ofstream& out, uint64_t bytes, uint8_t seed) {
     std::vector<char> chunk(1 << 20);
-    for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = char(seed + i * 31);
+    for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = char(seed + i * 31 + (i >> 12));
     while (bytes > 0) {
         const size_t n = size_t(std::min<uint64_t>(bytes, chunk.size()));
         out.write(chunk.data(), std::streamsize(n));
@@ -48,19 +102,17 @@ void writePattern(std::ofstream& out, uint64_t bytes, uint8_t seed) {
     }
 }
 
-void writeLe(std::ofstream& out, uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) out.put(char(v >> (8 * i)));
-}
-
 void makeArchive(const std::string& path, int entries, uint32_t entrySize) {
-    std::ofstream out(path, std::ios::binary);
-    writeLe(out, uint32_t(entries), 2);
-    writeLe(out, uint32_t(entries) * entrySize, 4);
+    std::vector<uint8_t> head;
+    formats::PutU16(head, uint16_t(entries));
+    formats::PutU32(head, uint32_t(entries) * entrySize);
     for (int i = 0; i < entries; ++i) {
-        writeLe(out, uint32_t(i + 1), 4);
-        writeLe(out, uint32_t(i) * entrySize, 4);
-        writeLe(out, entrySize, 4);
+        formats::PutU32(head, uint32_t(i + 1));
+        formats::PutU32(head, uint32_t(i) * entrySize);
+        formats::PutU32(head, entrySize);
     }
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
     for (int i = 0; i < entries; ++i) writePattern(out, entrySize, uint8_t(i));
 }
 
@@ -69,85 +121,58 @@ void makeInput(const std::string& path, uint64_t size, uint8_t seed) {
     writePattern(out, size, seed);
 }
 
-int childReplace(const char* archivePath, int index, const char* input) {
-    interactive = false;
-    MixArchive archive;
-    if (!openArchive(archive, archivePath)) return 1;
-    const bool ok = replaceEntry(archive, index, input);
-    closeArchive(archive);
-    return ok ? 0 : 1;
-}
-
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::strcmp(argv[1], "--child-replace") == 0)
-        return childReplace(argv[2], std::atoi(argv[3]), argv[4]);
-
-    int megabytes = 512, runs = 7;
-    std::string base = fs::temp_directory_path().string();
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--mb") == 0) megabytes = std::atoi(argv[i + 1]);
-        if (std::strcmp(argv[i], "--runs") == 0) runs = std::atoi(argv[i + 1]);
-        if (std::strcmp(argv[i], "--dir") == 0) base = argv[i + 1];
-    }
+    const Options o = parse(argc, argv);
     std::optional<pc::testing::TempDir> temp;
     try {
-        temp.emplace("bench_archive_replace", base);
+        temp.emplace("bench_archive_replace", o.dir);
     } catch (const std::runtime_error& e) {
-        std::fprintf(stderr, "%s in %s\n", e.what(), base.c_str());
+        std::fprintf(stderr, "%s in %s\n", e.what(), o.dir.c_str());
         return 1;
     }
     const fs::path dir = temp->path();
     const int entries = 64;
-    const uint32_t entrySize = uint32_t(uint64_t(megabytes) * 1024 * 1024 / entries);
+    const uint32_t entrySize = uint32_t(uint64_t(o.megabytes) * 1024 * 1024 / entries);
     const std::string archive = (dir / "big.mix").string();
     const std::string copy = (dir / "copy.mix").string();
-    const std::string syncedCopy = (dir / "synced.mix").string();
     const std::string grown = (dir / "grown.bin").string(), shrunk = (dir / "shrunk.bin").string();
     makeArchive(archive, entries, entrySize);
     makeInput(grown, entrySize + 12345, 7);
     makeInput(shrunk, entrySize - 777, 9);
-    const std::string self = argv[0];
+    // The first copy, so that every timed cp replaces an earlier one as the
+    // rewrite replaces the old archive.
+    runChild("cp", {archive, copy});
 
-    std::printf("archive of %d MB, %d entries; replacing entry %d with data of another size\n",
-                megabytes, entries, entries / 2);
-    std::printf("%4s %10s %12s %12s %10s %10s %10s\n", "run", "cp s", "cp+sync s", "replace s",
-                "cp KB", "repl. KB", "ratio");
-    std::vector<double> cpTimes, syncTimes, replaceTimes;
-    long cpRss = 0, replaceRss = 0;
+    std::printf("archive of %d MB, %d entries; braxel -r of entry %d with data of another size\n",
+                o.megabytes, entries, entries / 2);
+    std::printf("%4s %8s %8s %9s %10s %8s %10s\n", "run", "cp s", "flush s", "braxel s",
+                "braxel KB", "/ cp", "/ cp+flush");
+    std::vector<double> toCp, toFlushed;
+    long peakKb = 0;
     bool failed = false;
-    for (int r = 0; r < runs; ++r) {
-        // Each copy overwrites its own earlier copy, as the rewrite replaces
-        // the old archive; the second also waits for the data to reach the
-        // disk, as the rewrite does before the rename.
-        const Run cp = runChild({"cp", archive, copy});
-        const Run copied = runChild({"cp", archive, syncedCopy});
-        const Run synced = runChild({"sync", syncedCopy});
-        const double cpSyncSeconds = copied.seconds + synced.seconds;
-        const Run replace = runChild({self, "--child-replace", archive, std::to_string(entries / 2),
-                                      r % 2 ? shrunk : grown});
-        failed |= replace.status != 0 || cp.status != 0 || copied.status != 0 || synced.status != 0;
-        cpTimes.push_back(cp.seconds);
-        syncTimes.push_back(cpSyncSeconds);
-        replaceTimes.push_back(replace.seconds);
-        cpRss = std::max(cpRss, cp.maxRssKb);
-        replaceRss = std::max(replaceRss, replace.maxRssKb);
-        std::printf("%4d %10.3f %12.3f %12.3f %10ld %10ld %10.2f\n", r + 1, cp.seconds,
-                    cpSyncSeconds, replace.seconds, cp.maxRssKb, replace.maxRssKb,
-                    replace.seconds / cpSyncSeconds);
+    for (int r = 0; r < o.runs; ++r) {
+        const Run cp = runChild("cp", {archive, copy});
+        const Run flush = runChild("sync", {copy});
+        const Run replace = runChild(
+            o.braxel, {archive, "-r", "i" + std::to_string(entries / 2), r % 2 ? shrunk : grown});
+        failed |= replace.status != 0 || cp.status != 0 || flush.status != 0;
+        toCp.push_back(replace.seconds / cp.seconds);
+        toFlushed.push_back(replace.seconds / (cp.seconds + flush.seconds));
+        peakKb = std::max(peakKb, replace.peakKb);
+        std::printf("%4d %8.3f %8.3f %9.3f %10ld %8.2f %10.2f\n", r + 1, cp.seconds, flush.seconds,
+                    replace.seconds, replace.peakKb, toCp.back(), toFlushed.back());
     }
-    std::printf(
-        "median: cp %.3f s, cp+sync %.3f s, replace %.3f s; replace / cp+sync = %.2f, "
-        "replace / cp = %.2f\n",
-        median(cpTimes), median(syncTimes), median(replaceTimes),
-        median(replaceTimes) / median(syncTimes), median(replaceTimes) / median(cpTimes));
-    std::printf("peak memory: cp %ld KB, replace %ld KB (archive %d MB)\n", cpRss, replaceRss,
-                megabytes);
+    std::printf("median of %d runs: braxel -r / cp = %.2f, braxel -r / (cp + flush) = %.2f\n",
+                o.runs, median(toCp), median(toFlushed));
+    std::printf("peak memory of braxel: %ld KB (archive %d MB)\n", peakKb, o.megabytes);
+    if (failed) std::fprintf(stderr, "a run failed\n");
     return failed ? 1 : 0;
 }

@@ -3,7 +3,9 @@
 #include "pc/dos.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -296,18 +298,68 @@ int copyThroughBuffer(int in, int out, uint64_t count, bool& writing) {
     return ok;
 }
 
-int copyAll(int in, int out, uint64_t count, bool& writing) {
+// In the kernel; where it cannot, the buffered copy goes on from where this
+// stopped and names the failing side.
+// Large copies go in pieces, each sent on its way to the disk as soon as it
+// is copied, so that the flush that makes the file durable finds little
+// left to wait for.
+constexpr uint64_t copyPiece = uint64_t(32) << 20;
+
+int copyRange(int in, int out, uint64_t& count) {
     while (count > 0) {
-        const size_t want = size_t(std::min<uint64_t>(count, uint64_t(1) << 30));
+        const size_t want = size_t(std::min<uint64_t>(count, copyPiece));
         ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, want, 0);
         if (n > 0) {
             count -= uint64_t(n);
+            if (const off_t end = ::lseek(out, 0, SEEK_CUR); end >= n)
+                ::sync_file_range(out, end - n, n, SYNC_FILE_RANGE_WRITE);
             continue;
         }
         if (n == 0) return readPastEnd;
         if (errno == EINTR) continue;
-        break;  // the buffered copy goes on from here and names the failing side
+        break;
     }
+    return ok;
+}
+
+// Where the file system can share blocks between files (reflink), the whole
+// blocks of a copy whose two ends lie alike within a block are shared
+// instead of copied. The bytes before the first whole block are copied
+// first; false (nothing done) where blocks cannot be shared.
+bool shareWholeBlocks(int in, int out, uint64_t& count) {
+    struct stat st {};
+    if (::fstat(out, &st) != 0 || st.st_blksize <= 0) return false;
+    const uint64_t block = uint64_t(st.st_blksize);
+    const off_t from = ::lseek(in, 0, SEEK_CUR), to = ::lseek(out, 0, SEEK_CUR);
+    if (from < 0 || to < 0 || uint64_t(from) % block != uint64_t(to) % block) return false;
+    const uint64_t head = (block - uint64_t(from) % block) % block;
+    if (count < head + block) return false;
+    const uint64_t shared = (count - head) / block * block;
+    file_clone_range range{};
+    range.src_fd = in;
+    range.src_offset = uint64_t(from) + head;
+    range.src_length = shared;
+    range.dest_offset = uint64_t(to) + head;
+    if (::ioctl(out, FICLONERANGE, &range) != 0) return false;
+    // The blocks behind the head are in place: copy the head, move past both.
+    uint64_t left = head;
+    if (copyRange(in, out, left) != ok || left != 0) return false;
+    if (::lseek(in, off_t(shared), SEEK_CUR) < 0 || ::lseek(out, off_t(shared), SEEK_CUR) < 0)
+        return false;
+    count -= head + shared;
+    return true;
+}
+
+int copyAll(int in, int out, uint64_t count, bool& writing) {
+    // Sharing the blocks is all or nothing: a failure leaves the positions
+    // where they were (the head aside) and the plain copy does everything.
+    const off_t from = ::lseek(in, 0, SEEK_CUR), to = ::lseek(out, 0, SEEK_CUR);
+    if (!shareWholeBlocks(in, out, count) && from >= 0 && to >= 0) {
+        ::lseek(in, from, SEEK_SET);
+        ::lseek(out, to, SEEK_SET);
+    }
+    ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (int err = copyRange(in, out, count)) return err;
     return count > 0 ? copyThroughBuffer(in, out, count, writing) : ok;
 }
 

@@ -1,6 +1,7 @@
 #include "dos_temporary.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -60,6 +61,29 @@ void unlinkLive() {
 
 constexpr int cleanedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
 
+// Holds the cleaned signals back while a file is made and registered: a
+// signal that came during the open would otherwise run its handler before
+// the new name is known and leave the file behind.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int sig : cleanedSignals) sigaddset(&held, sig);
+        ::pthread_sigmask(SIG_BLOCK, &held, &before_);
+    }
+    ~SignalsHeld() {
+        const int saved = errno;
+        ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+        errno = saved;
+    }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t before_;
+};
+
 void onSignal(int sig) {
     const int saved = errno;
     unlinkLive();
@@ -96,11 +120,12 @@ int create(const std::string& dir, std::string_view prefix, std::string& path, i
     for (int attempt = 0; attempt < attempts; ++attempt) {
         const std::string name = std::string(prefix) + randomPart() + ".tmp";
         path = dir.empty() ? name : joinPath(dir, name);
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            add(path);
-            return ok;
+        {
+            const SignalsHeld held;
+            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (fd >= 0) add(path);
         }
+        if (fd >= 0) return ok;
         if (errno != EEXIST) break;
     }
     const int code = host::codeFor(errno, path);

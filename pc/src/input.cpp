@@ -91,7 +91,14 @@ Outcome step(Reader reader, bool blocking) {
             snapshot(e.name);
             break;
         default:
-            if (reader == Reader::keyboard && holdBack && mouse::detail::downUnseen())
+            // A mouse line waits while keys before it are unread (unless a
+            // button is held: then the program is busy with the mouse and
+            // reads keys after the release), and a key read waits for the
+            // click before it to be seen: the program meets the script's
+            // lines in the order a person would give them.
+            if (holdBack &&
+                (reader == Reader::keyboard ? mouse::detail::downUnseen()
+                                            : keyQueued() && !mouse::detail::buttonsHeld()))
                 return Outcome::held;
             applyMouse(e);
             ++engine.next;

@@ -57,6 +57,8 @@ void press(int x, int y, int buttons);
 void release(int buttons);
 // A click applied by the script that no mouse read has seen yet.
 bool downUnseen();
+// A button is held down (press, not yet released).
+bool buttonsHeld();
 // Back to the state after start-up (tests).
 void reset();
 void setScreenSize(int width, int height);

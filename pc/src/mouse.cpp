@@ -154,6 +154,8 @@ void release(int buttons) {
 
 bool downUnseen() { return driver.downUnseen; }
 
+bool buttonsHeld() { return driver.held != 0; }
+
 void reset() { driver = Driver{}; }
 
 void setScreenSize(int width, int height) {

@@ -59,6 +59,7 @@ inline Bytes shapeSet(int seed) {
     formats::ShpWriter w(h);
     Bytes frame = pattern(48, seed);
     frame[0] = 0;  // transparent corner
+    frame[1] = 4;  // a shadow, not shown by default
     w.addKeyFrame(frame);
     frame[5] ^= 0x11;
     w.addDeltaAgainstKey(frame, 0);

@@ -187,6 +187,12 @@ TEST_F(Batch, TheRunsInputsAreNeverWritten) {
     EXPECT_EQ(box.readFile(box.work("GAME.MIX")), archive(named));
     EXPECT_FALSE(box.exists(box.work("index.tsv")));
 
+    // The archive as the folder.
+    r = box.run({"--extract-all", "GAME.MIX", "GAME.MIX", "--force"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "Cannot make folder : GAME.MIX");
+    EXPECT_EQ(box.readFile(box.work("GAME.MIX")), archive(named));
+
     // Through a link, and the data file under its own name.
     fs::create_directories(box.work("out"));
     fs::create_symlink(box.work("GAME.MIX"), box.work("out/TITLE.CPS"));

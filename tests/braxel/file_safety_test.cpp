@@ -141,24 +141,30 @@ TEST_F(FileSafety, FifosAreRefusedAtOnce) {
     struct Case {
         Lines args;
         Lines tail;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {{"pipe", "-e", "i1", "x"},
          {"Error Opening file: " + box.work("pipe.mix"), "Not a regular file", ""}},
         {{"s", "-r", "i1", "pipe.bin"},
          {"Replacing file...", "Error opening file : pipe.bin", "  Not a regular file"}},
     };
+    // The program's own configuration too.
+    fs::remove(box.programDir() + "/BRAXEL.INI");
+    ASSERT_TRUE(pc::testing::makeFifo(box.programDir() + "/BRAXEL.INI"));
+    cases.push_back({{}, {"Error Loading INI file !", "Not a regular file", ""}});
     for (const Case& c : cases) {
         auto child = box.start(c.args);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         while (child->running() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_FALSE(child->running()) << c.args[0] << " still waits after a second";
+        const std::string what = c.args.empty() ? "BRAXEL.INI" : c.args[0];
+        EXPECT_FALSE(child->running()) << what << " still waits after a second";
         const auto r = child->wait();
-        EXPECT_EQ(r.exitCode, 1) << c.args[0];
+        EXPECT_EQ(r.exitCode, 1) << what;
         const RunResult lines{r.exitCode, r.out, r.err};
         const Lines all = lines.lines();
         EXPECT_EQ(Lines(all.end() - long(std::min(all.size(), c.tail.size())), all.end()), c.tail)
-            << c.args[0];
+            << what;
     }
 }
 
@@ -226,6 +232,26 @@ TEST_F(FileSafety, AKilledRewriteLeavesTheOldOrTheNewArchive) {
         for (const auto& name : left) fs::remove(box.work(name));
     }
     EXPECT_GT(sawOld + sawNew, 0);
+}
+
+// A file size limit that the rewrite runs into (SIGXFSZ) ends it as the
+// signal does, without its temporary file and with the archive as it was.
+TEST_F(FileSafety, AFileSizeLimitLeavesTheArchiveAndNoTemporaryFile) {
+    const Bytes before = archiveOf(pattern(1 << 20, 1), pattern(1 << 20, 2), pattern(7, 3));
+    box.writeFile(box.work("game.mix"), before);
+    box.writeFile(box.work("in.bin"), pattern(3 << 20, 4));
+    pc::testing::ProcessOptions options;
+    options.workingDirectory = box.workDir();
+    options.environment = {{"PC_VIDEO", "headless"}};
+    // 2048 blocks of 512 bytes: less than the new archive.
+    const auto r =
+        pc::testing::runProcess("sh",
+                                {"-c", "ulimit -f 2048; exec \"$0\" \"$@\"",
+                                 box.programDir() + "/braxel", "game", "-r", "i2", "in.bin"},
+                                options);
+    EXPECT_EQ(r.exitCode, 128 + SIGXFSZ) << r.out << r.err;
+    EXPECT_EQ(box.readFile(box.work("game.mix")), before);
+    EXPECT_TRUE(othersIn(box.workDir(), {"game.mix", "in.bin"}).empty());
 }
 
 }  // namespace

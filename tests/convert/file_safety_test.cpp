@@ -168,6 +168,18 @@ TEST(ConverterFiles, HugeInputsAreRefusedUnread) {
     }
 }
 
+// What a failed run keeps: the picture written before the empty-tile file
+// could not be made.
+TEST(ConverterFiles, CaldrowKeepsThePictureWhenTheReportFails) {
+    Folder f;
+    putInputs(f);
+    const RunResult r = f.run("caldrow", {"-w:1", "-e:no/such/folder/x.txt", "in.tmp", "in.pcx2"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(lastLine(r), "Error opening file !");
+    EXPECT_TRUE(f.has("in.pcx2"));
+    EXPECT_FALSE(f.has("no"));
+}
+
 TEST(ConverterFiles, ALinkedDestinationHasItsFileReplaced) {
     Folder f;
     putInputs(f);

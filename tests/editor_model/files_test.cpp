@@ -170,6 +170,29 @@ TEST_F(Files, TheBackupItselfIsNotCopiedOverItself) {
     }
 }
 
+// Named pipes for the scenario's files are refused at once, by name.
+TEST_F(Files, PipesForTheScenarioFilesAreRefusedAtOnce) {
+    ASSERT_TRUE(pc::testing::makeFifo((dir_ / "p.bin").string()));
+    Put("p.ini", "[Basic]\r\n");
+    std::string printed;
+    EXPECT_EQ(LoadPrinting("p.ini", "p.bin", printed), 3);
+    EXPECT_EQ(printed, "Couldn't open specified .bin file (p.bin)\n");
+    ASSERT_TRUE(pc::testing::makeFifo((dir_ / "q.ini").string()));
+    Put("q.bin", "");
+    EXPECT_EQ(LoadPrinting("q.ini", "q.bin", printed), 3);
+    EXPECT_EQ(printed, "Couldn't open specified .ini file (q.ini)\n");
+}
+
+TEST_F(Files, AHugeIniIsRefusedUnread) {
+    Put("h.ini", "[Basic]\r\n");
+    Put("h.bin", "");
+    fs::resize_file(dir_ / "h.ini", uint64_t(5) << 30);  // a hole: nothing on the disk
+    std::string printed;
+    EXPECT_EQ(LoadPrinting("h.ini", "h.bin", printed), 1);
+    EXPECT_EQ(printed, "Couldn't allocate memory to hold original file\n");
+    EXPECT_FALSE(fs::exists(dir_ / "original.ini"));
+}
+
 TEST_F(Files, LargeFilesAndLongStems) {
     std::string ini = fixtures::ScenarioIni();
     ini += "\r\n[Extra]\r\n";

@@ -62,30 +62,42 @@ TEST_F(Script, KeyboardAndMouseReadsTakeLinesInOrder) {
     EXPECT_EQ(state(mouse::read()), "50,60,0");
 }
 
-TEST_F(Script, MouseReadQueuesTheKeysItMeets) {
+TEST_F(Script, MouseLinesWaitForTheKeysBeforeThem) {
+    // As a person gives them: the keys typed before a click are read first.
     start("key a\nkey b\nclick 7 8\nkey c\n");
-    EXPECT_EQ(state(mouse::read()), "7,8,1");
-    EXPECT_TRUE(kb::keyWaiting());
+    EXPECT_EQ(state(mouse::read()), "0,0,0");
     EXPECT_EQ(kb::readKey(), 0x1E61);
+    EXPECT_EQ(state(mouse::read()), "0,0,0");  // b is still unread
     EXPECT_EQ(kb::readKey(), 0x3062);
+    EXPECT_EQ(state(mouse::read()), "7,8,1");
     EXPECT_EQ(state(mouse::read()), "7,8,0");
     EXPECT_EQ(mouse::takeReleases(), 1);
     EXPECT_EQ(kb::readKey(), 0x2E63);
 }
 
+TEST_F(Script, AProgramThatReadsNoKeysStillGetsTheClick) {
+    start("key a\nclick 7 8\n");
+    std::string seen;
+    for (int i = 0; i < 5000 && seen != "7,8,1"; ++i) seen = state(mouse::read());
+    EXPECT_EQ(seen, "7,8,1");
+    EXPECT_EQ(kb::readKey(), 0x1E61);
+}
+
 TEST_F(Script, FlushDropsOnlyKeysAKeyboardReadHasSeen) {
     // Keys a mouse read went past are for later keyboard reads.
     start("key a\nclick 7 8\nkey b\nkey c\nmouse 1 1\nkey d\n");
-    EXPECT_EQ(state(mouse::read()), "7,8,1");
+    EXPECT_EQ(state(mouse::read()), "0,0,0");  // a goes ahead, the click waits
     kb::flush();
     EXPECT_EQ(kb::readKey(), 0x1E61);
+    EXPECT_EQ(state(mouse::read()), "7,8,1");
     // A key a poll has found is in the buffer, and a flush drops it.
     EXPECT_TRUE(kb::keyWaiting());
     kb::flush();
     EXPECT_EQ(state(mouse::read()), "7,8,0");
-    EXPECT_EQ(state(mouse::read()), "1,1,0");  // goes past c
-    EXPECT_EQ(kb::readKey(), 0x2E63);
+    EXPECT_EQ(state(mouse::read()), "7,8,0");  // c goes ahead, the move waits
     kb::flush();
+    EXPECT_EQ(kb::readKey(), 0x2E63);
+    EXPECT_EQ(state(mouse::read()), "1,1,0");
     EXPECT_EQ(kb::readKey(), 0x2064);
 }
 

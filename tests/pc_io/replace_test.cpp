@@ -226,3 +226,40 @@ TEST_F(Replace, SignalsThatEndTheProgramRemoveTemporaryFiles) {
         EXPECT_EQ(tmp.readText("archive.mix"), "old");
     }
 }
+
+// Copies between files at any positions: pieces that start alike within a
+// block (which a file system that shares blocks shares) and pieces that do
+// not, short and long, all come out byte for byte, with both positions moved
+// on by the count.
+TEST_F(Replace, CopiesAtAnyPositionsComeOutWhole) {
+    std::string source(3 << 20, '\0');
+    for (size_t i = 0; i < source.size(); ++i) source[i] = char(i * 7 + (i >> 12));
+    const std::string from = tmp.write("from.bin", source);
+    const struct {
+        uint64_t at, to, count;
+    } cases[] = {
+        {0, 0, 3 << 20},      {774, 774, 2 << 20},   {4096, 8192, 1 << 20},
+        {774, 5000, 2 << 20}, {100, 100, 5000},      {4095, 4095, 2},
+        {0, 1, 10},           {8191, 4095, 1 << 20}, {(3 << 20) - 5, 0, 5},
+    };
+    for (const auto& c : cases) {
+        dos::Handle in, out;
+        ASSERT_EQ(dos::open(from, dos::Access::read, in), dos::ok);
+        ASSERT_EQ(dos::create(tmp / "to.bin", out), dos::ok);
+        const std::string lead(c.to, 'L');
+        ASSERT_EQ(dos::write(out, lead.data(), lead.size()), dos::ok);
+        ASSERT_EQ(dos::seek(in, int64_t(c.at), dos::Origin::start), dos::ok);
+        bool writing = true;
+        EXPECT_EQ(dos::copy(in, out, c.count, writing), dos::ok) << c.at << " " << c.to;
+        EXPECT_FALSE(writing);
+        int64_t inAt = 0, outAt = 0;
+        dos::tell(in, inAt);
+        dos::tell(out, outAt);
+        EXPECT_EQ(uint64_t(inAt), c.at + c.count);
+        EXPECT_EQ(uint64_t(outAt), c.to + c.count);
+        dos::close(in);
+        dos::close(out);
+        EXPECT_TRUE(tmp.readText("to.bin") == lead + source.substr(c.at, c.count))
+            << c.at << " " << c.to << " " << c.count;
+    }
+}

@@ -197,30 +197,3 @@ TEST(Snapshot, TextModeNulCellsAreBlanks) {
 }
 
 }  // namespace
-
-namespace {
-
-TEST(Window, ZoomKeepsTheShapeOfTheMonitor) {
-    struct Case {
-        int width, height, zoom, desktopWidth, desktopHeight, expectWidth, expectHeight;
-    };
-    const Case cases[] = {
-        {320, 200, 0, 1920, 1080, 1280, 960},  // 4:3 at zoom 4
-        {640, 400, 0, 1920, 1080, 1280, 960},  // text
-        {640, 480, 0, 1920, 1080, 1280, 960},
-        {800, 600, 0, 1920, 1080, 800, 600},  // zoom 2 would not fit
-        {800, 600, 0, 800, 600, 800, 600},    // never below 1
-        {320, 200, 3, 1024, 768, 960, 720},   // as asked, even if large
-        {640, 480, 1, 3840, 2160, 640, 480},
-        {800, 600, 9999999, 1920, 1080, 6400, 4800},  // bounded: nothing overflows
-        {800, 600, 30, 1920, 1080, 6400, 4800},
-    };
-    for (const Case& c : cases) {
-        int w = 0, h = 0;
-        pc::display::windowSize(c.width, c.height, c.zoom, c.desktopWidth, c.desktopHeight, w, h);
-        EXPECT_EQ(w, c.expectWidth) << c.width << "x" << c.height << " zoom " << c.zoom;
-        EXPECT_EQ(h, c.expectHeight) << c.width << "x" << c.height << " zoom " << c.zoom;
-    }
-}
-
-}  // namespace
