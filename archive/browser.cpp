@@ -10,7 +10,9 @@
 #include "errors.h"
 #include "identify.h"
 #include "pc/cp437.h"
+#include "pc/dos.h"
 #include "pc/keyboard.h"
+#include "pc/machine.h"
 #include "program_state.h"
 #include "report.h"
 #include "rewrite.h"
@@ -194,11 +196,13 @@ void Browser::extract() {
     closeBox(box);
     if (cancelled) return;
     name = trim(name);
-    if (!name.empty() && (!isPlainFileName(name) || namesArchiveFile(archive, name))) {
+    // The name is typed in code page 437; the host names its files in UTF-8.
+    const std::string hostName = pc::cp437::toUtf8(name);
+    if (!name.empty() && (!isPlainFileName(hostName) || namesArchiveFile(archive, hostName))) {
         messageBox("Invalid File name !");
         return;
     }
-    if (extractEntry(archive, i, name)) {
+    if (extractEntry(archive, i, hostName)) {
         messageBox("File extracted : " + name);
         rereadDirectory = true;
     }
@@ -435,8 +439,10 @@ void Browser::run() {
 }  // namespace
 
 void browseArchive(MixArchive& archive) {
+    pc::setTitleFile(pc::dos::baseName(archive.name));
     Browser browser{archive};
     browser.run();
+    pc::setTitleFile("");
 }
 
 bool isPlainFileName(std::string_view name) {

@@ -185,7 +185,9 @@ void viewLooseFile(const std::string& path, const DirListEntry& file) {
         messageBox("Empty File !", "Nothing to view.");
     } else {
         const uint32_t shown = uint32_t(std::min<int64_t>(size, 0x7FFFFFFF));
+        pc::setTitleFile(file.name);
         viewEntry(h, shown, pc::cp437::fromHostName(file.name), file.type, {0, file.name});
+        pc::setTitleFile("");
     }
     pc::dos::close(h);
 }

@@ -7,7 +7,7 @@
 #include "convert/common.h"
 #include "formats/file.h"
 #include "formats/tmp.h"
-#include "pc/machine.h"
+#include "pc/process.h"
 
 using namespace convert;
 
@@ -70,7 +70,7 @@ std::string reportName(const Arguments& args, const std::string& source) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    pc::startup(argc, argv);
+    pc::startProcess(argc, argv);
     Line("CALDROW   TMP to PCX converter V1.0");
     Line();
     Arguments args = parseArguments(argc, argv);

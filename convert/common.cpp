@@ -6,7 +6,7 @@
 #include "formats/file.h"
 #include "formats/indexed_png.h"
 #include "pc/ascii.h"
-#include "pc/machine.h"
+#include "pc/process.h"
 
 namespace convert {
 namespace {

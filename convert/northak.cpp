@@ -7,12 +7,12 @@
 #include "convert/common.h"
 #include "formats/cps.h"
 #include "formats/file.h"
-#include "pc/machine.h"
+#include "pc/process.h"
 
 using namespace convert;
 
 int main(int argc, char** argv) {
-    pc::startup(argc, argv);
+    pc::startProcess(argc, argv);
     Line("NORTHAK   CPS to PCX converter V1.0");
     Line();
     // NORTHAK has no options, but "-?" and "--help" ask for the usage as with

@@ -6,7 +6,7 @@
 #include "convert/common.h"
 #include "formats/pcx.h"
 #include "formats/shp.h"
-#include "pc/machine.h"
+#include "pc/process.h"
 
 using namespace convert;
 
@@ -53,7 +53,7 @@ Arguments parseArguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    pc::startup(argc, argv);
+    pc::startProcess(argc, argv);
     Line("ORVANTIS  SHP to Multiple PCX converter V1.0");
     Line();
     Arguments args = parseArguments(argc, argv);

@@ -8,7 +8,7 @@
 #include "formats/pcx.h"
 #include "formats/shp.h"
 #include "pc/ascii.h"
-#include "pc/machine.h"
+#include "pc/process.h"
 
 using namespace convert;
 
@@ -86,7 +86,7 @@ Arguments parseArguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    pc::startup(argc, argv);
+    pc::startProcess(argc, argv);
     Line("TESSARIN  Multiple PCX to SHP converter V1.0");
     Line();
     Arguments args = parseArguments(argc, argv);

@@ -7,7 +7,7 @@
 #include "convert/common.h"
 #include "formats/cps.h"
 #include "pc/ascii.h"
-#include "pc/machine.h"
+#include "pc/process.h"
 
 using namespace convert;
 
@@ -92,7 +92,7 @@ void fixTitleColours(std::vector<uint8_t>& pixels, formats::Palette& palette) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    pc::startup(argc, argv);
+    pc::startProcess(argc, argv);
     Line("VIMBREL PCX to CPS converter V1.0");
     Line();
 

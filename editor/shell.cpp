@@ -196,9 +196,7 @@ void BuildMapScreen() {
     kit::mouseShow();
 }
 
-void ShowTitle() {
-    pc::setWindowTitle("talvenor \u2014 " + scenarioStem + (UnsavedChanges() ? " *" : ""));
-}
+void ShowTitle() { pc::setTitleFile(scenarioStem + (UnsavedChanges() ? " *" : "")); }
 
 // ---- highlight, overview, defences ----
 

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev liblz4-dev
   console-setup-linux
   python3 python3-pil file imagemagick
-  xvfb xauth
+  xvfb xauth evilwm python3-xlib
 )
 
 install_missing() {

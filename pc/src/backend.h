@@ -4,12 +4,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace pc::backend {
 
 // ---- provided by the display side ----
-// Opens the window (unless headless) and prepares video memory.
-void initDisplay(bool headless, int scale);
+// Prepares the window (unless headless), which opens with the first mode
+// set; programName is the first part of its title.
+void initDisplay(bool headless, int scale, std::string_view programName);
 void shutdownDisplay();
 // Window: drains pending window events into the keyboard queue and the
 // mouse state (setMouseFromWindow, requestClose). Headless: nothing.

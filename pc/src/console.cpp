@@ -1,10 +1,7 @@
-// The text phase: standard output, and key or line input from the script or
-// from standard input.
-#include <cstdarg>
+// The text phase's input: a key or a line from the script or from standard
+// input.
 #include <cstdio>
 #include <string>
-
-#include <unistd.h>
 
 #include "config.h"
 #include "input.h"
@@ -39,19 +36,6 @@ bool readStdinLine(std::string& out) {
 }
 
 }  // namespace
-
-void print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
-
-void printError(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
-
-bool errorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
-
-void printf(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(stdout, format, args);
-    va_end(args);
-}
 
 uint16_t waitKey() {
     std::fflush(stdout);

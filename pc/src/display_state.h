@@ -49,13 +49,6 @@ void renderText(uint8_t* out, bool showCursor, bool blinkOff);
 // blinkOff: the blink phase in which the cursor and blinking text are off.
 void renderFrame(std::vector<uint32_t>& out, int& width, int& height, bool blinkOff);
 
-// The window for a picture of width x height: 320x200 and 640x400 fill a
-// 4:3 monitor, so their pixels are 1.2 times as high as wide. The zoom is
-// the requested one, or else the largest whole zoom that fits 90% of the
-// desktop (at least 1). No zoom goes beyond maxWindowZoom.
-void windowSize(int width, int height, int requestedZoom, int desktopWidth, int desktopHeight,
-                int& outWidth, int& outHeight);
-
 // 6-bit colour component to 8 bits.
 constexpr uint8_t expand6(uint8_t c) { return uint8_t((unsigned(c & 63) * 255 + 31) / 63); }
 

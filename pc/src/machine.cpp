@@ -9,19 +9,17 @@
 #include "backend.h"
 #include "config.h"
 #include "dos_paths.h"
-#include "dos_temporary.h"
 #include "input.h"
 #include "pc/ascii.h"
 #include "pc/dos.h"
 #include "pc/keyboard.h"
+#include "process_exit.h"
 
 namespace pc {
 
 namespace {
 
-Config settings;
 std::function<void()> closeHandler;
-bool exiting = false;
 bool windowAsked = false;  // PC_VIDEO=sdl
 
 std::string env(const char* name) {
@@ -31,15 +29,6 @@ std::string env(const char* name) {
 
 using ascii::parsePositive;
 using ascii::sameIgnoringCase;
-
-std::vector<std::string> splitFolders(const std::string& text) {
-    std::vector<std::string> out;
-    std::stringstream in(text);
-    std::string part;
-    while (std::getline(in, part, ':'))
-        if (!part.empty()) out.push_back(part);
-    return out;
-}
 
 std::string absolute(const std::string& path) {
     if (!path.empty() && path[0] == '/') return path;
@@ -70,11 +59,12 @@ void noWindow(const std::string& error) {
         exitProgram(1);
     }
     std::fprintf(stderr, "cannot open a window: %s; running headless\n", error.c_str());
-    settings.headless = true;
+    mutableConfig().headless = true;
 }
 
+// The machine's settings, beside the host's that startProcess read.
 void readConfig() {
-    settings = Config{};
+    Config& settings = mutableConfig();
     settings.inputScript = env("PC_INPUT");
     std::string video = env("PC_VIDEO");
     windowAsked = sameIgnoringCase(video, "sdl");
@@ -92,11 +82,11 @@ void readConfig() {
     std::string vesa = env("PC_VESA");
     if (!vesa.empty() && !parseVesa(vesa, settings.vesa))
         std::fprintf(stderr, "PC_VESA: '%s' is not off or GRAN,WIN,MEM; ignored\n", vesa.c_str());
-    for (const auto& f : splitFolders(env("PC_CDROM"))) settings.cdromFolders.push_back(f);
     settings.mouse = !sameIgnoringCase(env("PC_MOUSE"), "off");
 }
 
 void startInput() {
+    const Config& settings = config();
     if (!settings.inputScript.empty()) {
         std::ifstream in(settings.inputScript, std::ios::binary);
         // A folder opens as a stream that cannot be read: as good as missing.
@@ -120,30 +110,22 @@ void startInput() {
     clock::start(input::scripted());
 }
 
+// The name the program was started by, without its folder.
+std::string programName(int argc, char** argv) {
+    return argc > 0 && argv[0] ? dos::baseName(argv[0]) : std::string();
+}
+
 }  // namespace
 
-const Config& config() { return settings; }
-Config& mutableConfig() { return settings; }
-
-void startup(int, char**) {
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    dos::temporary::installSignalCleanup();
+void startup(int argc, char** argv) {
+    startProcess(argc, argv);
     readConfig();
     startInput();
-    backend::initDisplay(settings.headless, settings.scale);
+    backend::initDisplay(config().headless, config().scale, programName(argc, argv));
+    process::setExitHook(backend::shutdownDisplay);
 }
 
-void exitProgram(int code) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    if (exiting) std::_Exit(code);  // called again on the way out
-    exiting = true;
-    dos::removeUnfinishedTemporaries();
-    backend::shutdownDisplay();
-    std::exit(code);
-}
-
-bool headless() { return settings.headless; }
+bool headless() { return config().headless; }
 
 void setCloseHandler(std::function<void()> handler) { closeHandler = std::move(handler); }
 

@@ -1,7 +1,6 @@
 // Turns video memory into pixels, for the window and for snapshots.
 #include <algorithm>
 
-#include "config.h"
 #include "display_state.h"
 #include "pc/fonts.h"
 #include "pc/video.h"
@@ -58,20 +57,6 @@ void renderFrame(std::vector<uint32_t>& out, int& width, int& height, bool blink
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             out[size_t(y) * width + x] = lut[picture.pixels[size_t(y) * picture.pitch + x]];
-}
-
-void windowSize(int width, int height, int requestedZoom, int desktopWidth, int desktopHeight,
-                int& outWidth, int& outHeight) {
-    const double aspect = width * 3 == height * 4 ? 1.0 : (width * 3.0) / (height * 4.0);
-    int zoom = std::min(requestedZoom, maxWindowZoom);
-    if (zoom <= 0) {
-        zoom = 1;
-        while (width * (zoom + 1) <= desktopWidth * 9 / 10 &&
-               height * aspect * (zoom + 1) <= desktopHeight * 9 / 10)
-            ++zoom;
-    }
-    outWidth = width * zoom;
-    outHeight = int(height * aspect * zoom + 0.5);
 }
 
 }  // namespace pc::display

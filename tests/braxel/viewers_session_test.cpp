@@ -13,6 +13,7 @@
 #include "formats/cps.h"
 #include "formats/indexed_png.h"
 #include "formats/palette.h"
+#include "formats/pcx.h"
 #include "formats/shp.h"
 #include "formats/tmp.h"
 #include "formats/wsa.h"
@@ -333,6 +334,28 @@ TEST_F(Viewers, MalformedTemplatesAreRefusedWithAMessage) {
     }
 }
 
+// The data file names no palette after the theaters: the templates of the
+// temperate archive start with the [Tmp] palette, and P there changes the
+// palette of that view only.
+TEST_F(Viewers, TemplatesOfATheaterArchiveKeepTheirPaletteToThemselves) {
+    std::string ini = test_support::ReadText(box.programDir() + "/BRAXEL.INI");
+    auto replaceAll = [&](const std::string& from, const std::string& to) {
+        for (size_t at = ini.find(from); at != std::string::npos; at = ini.find(from, at))
+            ini.replace(at, from.size(), to);
+    };
+    replaceAll("PaletteNames=TEMPERAT,DESERT,WINTER", "PaletteNames=ONE,TWO,THREE");
+    replaceAll("Palette=TEMPERAT", "Palette=TWO");
+    box.setIni(ini);
+    box.copySample("temperat.mix");
+    const RunResult r = box.run({"temperat"},
+                                "key Enter\nsnap first\nkey p\nsnap moved\nkey "
+                                "Esc\nkey Enter\nsnap again\nkey Esc\nkey Esc\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(showsText(snapPng("first"), 400, 160, "Palette : TWO"));
+    EXPECT_TRUE(showsText(snapPng("moved"), 400, 160, "Palette : THREE"));
+    EXPECT_TRUE(showsText(snapPng("again"), 400, 160, "Palette : TWO"));
+}
+
 // ---------------------------------------------------------------- SHP
 
 Bytes withoutShadows(Bytes frame) {
@@ -375,6 +398,22 @@ TEST_F(Viewers, ShapeFramesWalkAndShowWithoutShadows) {
     EXPECT_FALSE(box.exists(box.work("00000050.shp_000.png")));
 }
 
+TEST_F(Viewers, LeavingTheGridKeepsTheFrameEnteringItStartsAtZero) {
+    const int w = 20, h = 20;
+    const RunResult r = viewOne(
+        shpFile(w, h, 3),
+        "key l\nkey Right\nkey Right\nsnap grid\nkey l\nsnap single\nkey l\nsnap again\nkey "
+        "Esc\nkey Esc\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(showsText(snapPng("grid"), 460, 140, "CurImg  : 2"));
+    const formats::IndexedPicture single = snapPng("single");
+    EXPECT_TRUE(showsText(single, 460, 140, "CurImg  : 2"));
+    const Bytes expected = withoutShadows(shpFrame(w, h, 2));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) ASSERT_EQ(pixel(single, x, y), expected[size_t(y * w + x)]);
+    EXPECT_TRUE(showsText(snapPng("again"), 460, 140, "CurImg  : 0"));
+}
+
 TEST_F(Viewers, ShapeLargerThanTheScreenIsClipped) {
     const RunResult r = viewOne(shpFile(330, 120, 1), "snap big\nkey Esc\nkey Esc\n", lowRes);
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -390,6 +429,78 @@ TEST_F(Viewers, ShapeSetsOfMoreThan699FramesAreRefused) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(box.snapshot("m").text(11).find("Too many images in SHP file !"), std::string::npos);
     EXPECT_EQ(box.snapshot("hex").text(2, 1, 8), "00000000");
+}
+
+// A shape set past 64 KB, as tessarin writes it: frames of noise that pack
+// to more than they hold, the last of them beyond the 16-bit offsets.
+class WideShape : public Viewers {
+protected:
+    static constexpr int w = 160, h = 120, frames = 5;
+    static Bytes noise(int frame) {
+        Bytes f(size_t(w * h));
+        uint32_t x = 12345u + uint32_t(frame) * 7919u;
+        for (uint8_t& p : f) {
+            x = x * 1103515245u + 12345u;
+            p = uint8_t(16 + (x >> 16) % 200);
+        }
+        return f;
+    }
+    // Makes big.SHP in the box's work folder from PCX frames.
+    Bytes makeWithTessarin(Sandbox& where) {
+        formats::Palette8 palette{};
+        for (int i = 0; i < frames; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "f%03d.pcx", i);
+            where.writeFile(
+                where.work(name),
+                formats::EncodePcx(w, h, noise(i), palette, formats::PcxLineEncoder::variantA));
+        }
+        pc::testing::ProcessOptions inWork;
+        inWork.workingDirectory = where.workDir();
+        const auto made = pc::testing::runProcess(std::string(TOOLSET_BIN_DIR) + "/tessarin",
+                                                  {"-n:5", "f", "big"}, inWork);
+        EXPECT_EQ(made.exitCode, 0) << made.out;
+        for (int i = 0; i < frames; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "f%03d.pcx", i);
+            std::filesystem::remove(where.work(name));
+        }
+        return where.readFile(where.work("big.SHP"));
+    }
+    // The snapshot shows frame i at (0, 0).
+    void expectFrame(const formats::IndexedPicture& p, int frame) {
+        const Bytes expected = noise(frame);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(pixel(p, x, y), expected[size_t(y * w + x)])
+                    << frame << " " << x << "," << y;
+    }
+};
+
+TEST_F(WideShape, OpensFromAnArchiveAndAsALooseFile) {
+    const Bytes shape = makeWithTessarin(box);
+    ASSERT_GT(shape.size(), 65536u);
+    ASSERT_GT(formats::ReadU24(shape, 14 + 8 * 4), 65535u) << "the last frame lies past 64 KB";
+    const std::string walk =
+        "snap first\nkey Right\nkey Right\nkey Right\nkey Right\nsnap last\nkey Esc\n";
+    // viewOne's script opens the entry; a second run looks at the listing.
+    ASSERT_EQ(viewOne(shape, "key Esc\nsnap list\nkey Esc\n").exitCode, 0);
+    EXPECT_EQ(box.snapshot("list").text(4, 27, 3), "SHP");
+    ASSERT_EQ(viewOne(shape, walk + "key Esc\n").exitCode, 0);
+    expectFrame(snapPng("first"), 0);
+    expectFrame(snapPng("last"), 4);
+
+    Sandbox loose;
+    makeWithTessarin(loose);
+    // The listing: "..", then big.SHP.
+    const RunResult r = loose.run({}, "snap list\nkey Down\nkey Enter\n" + walk + "key Esc\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string size = std::to_string(shape.size());
+    size.resize(10, ' ');
+    EXPECT_EQ(loose.snapshot("list").text(5, 1, 34),
+              " big.SHP        \u2502 " + size + " \u2502 SHP");
+    expectFrame(readPng(loose.snapDir() + "/first.png"), 0);
+    expectFrame(readPng(loose.snapDir() + "/last.png"), 4);
 }
 
 // ---------------------------------------------------------------- WSA
@@ -540,6 +651,24 @@ TEST_F(MapViewer, ZoomFourShowsTheWholeMapAndBanksChangeNothing) {
         ASSERT_EQ(viewSampleMap(other, script, {{"PC_VESA", layout}}).exitCode, 0);
         EXPECT_EQ(readPng(other.snapDir() + "/whole.png").pixels, whole.pixels) << layout;
     }
+}
+
+// The sample map opens in the temperate theater, whose palette entry here
+// ends 68 bytes short: refused with the read error, then the hex view.
+TEST_F(MapViewer, APaletteEntryTooShortIsRefused) {
+    std::vector<mixwrite::Entry> entries;
+    for (int i = 1; i <= 63; ++i) entries.push_back({i, Bytes(i == 62 ? 700 : 800, uint8_t(i))});
+    const std::string script = "snap message\nkey Space\nsnap hex\nkey Esc\nkey Esc\n";
+    const std::string temperate = box.work("temperat.mix");
+    for (const char* name : {"sample.mix", "desert.mix", "winter.mix"}) box.copySample(name);
+    box.writeFile(temperate, mixwrite::buildMix(entries));
+    std::string keys;
+    for (int i = 1; i < 7; ++i) keys += "key Down\n";
+    ASSERT_EQ(box.run({"sample"}, keys + "key Enter\n" + script).exitCode, 0);
+    const std::string message = box.snapshot("message").text(11);
+    EXPECT_NE(message.find("Error reading file : " + temperate), std::string::npos) << message;
+    EXPECT_NE(box.snapshot("message").text(12).find("Disk read error"), std::string::npos);
+    EXPECT_EQ(box.snapshot("hex").text(2, 1, 8), "00000000");
 }
 
 TEST_F(MapViewer, TheaterKeyCyclesThePalettes) {

@@ -18,7 +18,7 @@ using namespace editor;
 namespace fs = std::filesystem;
 
 RunningEditor::RunningEditor(const std::string& ini, const std::string& bin) {
-    static char name[] = "editor_shell_tests";
+    static char name[] = "talvenor";
     static char* argv[] = {name, nullptr};
     pc::startup(1, argv);
     std::ofstream(dir_ / "s.ini", std::ios::binary) << ini;

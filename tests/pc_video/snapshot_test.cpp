@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../../pc/src/backend.h"
 #include "../../pc/src/display_state.h"
@@ -100,6 +103,27 @@ TEST(Snapshot, KitScreenAndSameBytesEveryTime) {
     pc::kit::returnToText();
 }
 
+// A snapshot is put in place whole: the old file under its name is replaced,
+// never written over (a second name for it keeps the old bytes), and no
+// temporary file stays behind.
+TEST(Snapshot, ReplacesTheOldFileInOneStep) {
+    Folder dir;
+    pc::video::setMode(pc::video::modeText);
+    const auto png = dir.path() / "s.png";
+    test_support::WriteText(png, "old");
+    std::filesystem::create_hard_link(png, dir.path() / "other");
+    ASSERT_TRUE(pc::backend::writeSnapshot((dir.path() / "s").string()));
+    EXPECT_EQ(readFile(dir.path() / "other"), "old");
+    IndexedPng shown;
+    EXPECT_TRUE(test_support::ReadIndexedPng(png, shown));
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"other", "s.attr", "s.png", "s.txt"}));
+    EXPECT_FALSE(pc::backend::writeSnapshot((dir.path() / "missing" / "s").string()));
+}
+
 TEST(Snapshot, TextModeWritesCharactersAttributesAndPicture) {
     Folder dir;
     pc::video::setMode(pc::video::modeText);
@@ -170,33 +194,6 @@ TEST(Snapshot, TextModeNulCellsAreBlanks) {
     EXPECT_EQ(chars.find('\0'), std::string::npos);
     EXPECT_EQ(chars.substr(0, 81), " x" + std::string(78, ' ') + "\n");
     EXPECT_EQ(chars.substr(chars.size() - 3), "\u00A0\n");
-}
-
-}  // namespace
-
-namespace {
-
-TEST(Window, ZoomKeepsTheShapeOfTheMonitor) {
-    struct Case {
-        int width, height, zoom, desktopWidth, desktopHeight, expectWidth, expectHeight;
-    };
-    const Case cases[] = {
-        {320, 200, 0, 1920, 1080, 1280, 960},  // 4:3 at zoom 4
-        {640, 400, 0, 1920, 1080, 1280, 960},  // text
-        {640, 480, 0, 1920, 1080, 1280, 960},
-        {800, 600, 0, 1920, 1080, 800, 600},  // zoom 2 would not fit
-        {800, 600, 0, 800, 600, 800, 600},    // never below 1
-        {320, 200, 3, 1024, 768, 960, 720},   // as asked, even if large
-        {640, 480, 1, 3840, 2160, 640, 480},
-        {800, 600, 9999999, 1920, 1080, 6400, 4800},  // bounded: nothing overflows
-        {800, 600, 30, 1920, 1080, 6400, 4800},
-    };
-    for (const Case& c : cases) {
-        int w = 0, h = 0;
-        pc::display::windowSize(c.width, c.height, c.zoom, c.desktopWidth, c.desktopHeight, w, h);
-        EXPECT_EQ(w, c.expectWidth) << c.width << "x" << c.height << " zoom " << c.zoom;
-        EXPECT_EQ(h, c.expectHeight) << c.width << "x" << c.height << " zoom " << c.zoom;
-    }
 }
 
 }  // namespace

@@ -44,12 +44,12 @@ def prepare(program, source_dir, bin_dir, folder):
     return []
 
 
-def start_xvfb():
+def start_xvfb(screen="1280x1024x24"):
     """A virtual display of its own; returns the server and the display name."""
     read_end, write_end = os.pipe()
     log = tempfile.TemporaryFile()
     server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten",
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten",
          "tcp", "-noreset"],
         pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=log)
     os.close(write_end)

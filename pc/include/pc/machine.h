@@ -8,13 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "pc/process.h"
+
 namespace pc {
 
-// Call once at the top of main, before any other pc call.
+// Call once at the top of main, before any other pc call: startProcess
+// (pc/process.h) and the machine's own settings, input and display.
 void startup(int argc, char** argv);
-
-// Ends the program: closes the window, restores nothing else. Never returns.
-[[noreturn]] void exitProgram(int code);
 
 // True when the machine runs without a window: PC_VIDEO=headless, or
 // PC_VIDEO unset with no display or with PC_INPUT set (PC_VIDEO=sdl shows a
@@ -26,10 +26,11 @@ void startup(int argc, char** argv);
 // and the reason on stderr.
 bool headless();
 
-// The window's title; until a program sets one the window shows the
-// program file's name (and windowTitle is empty). Kept headless too, where
-// windowTitle tells what a window would show.
-void setWindowTitle(std::string_view title);
+// The window's title is the name the program was started by, and the file
+// it has open after a dash ("braxel \u2014 sample.mix"); an empty file leaves
+// the name alone. Kept headless too, where windowTitle tells what a window
+// would show.
+void setTitleFile(std::string_view file);
 std::string windowTitle();
 
 // The hook run when the user closes the window. The default ends the program
@@ -42,12 +43,6 @@ void setCloseHandler(std::function<void()> handler);
 // standard output; input comes from the PC_INPUT script when set, else from
 // standard input a line at a time.
 namespace console {
-void print(std::string_view text);
-void printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Standard error, for the forms that keep standard output for results.
-void printError(std::string_view text);
-// True when standard error is a terminal (progress is shown only there).
-bool errorIsTerminal();
 // Waits for any key (the script's next key line, or one line of stdin).
 // Returns the BIOS key code (0 at end of standard input).
 uint16_t waitKey();

@@ -1,72 +1,21 @@
-// The SDL window: shows the active screen at an integer zoom with the shape
-// of a 4:3 monitor, feeds real keys and the mouse to the input side, and
-// draws the mouse cursor over the picture.
-#include "window.h"
-
+// The SDL window back-end: shows the machine's picture as a 4:3 monitor
+// would, at a whole zoom where the window allows it and on black around it,
+// and turns the window's keys, mouse and closing into calls on the machine.
+// Built as a module of its own, the one piece of the tool set that links SDL.
 #include <SDL.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <vector>
 
-#include "../display_state.h"
-#include "../input_link.h"
-#include "../shown_screen.h"
+#include "../window_backend.h"
+#include "../window_layout.h"
 #include "pc/keyboard.h"
 
-namespace pc::display::window {
+namespace pc::window {
 namespace {
-
-struct State {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int textureWidth = 0, textureHeight = 0;
-    int requestedScale = 0;
-    int shownWidth = 0, shownHeight = 0;  // screen pixels of the picture shown
-    int mouseX = 0, mouseY = 0;           // the window's pointer, in screen pixels
-    int buttons = 0;
-    Uint32 lastShown = 0;
-    ShownScreen shown;
-    std::vector<uint32_t> frame;
-};
-State s;
-
-void fitWindow(int width, int height) {
-    if (width == s.shownWidth && height == s.shownHeight) return;
-    s.shownWidth = width;
-    s.shownHeight = height;
-    SDL_Rect usable{0, 0, 1024, 768};
-    SDL_GetDisplayUsableBounds(0, &usable);
-    int w, h;
-    windowSize(width, height, s.requestedScale, usable.w, usable.h, w, h);
-    SDL_SetWindowSize(s.window, w, h);
-    SDL_SetWindowPosition(s.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-}
-
-// The cursor and blinking text change phase this often: about 2 blinks a
-// second.
-constexpr Uint32 blinkMs = 267;
-
-// The arrow: 'X' outline, 'o' fill.
-constexpr const char* arrow[] = {
-    "X",        "XX",       "XoX",       "XooX",       "XoooX",       "XooooX",
-    "XoooooX",  "XooooooX", "XoooooooX", "XooooooooX", "XoooooXXXXX", "XooXooX",
-    "XoX XooX", "XX  XooX", "X    XooX", "     XooX",  "      XX",
-};
-
-void drawArrow(std::vector<uint32_t>& frame, int width, int height, MouseArrow at) {
-    for (int row = 0; row < int(std::size(arrow)); ++row)
-        for (int column = 0; arrow[row][column]; ++column) {
-            const char c = arrow[row][column];
-            const int x = at.x + column, y = at.y + row;
-            if (c == ' ' || x < 0 || y < 0 || x >= width || y >= height) continue;
-            frame[size_t(y) * width + x] = c == 'X' ? 0xFF000000u : 0xFFFFFFFFu;
-        }
-}
 
 int modifiers(Uint16 mod) {
     return ((mod & KMOD_CTRL) ? keyboard::ctrl : 0) | ((mod & KMOD_ALT) ? keyboard::alt : 0) |
@@ -123,50 +72,12 @@ const char* keypadName(SDL_Keycode key) {
     }
 }
 
-// Keys with Ctrl or Alt give no text: they are named from the key itself.
-void keyDown(const SDL_Keysym& keysym) {
-    input::keyPressBegins();
-    const char* keypad = (keysym.mod & KMOD_NUM) ? nullptr : keypadName(keysym.sym);
-    if (const char* name = keypad ? keypad : specialName(keysym.sym)) {
-        input::pushKey(name, modifiers(keysym.mod));
-        return;
-    }
-    if (!(keysym.mod & (KMOD_CTRL | KMOD_ALT))) return;  // comes as text
-    if (keysym.sym == SDLK_SPACE) {
-        input::pushKey("Space", modifiers(keysym.mod));
-        return;
-    }
-    if (keysym.sym < 0x21 || keysym.sym > 0x7E) return;
-    input::pushKey(std::string(1, char(keysym.sym)), modifiers(keysym.mod));
-}
-
-void text(const char* utf8) {
-    for (const char* p = utf8; *p; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if (c == ' ') input::pushKeyNamed("Space");
-        else if (c > 0x20 && c < 0x7F) input::pushKeyNamed(std::string(1, char(c)));
-    }
-}
-
-// The pointer in screen pixels; in text mode the mouse counts 640 x 200.
-void mouseAt(int windowX, int windowY) {
-    int w, h;
-    SDL_GetWindowSize(s.window, &w, &h);
-    if (w <= 0 || h <= 0 || s.shownWidth <= 0) return;
-    const int height = currentPicture().pixels ? s.shownHeight : s.shownHeight / 2;
-    s.mouseX = std::clamp(int(int64_t(windowX) * s.shownWidth / w), 0, s.shownWidth - 1);
-    s.mouseY = std::clamp(int(int64_t(windowY) * height / h), 0, height - 1);
+int buttonBit(Uint8 button) {
+    return button == SDL_BUTTON_LEFT ? 1 : button == SDL_BUTTON_RIGHT ? 2 : 0;
 }
 
 int buttonsOf(Uint32 state) {
     return ((state & SDL_BUTTON_LMASK) ? 1 : 0) | ((state & SDL_BUTTON_RMASK) ? 2 : 0);
-}
-
-// The window carries the name of the program file.
-std::string programName() {
-    std::error_code error;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : exe.filename().string();
 }
 
 // Only the drivers of a real display, as the environment names them
@@ -183,125 +94,241 @@ void chooseDrivers() {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
 }
 
-bool initVideo(std::string& error) {
-    chooseDrivers();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-    error = SDL_GetError();
-    return false;
+// The window system takes a title in the program's character set, which is
+// the C locale's: a UTF-8 one for the moment lets "braxel \u2014 sample.mix"
+// pass whole.
+void setUtf8Title(SDL_Window* window, const char* title) {
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string previous = current ? current : "C";
+    const bool utf8 = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+    SDL_SetWindowTitle(window, title);
+    if (utf8) std::setlocale(LC_CTYPE, previous.c_str());
 }
 
-}  // namespace
+class SdlWindow final : public Window {
+public:
+    explicit SdlWindow(Host& host) : host_(host) {}
 
-bool open(int scale, std::string& error) {
-    if (!initVideo(error)) return false;
-    s = State{};
-    s.requestedScale = scale;
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    s.window = SDL_CreateWindow(programName().c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, 640, 480, SDL_WINDOW_HIDDEN);
-    if (s.window) {
-        s.renderer = SDL_CreateRenderer(s.window, -1, 0);
-        if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    bool open(int zoom, const char* title, char* error, size_t errorSize) override;
+    void close() override;
+    void setTitle(const char* title) override {
+        if (window_) setUtf8Title(window_, title);
     }
-    if (!s.renderer) {
-        error = SDL_GetError();
+    void pump() override;
+    void pumpWaiting(int ms) override;
+    void show(const uint32_t* pixels, int width, int height) override;
+
+private:
+    void handle(const SDL_Event& e);
+    void keyDown(const SDL_Keysym& keysym);
+    void text(const char* utf8);
+    void pointerAt(int windowX, int windowY);
+    Size usableArea() const;
+    void fitTo(int width, int height);
+    bool prepareTexture(int width, int height);
+
+    Host& host_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    Size texture_size_;
+    int requestedZoom_ = 0;
+    int warnedZoom_ = 0;  // the lowered zoom last warned about
+    Size picture_;        // pixels of the picture shown
+    Rect placed_;         // where it is drawn, in the renderer's pixels
+    // Buttons as the button events left them: a press and its release that
+    // arrive in one batch still make a click.
+    int buttons_ = 0;
+};
+
+bool SdlWindow::open(int zoom, const char* title, char* error, size_t errorSize) {
+    close();
+    chooseDrivers();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::snprintf(error, errorSize, "%s", SDL_GetError());
+        return false;
+    }
+    requestedZoom_ = zoom;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (window_) {
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) {
+        std::snprintf(error, errorSize, "%s", SDL_GetError());
         close();
         return false;
     }
+    setUtf8Title(window_, title);
+    SDL_SetWindowMinimumSize(window_, 160, 120);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
-    SDL_ShowWindow(s.window);
+    SDL_ShowWindow(window_);
     return true;
 }
 
-void setTitle(const std::string& title) {
-    if (s.window) SDL_SetWindowTitle(s.window, title.c_str());
+void SdlWindow::close() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    texture_size_ = picture_ = {};
+    placed_ = {};
+    buttons_ = warnedZoom_ = 0;
 }
 
-void close() {
-    if (s.texture) SDL_DestroyTexture(s.texture);
-    if (s.renderer) SDL_DestroyRenderer(s.renderer);
-    if (s.window) SDL_DestroyWindow(s.window);
-    s = State{};
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+// Keys with Ctrl or Alt give no text: they are named from the key itself.
+void SdlWindow::keyDown(const SDL_Keysym& keysym) {
+    host_.keyPressBegins();
+    const char* keypad = (keysym.mod & KMOD_NUM) ? nullptr : keypadName(keysym.sym);
+    if (const char* name = keypad ? keypad : specialName(keysym.sym)) {
+        host_.key(name, modifiers(keysym.mod));
+        return;
+    }
+    if (!(keysym.mod & (KMOD_CTRL | KMOD_ALT))) return;  // comes as text
+    if (keysym.sym == SDLK_SPACE) {
+        host_.key("Space", modifiers(keysym.mod));
+        return;
+    }
+    if (keysym.sym < 0x21 || keysym.sym > 0x7E) return;
+    const char name[2] = {char(keysym.sym), 0};
+    host_.key(name, modifiers(keysym.mod));
 }
 
-namespace {
+void SdlWindow::text(const char* utf8) {
+    for (const char* p = utf8; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        const char name[2] = {char(c), 0};
+        if (c == ' ') host_.typed("Space");
+        else if (c > 0x20 && c < 0x7F) host_.typed(name);
+    }
+}
 
-void handle(const SDL_Event& e) {
+// Window coordinates to pixels of the picture shown.
+void SdlWindow::pointerAt(int windowX, int windowY) {
+    int w, h, outW, outH;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) outW = w, outH = h;
+    if (w <= 0 || h <= 0 || placed_.width <= 0 || placed_.height <= 0) return;
+    const int64_t x = int64_t(windowX) * outW / w - placed_.x;
+    const int64_t y = int64_t(windowY) * outH / h - placed_.y;
+    host_.pointer(std::clamp(int(x * picture_.width / placed_.width), 0, picture_.width - 1),
+                  std::clamp(int(y * picture_.height / placed_.height), 0, picture_.height - 1),
+                  buttons_);
+}
+
+void SdlWindow::handle(const SDL_Event& e) {
     switch (e.type) {
-    case SDL_QUIT: input::closeRequested(); break;
+    case SDL_QUIT: host_.closeRequested(); break;
     case SDL_KEYDOWN: keyDown(e.key.keysym); break;
     case SDL_TEXTINPUT: text(e.text.text); break;
     case SDL_MOUSEMOTION:
-        mouseAt(e.motion.x, e.motion.y);
-        s.buttons = buttonsOf(e.motion.state);
-        input::mouseFromWindow(s.mouseX, s.mouseY, s.buttons);
+        buttons_ = buttonsOf(e.motion.state);
+        pointerAt(e.motion.x, e.motion.y);
         break;
     case SDL_MOUSEBUTTONDOWN:
+        buttons_ |= buttonBit(e.button.button);
+        pointerAt(e.button.x, e.button.y);
+        break;
     case SDL_MOUSEBUTTONUP:
-        mouseAt(e.button.x, e.button.y);
-        s.buttons = buttonsOf(SDL_GetMouseState(nullptr, nullptr));
-        input::mouseFromWindow(s.mouseX, s.mouseY, s.buttons);
+        buttons_ &= ~buttonBit(e.button.button);
+        pointerAt(e.button.x, e.button.y);
         break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
-            s.shown.forget();  // the picture must be drawn again
+            host_.contentsLost();
         break;
     default: break;
     }
 }
 
-}  // namespace
-
-void pump() {
-    if (!s.window) return;
+void SdlWindow::pump() {
+    if (!window_) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
 }
 
-void wait(int ms) {
-    if (!s.window) return;
-    // Awake again when the blink phase turns, for the next show.
-    const int toBlink = int(blinkMs - SDL_GetTicks() % blinkMs);
+void SdlWindow::pumpWaiting(int ms) {
+    if (!window_) return;
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, std::clamp(ms, 0, toBlink))) handle(e);
+    if (SDL_WaitEventTimeout(&e, std::max(ms, 0))) handle(e);
     pump();
 }
 
-void show() {
-    if (!s.window) return;
-    pump();
-    // Waiting programs present in a tight loop: about 60 frames a second do,
-    // and only when the picture changed.
-    const Uint32 now = SDL_GetTicks();
-    if (s.lastShown && now - s.lastShown < 15) return;
-    const bool blinkOff = (now / blinkMs) % 2 == 1;
-    MouseArrow arrow;
-    arrow.shown = input::mouseCursor(arrow.x, arrow.y) && currentPicture().pixels;
-    if (!s.shown.changed(blinkOff, arrow)) return;
-    s.lastShown = now;
-    int width, height;
-    renderFrame(s.frame, width, height, blinkOff);
-    fitWindow(width, height);
-    if (arrow.shown) drawArrow(s.frame, width, height, arrow);
-    if (!s.texture || s.textureWidth != width || s.textureHeight != height) {
-        if (s.texture) SDL_DestroyTexture(s.texture);
-        s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, width, height);
-        s.textureWidth = width;
-        s.textureHeight = height;
-        if (!s.texture) {
-            s.shown.forget();  // nothing was drawn: try again next time
-            return;
-        }
+// The desktop's usable area (without panels), less the window's frame.
+Size SdlWindow::usableArea() const {
+    SDL_Rect usable{0, 0, 1024, 768};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) SDL_GetDisplayBounds(display, &usable);
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0)
+        top = left = bottom = right = 0;
+    return {usable.w - left - right, usable.h - top - bottom};
+}
+
+// A picture of a new size gets a window of its own zoom, unless the user
+// made the window fill the screen.
+void SdlWindow::fitTo(int width, int height) {
+    if (Size{width, height} == picture_) return;
+    picture_ = {width, height};
+    if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) return;
+    const Size shown = monitorSize(width, height), usable = usableArea();
+    const int zoom = windowZoom(shown, requestedZoom_, usable);
+    if (zoom < requestedZoom_ && zoom != warnedZoom_) {
+        warnedZoom_ = zoom;
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "PC_SCALE=%d: a %dx%d window does not fit the desktop's %dx%d; zoom %d",
+                      requestedZoom_, shown.width * requestedZoom_, shown.height * requestedZoom_,
+                      usable.width, usable.height, zoom);
+        host_.warn(text);
     }
-    SDL_UpdateTexture(s.texture, nullptr, s.frame.data(), width * 4);
-    SDL_RenderClear(s.renderer);
-    SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
-    SDL_RenderPresent(s.renderer);
+    SDL_SetWindowSize(window_, shown.width * zoom, shown.height * zoom);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
-}  // namespace pc::display::window
+bool SdlWindow::prepareTexture(int width, int height) {
+    if (texture_ && texture_size_ == Size{width, height}) return true;
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 width, height);
+    texture_size_ = texture_ ? Size{width, height} : Size{};
+    return texture_ != nullptr;
+}
+
+void SdlWindow::show(const uint32_t* pixels, int width, int height) {
+    if (!window_) return;
+    fitTo(width, height);
+    if (!prepareTexture(width, height)) {
+        host_.contentsLost();  // nothing was drawn: again next time
+        return;
+    }
+    int outW, outH;
+    if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0)
+        SDL_GetWindowSize(window_, &outW, &outH);
+    placed_ = pictureRect(monitorSize(width, height), {outW, outH});
+    const SDL_Rect target{placed_.x, placed_.y, placed_.width, placed_.height};
+    SDL_UpdateTexture(texture_, nullptr, pixels, width * 4);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+}
+
+}  // namespace
+}  // namespace pc::window
+
+extern "C" __attribute__((visibility("default"))) pc::window::Window* pc_window_create(
+    pc::window::Host* host) {
+    static pc::window::SdlWindow window(*host);
+    return &window;
+}

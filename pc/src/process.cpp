@@ -1,0 +1,79 @@
+// Start-up of every program, its standard output and error, the way out.
+#include "pc/process.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "config.h"
+#include "dos_paths.h"
+#include "dos_temporary.h"
+#include "process_exit.h"
+
+namespace pc {
+
+namespace {
+
+Config settings;
+bool exiting = false;
+void (*exitHook)() = nullptr;
+
+std::vector<std::string> splitFolders(const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream in(text);
+    std::string part;
+    while (std::getline(in, part, ':'))
+        if (!part.empty()) out.push_back(part);
+    return out;
+}
+
+}  // namespace
+
+const Config& config() { return settings; }
+Config& mutableConfig() { return settings; }
+
+void startProcess(int, char**) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    dos::temporary::installSignalCleanup();
+    settings = Config{};
+    const char* cdrom = std::getenv("PC_CDROM");
+    settings.cdromFolders = splitFolders(cdrom ? cdrom : "");
+}
+
+void exitProgram(int code) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (exiting) std::_Exit(code);  // called again on the way out
+    exiting = true;
+    dos::removeUnfinishedTemporaries();
+    if (exitHook) exitHook();
+    std::exit(code);
+}
+
+namespace process {
+void setExitHook(void (*hook)()) { exitHook = hook; }
+}  // namespace process
+
+namespace console {
+
+void print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+void printError(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+
+bool errorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+void printf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stdout, format, args);
+    va_end(args);
+}
+
+}  // namespace console
+
+}  // namespace pc
