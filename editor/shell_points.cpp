@@ -123,7 +123,6 @@ void HandleWaypoints(const EventMsg& e) {
             cur_waypoint = n;
             WhichWaypoint();
         }
-    if (HandlePanelCommon(e)) return;
     int column = 0, row = 0;
     if (Pressed(e, keys::v, &StartPos)) {
         ShowStartingView();
@@ -230,7 +229,6 @@ void PaintedLayerInfo(const PaintedLayer& layer) {
 }
 
 bool HandlePaintedLayer(const PaintedLayer& layer, const EventMsg& e) {
-    if (HandlePanelCommon(e)) return true;
     int column = 0, row = 0;
     if (Pressed(e, layer.activeKey, &hotWactive)) {
         ChooseActiveValue(layer);
