@@ -219,8 +219,9 @@ TEST_F(Viewers, ResolutionFollowsTheSwitchesAndTheSettings) {
         ASSERT_EQ(one.run(args, "key Enter\nsnap p\nkey Esc\nkey Esc\n", env).exitCode, 0) << what;
         const formats::IndexedPicture p = readPng(one.snapDir() + "/p.png");
         EXPECT_EQ(p.width, c.width) << what;
-        if (c.width == 640 && high.empty()) high = p.pixels;
-        if (c.width == 640) EXPECT_EQ(p.pixels, high) << what;
+        if (c.width != 640) continue;
+        if (high.empty()) high = p.pixels;
+        EXPECT_EQ(p.pixels, high) << what;
     }
 }
 
