@@ -18,6 +18,7 @@
 #include "pc/machine.h"
 #include "report.h"
 #include "settings.h"
+#include "switches.h"
 #include "text.h"
 
 namespace {
@@ -67,26 +68,12 @@ const FormWord* formWord(std::string_view p) {
     pc::exitProgram(2);
 }
 
-void applyOption(char letter) {
-    switch (letter) {
-    case 'F': checkFileSize = false; break;
-    case 'L':
-        settings.hiResAvailable = false;
-        settings.lowResForced = true;
-        break;
-    case 'P':
-        settings.singlePageVesa = true;
-        settings.singlePageForced = true;
-        break;
-    }
-}
-
 BatchRequest readRequest(int argc, char** argv) {
     int i = 1;
     for (; i < argc && isSwitch(argv[i]); ++i) {
         const auto letter = optionLetter(argv[i]);
         if (!letter) wrongArguments("Invalid switch !");
-        applyOption(*letter);
+        applyCommonSwitch(*letter);
     }
     const FormWord* f = i < argc ? formWord(argv[i]) : nullptr;
     if (!f) wrongArguments("Invalid switch !");
