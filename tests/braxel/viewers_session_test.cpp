@@ -173,7 +173,55 @@ TEST_F(Viewers, PaletteSquaresInBothResolutions) {
             const int x = high ? 2 + 20 * column + 8 : 16 + 9 * column + 4;
             const int y = high ? 60 + 48 * row + 16 : 15 + 21 * row + 8;
             ASSERT_EQ(pixel(p, x, y), i) << high << " square " << i;
+            if (high) {  // the index under its square, in two hex digits
+                char digits[3];
+                std::snprintf(digits, sizeof digits, "%02X", i);
+                ASSERT_TRUE(showsText(p, 2 + 20 * column, 60 + 48 * row + 36, digits)) << i;
+            } else {  // only black between the rows of squares
+                for (int gap = 15 + 21 * row + 16; gap < 15 + 21 * row + 21; ++gap)
+                    ASSERT_EQ(pixel(p, 16 + 9 * column + 3, gap), 0) << i;
+            }
         }
+    }
+}
+
+// 640x480 unless the machine has no VESA BIOS, -l or LowRes=TRUE says
+// otherwise; a single page (-p, SinglePageVesa=TRUE) shows the same.
+TEST_F(Viewers, ResolutionFollowsTheSwitchesAndTheSettings) {
+    const Bytes palette = formats::WritePalette(testPalette());
+    struct Case {
+        std::vector<std::string> switches;
+        const char* lowRes;
+        const char* singlePage;
+        const char* vesa;
+        int width;
+    } cases[] = {
+        {{}, "FALSE", "FALSE", nullptr, 640},     {{}, "FALSE", "FALSE", "off", 320},
+        {{"-l"}, "FALSE", "FALSE", nullptr, 320}, {{}, "TRUE", "FALSE", nullptr, 320},
+        {{"-l"}, "TRUE", "FALSE", nullptr, 320},  {{}, "FALSE", "TRUE", nullptr, 640},
+        {{"-p"}, "FALSE", "FALSE", nullptr, 640},
+    };
+    Bytes high;
+    for (const Case& c : cases) {
+        Sandbox one;
+        std::string ini = test_support::ReadText(one.programDir() + "/BRAXEL.INI");
+        ini.replace(ini.find("LowRes=FALSE"), 12, std::string("LowRes=") + c.lowRes);
+        ini.replace(ini.find("SinglePageVesa=FALSE"), 20,
+                    std::string("SinglePageVesa=") + c.singlePage);
+        one.setIni(ini);
+        one.writeFile(one.work("one.mix"), mixwrite::buildMix({{0x50, palette}}));
+        std::vector<std::string> args = c.switches;
+        args.push_back("one");
+        std::map<std::string, std::string> env;
+        if (c.vesa) env["PC_VESA"] = c.vesa;
+        const std::string what = (c.switches.empty() ? "" : c.switches[0]) + " LowRes=" + c.lowRes +
+                                 " SinglePageVesa=" + c.singlePage;
+        ASSERT_EQ(one.run(args, "key Enter\nsnap p\nkey Esc\nkey Esc\n", env).exitCode, 0) << what;
+        const formats::IndexedPicture p = readPng(one.snapDir() + "/p.png");
+        EXPECT_EQ(p.width, c.width) << what;
+        if (c.width != 640) continue;
+        if (high.empty()) high = p.pixels;
+        EXPECT_EQ(p.pixels, high) << what;
     }
 }
 
@@ -243,6 +291,36 @@ TEST_F(Viewers, LooseFilesOfTheDirectoryBrowserOpenInTheirViewer) {
     EXPECT_EQ(readPng(box.work("picture.cps.png")).pixels, testPicture()) << "named after the file";
 }
 
+// The letter a viewer returns picks the next one; letters the type does not
+// offer are ignored; a CPS with its own palette ignores P.
+TEST_F(Viewers, ViewersSwitchByTheLetterTheyReturn) {
+    const RunResult r = viewOne(cpsFile(true),
+                                "key t\nkey p\nsnap cps\nkey a\nsnap text\nkey c\nsnap back\nkey "
+                                "h\nsnap hex\nkey Esc\nsnap list\nkey Esc\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const formats::IndexedPicture cps = snapPng("cps");
+    EXPECT_EQ(cps.palette, shownColours(testPalette()));
+    for (int y = 440; y < 448; ++y)
+        for (int x = 10; x < 90; ++x) ASSERT_EQ(pixel(cps, x, y), 0) << "no palette line";
+    const Snapshot text = box.snapshot("text");
+    EXPECT_EQ(text.text(25, 40, 14), "Ascii CPS Hex ");
+    EXPECT_EQ(snapPng("back").pixels, cps.pixels);
+    EXPECT_EQ(box.snapshot("hex").text(2, 1, 8), "00000000");
+    EXPECT_EQ(box.snapshot("list").text(2, 1, 7), " Index ");
+    // S toggles the shadows and ends the shape viewer, which starts again at
+    // frame 0 with them shown.
+    Sandbox shapes;
+    shapes.writeFile(shapes.work("one.mix"), mixwrite::buildMix({{0x50, shpFile(20, 20, 3)}}));
+    ASSERT_EQ(shapes.run({"one"}, "key Enter\nkey Right\nkey s\nsnap shadows\nkey Esc\nkey Esc\n")
+                  .exitCode,
+              0);
+    const formats::IndexedPicture shadows = readPng(shapes.snapDir() + "/shadows.png");
+    EXPECT_TRUE(showsText(shadows, 460, 140, "CurImg  : 0"));
+    const Bytes frame = shpFrame(20, 20, 0);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) ASSERT_EQ(pixel(shadows, x, y), frame[size_t(y * 20 + x)]);
+}
+
 TEST_F(Viewers, CpsWithoutPaletteTakesTheConfiguredOneAndPMovesItOn) {
     ASSERT_EQ(viewOne(cpsFile(false), "snap first\nkey p\nsnap second\nkey F2\nkey Esc\nkey Esc\n")
                   .exitCode,
@@ -295,6 +373,23 @@ TEST_F(Viewers, TemplateColumnsFollowTheArrowKeys) {
             << name;
         for (int t = 0; t < 12; ++t)
             ASSERT_EQ(cellColour(p, t % columns, t / columns), 40 + t) << name << " cell " << t;
+    }
+}
+
+TEST_F(Viewers, TemplateZoomLowersTheColumnsToFitTheArea) {
+    // 12 cells: Right to 4, 6 and 12 columns; zoomed, 12 cells of 48 pixels
+    // pass the 384-pixel area, so 6 columns.
+    const RunResult r = viewOne(tmpFile(12),
+                                "key Right\nkey Right\nkey Right\nsnap c12\nkey z\nsnap "
+                                "zoomed\nkey z\nkey Esc\nkey Esc\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const formats::IndexedPicture wide = snapPng("c12"), zoomed = snapPng("zoomed");
+    EXPECT_TRUE(showsText(wide, 400, 80, "Size     : [12x1]"));
+    EXPECT_TRUE(showsText(zoomed, 400, 80, "Size     : [6x2]"));
+    EXPECT_TRUE(showsText(zoomed, 400, 150, "Zoom    : ON"));
+    for (int t = 0; t < 12; ++t) {
+        ASSERT_EQ(cellColour(wide, t, 0), 40 + t) << t;
+        ASSERT_EQ(cellColour(zoomed, t % 6, t / 6, 48), 40 + t) << t;
     }
 }
 
@@ -545,6 +640,59 @@ TEST_F(Viewers, FrameDataOutsideTheAnimationStopsThePlayAndStartsTheViewerAgain)
     EXPECT_EQ(box.snapshot("again").text(3, 1, 11), "WSA FILE : ");
 }
 
+// Frame i of wsaFile's animations, as the screen shows it at (x, y).
+bool showsAnimationFrame(const formats::IndexedPicture& p, int x, int y, int w, int h, int frame) {
+    for (int row = 0; row < h; ++row)
+        for (int column = 0; column < w; ++column)
+            if (pixel(p, x + column, y + row) != 50 + (row * w + column + frame * 11) % 100)
+                return false;
+    return true;
+}
+
+// Three frames a second: 1,048,576 / 3 / 57,614 = 6 ticks of 54.9 ms a
+// frame, so frame k comes between 275k and 330k ms after P (the count
+// starts within a tick). The script's waits run on the same clock.
+TEST_F(Viewers, AnimationTimedInTimerTicks) {
+    const uint32_t third = formats::wsaTicksPerSecond / 3;
+    {  // played once: frames 1 and 2, the last frame's delay, then the information
+        Sandbox once;
+        once.writeFile(once.work("one.mix"),
+                       mixwrite::buildMix({{0x50, wsaFile(100, 50, 40, 30, third, 3, false)}}));
+        const RunResult r =
+            once.run({"one"},
+                     "key Enter\nkey p\nwait 150\nsnap f0\nwait 300\nsnap f1\nwait 300\nsnap "
+                     "f2\nwait 400\nsnap info\nkey Esc\nkey Esc\n");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        for (int frame = 0; frame < 3; ++frame) {
+            const formats::IndexedPicture p =
+                readPng(once.snapDir() + "/f" + std::to_string(frame) + ".png");
+            EXPECT_TRUE(showsAnimationFrame(p, 100, 50, 40, 30, frame)) << frame;
+        }
+        EXPECT_EQ(once.snapshot("info").text(3, 1, 11), "WSA FILE : ");
+    }
+    {  // with a loop frame: frame 2, frame 0 again from the loop frame, then a
+       // key stops the play after the next frame
+        Sandbox looping;
+        looping.writeFile(looping.work("one.mix"),
+                          mixwrite::buildMix({{0x50, wsaFile(0, 0, 40, 30, third, 3, true)}}));
+        const RunResult r =
+            looping.run({"one"},
+                        "key Enter\nkey p\nwait 750\nsnap f2\nwait 300\nsnap again\nkey x\nsnap "
+                        "stopped\nkey Esc\nkey Esc\n");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_TRUE(showsAnimationFrame(readPng(looping.snapDir() + "/f2.png"), 0, 0, 40, 30, 2));
+        EXPECT_TRUE(
+            showsAnimationFrame(readPng(looping.snapDir() + "/again.png"), 0, 0, 40, 30, 0));
+        EXPECT_EQ(looping.snapshot("stopped").text(3, 1, 11), "WSA FILE : ");
+    }
+    // A period below 57,614 is a delay of 0: five frames take no time but
+    // the millisecond of each look at the keyboard.
+    const RunResult r = viewOne(wsaFile(0, 0, 40, 30, 57613, 5, false),
+                                "key p\nwait 20\nsnap over\nkey Esc\nkey Esc\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(box.snapshot("over").text(3, 1, 11), "WSA FILE : ");
+}
+
 TEST_F(Viewers, AnimationFramesShowAsTheFormatsCodeBuildsThem) {
     // Three frames a second: 1,048,576 / 3 / 57,614 = 6 ticks a frame.
     const Bytes wsa = wsaFile(100, 50, 40, 30, formats::wsaTicksPerSecond / 3, 6, true);
@@ -639,6 +787,30 @@ TEST_F(MapViewer, ScreenCellsAreTheWholeMapPicture) {
 
     for (int y = 0; y < 20 * 24; ++y)
         for (int x = 0; x < 22 * 24; ++x) ASSERT_EQ(pixel(screen, x, y), pixel(map, x, y));
+}
+
+// At zoom 2 (44 x 40 cells of 12 pixels) the arrows move the view a cell
+// at a time and stop where its edge meets the map's.
+TEST_F(MapViewer, ArrowsMoveTheViewACellAtATime) {
+    std::string keys = "key z\nkey z\nkey z\nkey F2\nkey Right\nkey Right\nkey Down\nsnap moved\n";
+    for (int i = 0; i < 30; ++i) keys += "key Right\nkey Down\n";
+    keys += "snap corner\nkey Up\nkey Left\nsnap back\nkey Esc\nkey Esc\n";
+    const RunResult r = viewMap(keys);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const formats::IndexedPicture map = readPng(box.work("SCG01EA.BIN.png"));
+    EXPECT_TRUE(showsText(snapPng("moved"), 540, 40, "Zoom : 2"));
+    // The screen's cell (k, j) from map cell (left + k, top + j): every
+    // second pixel of every second row of its 24x24 tile.
+    auto expectView = [&](const std::string& name, int left, int top) {
+        const formats::IndexedPicture screen = snapPng(name);
+        for (int y = 0; y < 40 * 12; ++y)
+            for (int x = 0; x < 44 * 12; ++x)
+                ASSERT_EQ(pixel(screen, x, y), pixel(map, left * 24 + x * 2, top * 24 + y * 2))
+                    << name << " " << x << "," << y;
+    };
+    expectView("moved", 2, 1);
+    expectView("corner", 20, 24);
+    expectView("back", 19, 23);
 }
 
 TEST_F(MapViewer, ZoomFourShowsTheWholeMapAndBanksChangeNothing) {
