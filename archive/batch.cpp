@@ -14,11 +14,11 @@
 #include "mix.h"
 #include "paths.h"
 #include "pc/ascii.h"
-#include "pc/cp437.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "report.h"
 #include "settings.h"
+#include "switches.h"
 #include "text.h"
 
 namespace {
@@ -39,7 +39,7 @@ constexpr FormWord formWords[] = {
     {"--export-png", Form::exportPng, "--force", 2},
 };
 
-// A switch of the Parts' kind: "-x", or "/x" alone ("/dir" is a path).
+// A switch as the other forms take them: "-x", or "/x" alone ("/dir" is a path).
 bool isSwitch(std::string_view p) {
     return (p.size() >= 2 && p[0] == '-' && p[1] != '-') || (p.size() == 2 && p[0] == '/');
 }
@@ -68,26 +68,12 @@ const FormWord* formWord(std::string_view p) {
     pc::exitProgram(2);
 }
 
-void applyOption(char letter) {
-    switch (letter) {
-    case 'F': checkFileSize = false; break;
-    case 'L':
-        settings.hiResAvailable = false;
-        settings.lowResForced = true;
-        break;
-    case 'P':
-        settings.singlePageVesa = true;
-        settings.singlePageForced = true;
-        break;
-    }
-}
-
 BatchRequest readRequest(int argc, char** argv) {
     int i = 1;
     for (; i < argc && isSwitch(argv[i]); ++i) {
         const auto letter = optionLetter(argv[i]);
         if (!letter) wrongArguments("Invalid switch !");
-        applyOption(*letter);
+        applyCommonSwitch(*letter);
     }
     const FormWord* f = i < argc ? formWord(argv[i]) : nullptr;
     if (!f) wrongArguments("Invalid switch !");
@@ -168,17 +154,6 @@ int run(const BatchRequest& request) {
     return code;
 }
 
-// ---------------------------------------------------------------- messages
-
-bool progressShown = false;
-size_t progressWidth = 0;
-
-void clearProgressLine() {
-    if (!progressShown) return;
-    pc::console::printError("\r" + std::string(progressWidth, ' ') + "\r");
-    progressShown = false;
-}
-
 }  // namespace
 
 bool isHelpWord(std::string_view argument) {
@@ -198,50 +173,6 @@ void runBatch(int argc, char** argv) {
     const BatchRequest request = readRequest(argc, argv);
     loadSettings();
     pc::exitProgram(run(request));
-}
-
-void batchMessage(const std::string& line) {
-    clearProgressLine();
-    pc::console::printError(line + "\n");
-}
-
-void batchFailure(const std::string& line, int code, int operation) {
-    batchMessage(line);
-    batchMessage("  " + errorText(code, operation));
-}
-
-namespace {
-
-std::string entryLabel(const MixArchive& archive, int index) {
-    const MixEntry& e = archive.entries[size_t(index)];
-    const std::string label = e.name.empty() ? hexLong(uint32_t(e.id)) : pc::cp437::toUtf8(e.name);
-    return "Entry " + decimal(index) + " (" + label + ")";
-}
-
-}  // namespace
-
-void reportDamagedEntry(const MixArchive& archive, int index, const std::string& reason) {
-    batchMessage(entryLabel(archive, index) + ": " + reason);
-}
-
-void reportSkippedEntry(const MixArchive& archive, int index, const std::string& reason) {
-    batchMessage(entryLabel(archive, index) + " skipped: " + reason);
-}
-
-BatchProgress::BatchProgress(std::string what, int total)
-    : what_(std::move(what)), total_(total), shown_(pc::console::errorIsTerminal()) {}
-
-BatchProgress::~BatchProgress() {
-    if (shown_) clearProgressLine();
-}
-
-void BatchProgress::done(int count) {
-    if (!shown_) return;
-    const std::string line = what_ + ": " + decimal(count) + " of " + decimal(total_) + " entries";
-    clearProgressLine();
-    pc::console::printError("\r" + line);
-    progressShown = true;
-    progressWidth = line.size();
 }
 
 int listEntries(const BatchRequest& request, const MixArchive& archive) {

@@ -82,9 +82,6 @@ class Exporter {
 public:
     Exporter(MixArchive& archive, RunInputs& inputs) : archive_(archive), theaters_(inputs) {}
     EntrySource source(int index);
-    // Opens the theaters the archive's maps need before anything is
-    // written, so that their archives count as inputs.
-    void openTheatersOfMaps();
 
 private:
     bool read(int index, size_t limit, std::vector<uint8_t>& out, std::string& reason);
@@ -224,12 +221,6 @@ EntrySource Exporter::source(int index) {
     return map(std::move(data));
 }
 
-void Exporter::openTheatersOfMaps() {
-    if (!settings.theaterFound) return;
-    for (int i = 1; i <= archive_.count; ++i)
-        if (archive_.entries[size_t(i)].type == "BIN") source(i);
-}
-
 std::vector<std::string> fileNames(const EntrySource& s, const std::string& folder,
                                    const std::string& name) {
     std::vector<std::string> files;
@@ -292,8 +283,8 @@ void exportEntry(Outputs& out, const MixArchive& archive, int index, const Entry
 int exportPictures(const BatchRequest& request, MixArchive& archive, RunInputs& inputs) {
     const std::vector<std::string> names = entryFileNames(archive);
     Exporter exporter(archive, inputs);
-    exporter.openTheatersOfMaps();
-    // Every file the run would write, before anything is written.
+    // Every file the run would write, before anything is written (the
+    // theaters the maps need are opened here: their archives are inputs too).
     std::vector<std::string> planned;
     for (int i = 1; i <= archive.count; ++i) {
         const EntrySource s = exporter.source(i);
@@ -302,24 +293,18 @@ int exportPictures(const BatchRequest& request, MixArchive& archive, RunInputs& 
         planned.insert(planned.end(), files.begin(), files.end());
     }
     if (!mayWriteAll(planned, inputs, request.force)) return 1;
-    if (!planned.empty()) {
-        if (int code = makeFolders(request.folder)) {
-            batchFailure("Cannot make folder : " + request.folder, code, opWrite);
-            return 1;
-        }
-    }
+    if (!planned.empty() && !prepareFolder(request.folder)) return 1;
 
     Outputs out;
     Tally tally;
     BatchProgress progress("Exporting", archive.count);
     for (int i = 1; i <= archive.count; ++i) {
-        exportEntry(out, archive, i, exporter.source(i),
-                    fileNames(exporter.source(i), request.folder, names[size_t(i) - 1]), tally);
+        const EntrySource s = exporter.source(i);
+        exportEntry(out, archive, i, s, fileNames(s, request.folder, names[size_t(i) - 1]), tally);
         progress.done(i);
     }
-    bool failed = tally.failed;
-    if (!out.commit()) failed = true;
+    const bool committed = out.commit();
     pc::console::print(decimal(tally.files) + " PNG files from " + decimal(tally.entries) +
                        " entries written, " + decimal(tally.skipped) + " entries skipped\n");
-    return failed ? 1 : 0;
+    return committed && !tally.failed ? 0 : 1;
 }

@@ -24,12 +24,15 @@ std::string inFolder(const std::string& folder, const std::string& name) {
     return pc::dos::joinPath(folder, name);
 }
 
-bool prepareFolder(const std::string& folder) {
-    if (int code = makeFolders(folder)) {
-        batchFailure("Cannot make folder : " + folder, code, opWrite);
-        return false;
+// The size of a file that opens for reading; a DOS code.
+int sizeOf(const std::string& path, int64_t& size) {
+    pc::dos::Handle h = pc::dos::noHandle;
+    int code = pc::dos::open(path, pc::dos::Access::read, h);
+    if (!code) {
+        code = pc::dos::size(h, size);
+        pc::dos::close(h);
     }
-    return true;
+    return code;
 }
 
 bool writeWhole(Outputs& out, const std::string& path, std::span<const uint8_t> bytes) {
@@ -65,28 +68,10 @@ struct SourceFile {
     uint64_t size = 0;
 };
 
-bool readListing(const std::string& path, std::vector<SourceFile>& sources) {
-    pc::dos::Handle h = pc::dos::noHandle;
-    int64_t size = 0;
-    int code = pc::dos::open(path, pc::dos::Access::read, h);
-    if (!code) {
-        code = pc::dos::size(h, size);
-        pc::dos::close(h);
-    }
-    if (code) {
-        batchFailure("Error opening file : " + path, code, opOpen);
-        return false;
-    }
-    if (size > largestListing) {
-        batchMessage(path + ": too large for a listing of at most 500 entries");
-        return false;
-    }
-    std::vector<uint8_t> bytes;
-    if (int rc = formats::LoadFile(path, bytes)) {
-        batchFailure("Error reading file : " + path, rc, opRead);
-        return false;
-    }
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+// The lines of a listing after its header, each index once; a bad line is
+// named with its number. Empty lines are passed over.
+bool parseListing(std::string_view text, const std::string& path,
+                  std::vector<SourceFile>& sources) {
     std::vector<bool> indexSeen;
     int lineNumber = 0;
     for (size_t start = 0; start < text.size();) {
@@ -118,6 +103,26 @@ bool readListing(const std::string& path, std::vector<SourceFile>& sources) {
         batchMessage(path + ", line 1: not a line of the listing");
         return false;
     }
+    return true;
+}
+
+bool readListing(const std::string& path, std::vector<SourceFile>& sources) {
+    int64_t size = 0;
+    if (int code = sizeOf(path, size)) {
+        batchFailure("Error opening file : " + path, code, opOpen);
+        return false;
+    }
+    if (size > largestListing) {
+        batchMessage(path + ": too large for a listing of at most 500 entries");
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    if (int rc = formats::LoadFile(path, bytes)) {
+        batchFailure("Error reading file : " + path, rc, opRead);
+        return false;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!parseListing(text, path, sources)) return false;
     if (sources.size() > size_t(maxEntries)) {
         batchMessage("Too many files in MIX ! (" + decimal(int64_t(sources.size())) +
                      " entries, at most " + decimal(maxEntries) + ")");
@@ -136,14 +141,8 @@ bool findSources(const std::string& folder, std::vector<SourceFile>& sources, Ru
     for (size_t i = 0; i < sources.size(); ++i) {
         SourceFile& s = sources[i];
         s.path = inFolder(folder, names[i]);
-        pc::dos::Handle h = pc::dos::noHandle;
         int64_t size = 0;
-        int code = pc::dos::open(s.path, pc::dos::Access::read, h);
-        if (!code) {
-            code = pc::dos::size(h, size);
-            pc::dos::close(h);
-        }
-        if (code) {
+        if (int code = sizeOf(s.path, size)) {
             batchFailure("Error opening file : " + s.path + " (line " + decimal(s.line) + ")", code,
                          opOpen);
             return false;
@@ -152,8 +151,8 @@ bool findSources(const std::string& folder, std::vector<SourceFile>& sources, Ru
         total += s.size;
         inputs.add(s.path);
     }
-    const uint64_t indexBytes = mixHeaderSize + mixRecordSize * sources.size();
-    if (total > uint64_t(std::numeric_limits<int32_t>::max()) - indexBytes) {
+    // Offsets are signed: the body ends before 2 GiB.
+    if (total > uint64_t(std::numeric_limits<int32_t>::max())) {
         batchMessage("The archive would pass the 2 GiB limit of its offsets (" +
                      decimal(int64_t(total)) + " bytes of entries)");
         return false;

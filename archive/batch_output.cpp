@@ -32,6 +32,8 @@ bool mayWriteAll(std::span<const std::string> paths, const RunInputs& inputs, bo
     return true;
 }
 
+namespace {
+
 int makeFolders(std::string path) {
     while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
     if (path.empty() || pc::dos::isDirectory(path)) return 0;
@@ -39,6 +41,16 @@ int makeFolders(std::string path) {
     if (!parent.empty() && parent != path)
         if (int code = makeFolders(parent)) return code;
     return pc::dos::makeDirectory(path);
+}
+
+}  // namespace
+
+bool prepareFolder(const std::string& folder) {
+    if (int code = makeFolders(folder)) {
+        batchFailure("Cannot make folder : " + folder, code, opWrite);
+        return false;
+    }
+    return true;
 }
 
 int Outputs::begin(const std::string& path) { return set_.begin(path); }

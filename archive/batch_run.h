@@ -22,6 +22,9 @@ struct BatchRequest {
 
 // One line on standard error (a progress line shown is cleared first).
 void batchMessage(const std::string& line);
+// Sends the lines elsewhere instead (null: standard error again), for
+// checks that run the forms in-process.
+void setBatchMessageSink(void (*sink)(const std::string& line));
 // The failure line and the error text of a code under an operation.
 void batchFailure(const std::string& line, int code, int operation);
 // "Entry N (name or ID): reason".
@@ -61,8 +64,8 @@ private:
 // force, a file that exists, is named on standard error. True when all may
 // be written.
 bool mayWriteAll(std::span<const std::string> paths, const RunInputs& inputs, bool force);
-// Makes the folder with its missing parents; a DOS code.
-int makeFolders(std::string path);
+// Makes the folder with its missing parents; false after the message.
+bool prepareFolder(const std::string& folder);
 
 // The files one run writes: each to a private temporary file in its folder,
 // all put in place together by commit (one wait for the disk). A file not

@@ -196,11 +196,13 @@ void Browser::extract() {
     closeBox(box);
     if (cancelled) return;
     name = trim(name);
-    if (!name.empty() && (!isPlainFileName(name) || namesArchiveFile(archive, name))) {
+    // The name is typed in code page 437; the host names its files in UTF-8.
+    const std::string hostName = pc::cp437::toUtf8(name);
+    if (!name.empty() && (!isPlainFileName(hostName) || namesArchiveFile(archive, hostName))) {
         messageBox("Invalid File name !");
         return;
     }
-    if (extractEntry(archive, i, name)) {
+    if (extractEntry(archive, i, hostName)) {
         messageBox("File extracted : " + name);
         rereadDirectory = true;
     }

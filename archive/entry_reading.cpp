@@ -102,7 +102,8 @@ int StartColumns(const TemplateLayout& l, int fromTable) {
 Refusal ReadAnimation(std::span<const uint8_t> data, std::string_view title,
                       formats::WsaFile& wsa) {
     if (formats::ReadWsa(data, wsa) != formats::WsaError::none) return readError(title);
-    if (wsa.header.frameBytes() > formats::wsaWorkBytes || wsa.header.frames == 0)
-        return {"Error reading file : " + std::string(title), "Frames too large !"};
+    if (wsa.header.frames == 0 || wsa.header.frameBytes() > formats::wsaWorkBytes)
+        return {"Error reading file : " + std::string(title),
+                wsa.header.frames == 0 ? "No frames !" : "Frames too large !"};
     return {};
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "formats/bytes.h"
 #include "pc/fonts.h"
 #include "pc/vesa.h"
 #include "pc/video.h"
@@ -335,7 +336,7 @@ InterfaceColours& interfaceColours() { return picked; }
 
 int RegisterFont(std::span<const uint8_t> record, int spacing) {
     if (fonts.size() >= size_t(maxFonts) || record.size() < 8) return 255;
-    auto word = [&](size_t at) { return int(record[at] | record[at + 1] << 8); };
+    auto word = [&](size_t at) { return int(formats::ReadU16(record, at)); };
     if (word(0) != 0x55AA) return 255;
     Font f;
     f.width = std::clamp(word(2), 1, 8);
@@ -356,7 +357,8 @@ void SelectFont(int n) {
 
 std::span<const uint8_t> BuiltInFont() {
     static const std::vector<uint8_t> record = [] {
-        std::vector<uint8_t> r = {0xAA, 0x55, 8, 0, 8, 0, 8, 0};
+        std::vector<uint8_t> r;
+        for (int word : {0x55AA, 8, 8, 8}) formats::PutU16(r, uint16_t(word));
         const uint8_t* glyphs = pc::fonts::cp437_8x8();
         r.insert(r.end(), glyphs, glyphs + 256 * 8);
         return r;

@@ -47,11 +47,22 @@ bool isCps(const Sample& s, uint32_t size) {
     return kind == 4 && uint64_t(length) + 2 == size;
 }
 
+// The end entry's offset equals the size: its 16 bits below 64 KB, its 24
+// bits (the format byte above them) in a larger set, which only the wider
+// offsets that tessarin writes can describe.
 bool isShp(const Sample& s, uint32_t size) {
     uint32_t c, end, after;
     if (size < 14 || !s.u16(0, c) || c > 700) return false;
-    if (uint64_t(size) < 8ull * (c + 2) + 14 || size >= 65536) return false;
-    if (!s.u16(14 + 8ull * c, end) || !s.u16(14 + 8ull * (c + 1), after)) return false;
+    if (uint64_t(size) < 8ull * (c + 2) + 14) return false;
+    const uint64_t endEntry = 14 + 8ull * c;
+    if (!s.u16(14 + 8ull * (c + 1), after)) return false;
+    if (size < 65536) {
+        if (!s.u16(endEntry, end)) return false;
+    } else {
+        uint64_t word;
+        if (!s.u32(endEntry, word)) return false;
+        end = uint32_t(word & 0xFFFFFF);
+    }
     return end == size && after == 0;
 }
 

@@ -4,8 +4,8 @@
 #include <map>
 
 #include "errors.h"
+#include "formats/file.h"
 #include "pc/ascii.h"
-#include "pc/dos.h"
 #include "report.h"
 #include "text.h"
 #include "textkit.h"
@@ -122,19 +122,11 @@ int parseIni(std::string_view text, IniFile& ini) {
 
 int loadIni(const std::string& path, IniFile& ini) {
     ini = IniFile{};
-    pc::dos::Handle file = pc::dos::noHandle;
-    if (int rc = pc::dos::open(path, pc::dos::Access::read, file)) return rc;
-    int64_t size = 0;
-    int rc = pc::dos::size(file, size);
-    std::string text;
-    if (rc == 0) {
-        // No configuration comes near this; the rest of a larger file is ignored.
-        text.resize(size_t(std::min<int64_t>(size, int64_t(64) << 20)));
-        rc = pc::dos::readExact(file, text.data(), text.size());
-    }
-    pc::dos::close(file);
-    if (rc) return rc;
-    return parseIni(text, ini);
+    // No configuration comes near this; the rest of a larger file is ignored.
+    constexpr uint64_t maxIniBytes = uint64_t(64) << 20;
+    std::vector<uint8_t> bytes;
+    if (int rc = formats::LoadFileStart(path, maxIniBytes, bytes)) return rc;
+    return parseIni({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, ini);
 }
 
 std::string iniValue(const IniFile& ini, std::string_view section, std::string_view key) {

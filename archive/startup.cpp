@@ -23,6 +23,7 @@
 #include "report.h"
 #include "rewrite.h"
 #include "settings.h"
+#include "switches.h"
 #include "text.h"
 #include "textkit.h"
 #include "vesainfo.h"
@@ -124,15 +125,9 @@ CommandLine readCommandLine(int argc, char** argv) {
                 const EntrySpec spec = parseSpec(upperCase(argv[i + 1]));
                 commandLineOperation(extract, cl.name, spec, argv[i + 2]);
             }
-            case 'F': checkFileSize = false; break;
+            case 'F':
             case 'L':
-                settings.hiResAvailable = false;
-                settings.lowResForced = true;
-                break;
-            case 'P':
-                settings.singlePageVesa = true;
-                settings.singlePageForced = true;
-                break;
+            case 'P': applyCommonSwitch(sw); break;
             case 'V': VesaReport();
             default: usageExit("Invalid switch !");
             }

@@ -59,6 +59,9 @@ std::vector<std::string> TileCache::start() {
     if (int rc = checkEntryInFile(archive_, entry); rc != 0)
         return {"Error reading file : " + archive_.name, errorText(rc, opRead)};
     const int64_t at = entryFileOffset(archive_, entry);
+    const uint32_t entrySize = archive_.entries[size_t(entry)].size;
+    if (entrySize < formats::tmpHeaderBytes)
+        return {"Error reading file : " + archive_.name, errorText(pc::dos::readPastEnd, opRead)};
     if (int rc = readAt(archive_, at, formats::tmpHeaderBytes, header))
         return {"Error reading file : " + archive_.name, errorText(rc, opRead)};
     formats::TmpHeader h;
@@ -66,7 +69,7 @@ std::vector<std::string> TileCache::start() {
     if (!h.markersValid()) return {"Could not load default terrain !"};
     std::vector<uint8_t> images;
     const uint64_t end = uint64_t(h.imagesOffset) + defaults_.size() * imageBytes;
-    if (end > archive_.entries[size_t(entry)].size)
+    if (end > entrySize)
         return {"Error reading file : " + archive_.name, errorText(pc::dos::readPastEnd, opRead)};
     if (int rc = readAt(archive_, at + h.imagesOffset, defaults_.size() * imageBytes, images))
         return {"Error reading file : " + archive_.name, errorText(rc, opRead)};
@@ -168,6 +171,9 @@ std::vector<Refusal> OpenTheater(int theater, OpenedTheater& out) {
     }
     out.palette.assign(768, 0);
     rc = checkEntryInFile(out.archive, kind.paletteEntry);
+    // A palette entry too short is refused, never read into the next entry.
+    if (rc == 0 && out.archive.entries[size_t(kind.paletteEntry)].size < out.palette.size())
+        rc = pc::dos::readPastEnd;
     if (rc == 0) rc = pc::dos::readExact(out.archive.file, out.palette.data(), out.palette.size());
     if (rc != 0) {
         closeArchive(out.archive);

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <limits>
-#include <unordered_map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -19,14 +19,28 @@ struct History {
     std::vector<Step> done;    // oldest first
     std::vector<Step> undone;  // the next to redo last
     Step open;
-    std::unordered_map<const void*, size_t> openPlaces;  // place -> its change in open
     size_t saved = 0;  // done.size() when the file held what the tables hold
 };
 
 History h;
 
-bool Unchanged(const Change& change) {
-    return std::visit([](const auto& slot) { return slot.before == slot.after; }, change);
+// Whether the step leaves every place it touched as it found it: the first
+// change of each place holds what the step found there. (A place that an
+// earlier change of an overlapping one had already changed counts as
+// changed; no edit steps back through such a pair.)
+bool ChangesNothing(const Step& step) {
+    std::set<std::pair<const void*, size_t>> seen;
+    for (const Change& change : step) {
+        const bool first = std::visit(
+            [&](const auto& slot) {
+                return seen.insert({slot.place, change.index()}).second;
+            },
+            change);
+        if (first &&
+            !std::visit([](const auto& slot) { return *slot.place == slot.before; }, change))
+            return false;
+    }
+    return true;
 }
 
 void Apply(const Change& change, bool undo) {
@@ -35,28 +49,12 @@ void Apply(const Change& change, bool undo) {
 
 }  // namespace
 
-void history::Record(Change change, const void* place) {
-    const auto known = h.openPlaces.find(place);
-    if (known == h.openPlaces.end()) {
-        h.openPlaces.emplace(place, h.open.size());
-        h.open.push_back(std::move(change));
-        return;
-    }
-    // The place changes again: the step keeps its first value and takes the new one.
-    std::visit(
-        [&change](auto& first) {
-            first.after = std::get<std::decay_t<decltype(first)>>(change).after;
-        },
-        h.open[known->second]);
-}
+void history::Record(Change change) { h.open.push_back(std::move(change)); }
 
 void EndEdit() {
-    Step step;
-    for (Change& change : h.open)
-        if (!Unchanged(change)) step.push_back(std::move(change));
+    Step step = std::move(h.open);
     h.open.clear();
-    h.openPlaces.clear();
-    if (step.empty()) return;
+    if (step.empty() || ChangesNothing(step)) return;
     h.undone.clear();
     if (h.saved > h.done.size()) h.saved = nowhere;  // that state can no longer be reached
     h.done.push_back(std::move(step));

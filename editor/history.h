@@ -22,9 +22,10 @@ struct Slot {
 using Change = std::variant<Slot<unsigned char>, Slot<int>, Slot<VehStruct>, Slot<InfStruct>,
                             Slot<BldStruct>, Slot<TrigStruct>>;
 
-// Adds a change to the open step; a second change of one place in a step
-// keeps the first value it replaced.
-void Record(Change change, const void* place);
+// Adds a change to the open step. A place may change more than once in a
+// step, and places may overlap (a record and its first field): the changes
+// are kept in order, so that undo and redo pass them back in order.
+void Record(Change change);
 
 }  // namespace history
 
@@ -33,12 +34,12 @@ void Record(Change change, const void* place);
 template <typename T>
 void Edit(T& place, const T& value) {
     if (place == value) return;
-    history::Record(history::Slot<T>{&place, place, value}, &place);
+    history::Record(history::Slot<T>{&place, place, value});
     place = value;
 }
 
-// Closes the open step. A step whose changes all came back to where they
-// started is dropped; a step kept drops the steps that could be redone.
+// Closes the open step. A step that leaves every place as it found it is
+// dropped; a step kept drops the steps that could be redone.
 void EndEdit();
 // The last step undone, or the last undone step done again; false when
 // there is none.

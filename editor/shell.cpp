@@ -1,15 +1,12 @@
 #include "shell.h"
 
 #include "binmap.h"
-#include "chooser.h"
 #include "defns.h"
 #include "history.h"
 #include "mapper.h"
-#include "modes.h"
 #include "mous.h"
 #include "setpal.h"
 #include "shell_load.h"
-#include "shell_points.h"
 #include "shell_save.h"
 
 #include <pc/dos.h>
@@ -199,24 +196,7 @@ void BuildMapScreen() {
     kit::mouseShow();
 }
 
-void ShowFirstScreen() {
-    StartGraphics();
-    ShowTitle();
-    BuildMapScreen();
-    DrawScenario();
-}
-
 void ShowTitle() { pc::setTitleFile(scenarioStem + (UnsavedChanges() ? " *" : "")); }
-
-void EndEditor() {
-    FreeTables();
-    FreeWidgets();
-    FreeL();
-    ForgetEdits();
-    FreeMapImage();
-    CloseMouse();
-    kit::returnToText();
-}
 
 // ---- highlight, overview, defences ----
 
@@ -294,26 +274,14 @@ void ShowStartingView() {
 
 // ---- redraws ----
 
-namespace {
-
-// The overview, then every layer in the mode's order.
-void DrawOverviewAndLayers(int mode) {
+void DrawLayers(const Layers& order) {
     DrawSmallMap();
-    for (Layer layer : ModeOf(mode).layers) DrawLayer(layer);
+    for (Layer layer : order) DrawLayer(layer);
 }
 
-}  // namespace
-
-void DrawScenario() {
-    InitWords();
-    InitL();
-    DrawOverviewAndLayers(0);
-    kit::mouseShow();
-}
-
-void FullRedraw(int mode) {
+void FullRedraw(const Layers& order) {
     DrawMap();
-    DrawOverviewAndLayers(mode);
+    DrawLayers(order);
     HighlightCell(currX, currY);
 }
 
@@ -332,13 +300,6 @@ void EraseWaypointWindow() {
 void EraseInfantryWindow() {
     CursorHidden hidden;
     kit::fillBox(kit::set, 0, 479, 0, 781, 552);
-}
-
-void ClosePanel() {
-    const Mode& closing = ModeOf(editmode);
-    editmode = 0;
-    if (closing.erase) closing.erase();
-    FullRedraw(0);
 }
 
 // ---- saving ----
@@ -404,106 +365,9 @@ bool MapClicked(const EventMsg& e, int button, int& column, int& row) {
     return true;
 }
 
-void EnterMode(int mode) {
-    const Mode& entered = ModeOf(mode);
-    if (!entered.enter) return;
-    editmode = mode;
-    entered.enter();
-}
-
 void FinishEdit() {
     EndEdit();
     ShowTitle();
-}
-
-namespace {
-
-// What an undo or redo may have taken away falls back to none.
-void DropVanishedSelections() {
-    auto vanished = [](int current, int count, int cell) {
-        return current >= count || current >= MAXOBJECTS || cell == -1;
-    };
-    if (cur_infantry >= 0 && vanished(cur_infantry, num_infantry, infdata[cur_infantry].cell))
-        cur_infantry = -1;
-    if (cur_vehicle >= 0 && vanished(cur_vehicle, num_vehicles, vehdata[cur_vehicle].cell))
-        cur_vehicle = -1;
-    if (cur_building >= 0 && vanished(cur_building, num_buildings, blddata[cur_building].cell))
-        cur_building = -1;
-    if (cur_trigger >= num_triggers) cur_trigger = 0;
-    if (cur_celltrigger >= num_triggers) cur_celltrigger = 0;
-}
-
-}  // namespace
-
-bool HandleUndoRedo(const EventMsg& e) {
-    const bool undo = IsKey(e, keys::ctrlZ);
-    if (!undo && !IsKey(e, keys::ctrlY)) return false;
-    if (!(undo ? UndoEdit() : RedoEdit())) return true;
-    DropVanishedSelections();
-    FullRedraw(editmode);
-    if (const Mode& open = ModeOf(editmode); open.refill) open.refill();
-    ShowTitle();
-    return true;
-}
-
-bool HandlePanelCommon(const EventMsg& e) {
-    if (HandleUndoRedo(e)) return true;
-    if (IsKey(e, keys::esc) || (e.type == mouseEventType && closebutton.Clicked(e))) {
-        if (e.type == mouseEventType) MouseButtonUp();
-        ClosePanel();
-        return true;
-    }
-    if (editmode == 9) return false;  // the map is not live beside the trigger panel
-    if (Pressed(e, keys::r, &RedrawMap)) {
-        FullRedraw(editmode);
-        return true;
-    }
-    if (IsKey(e, keys::d)) {
-        HighlightDefenses();
-        return true;
-    }
-    return false;
-}
-
-void HandleMapMode(const EventMsg& e) {
-    if (HandleUndoRedo(e)) return;
-    if (Pressed(e, keys::q, &Exit)) {
-        ccc = 0;
-        return;
-    }
-    if (Pressed(e, keys::s, &Save)) {
-        SaveScenario();
-        return;
-    }
-    for (int mode = 1; mode < numModes; ++mode)
-        if (Pressed(e, ModeOf(mode).key, ModeOf(mode).word)) {
-            EnterMode(mode);
-            return;
-        }
-    if (Pressed(e, keys::v, &StartPos)) {
-        ShowStartingView();
-        return;
-    }
-    if (Pressed(e, keys::r, &RedrawMap)) {
-        FullRedraw(0);
-        return;
-    }
-    if (IsKey(e, keys::d)) {
-        HighlightDefenses();
-        return;
-    }
-    int column = 0, row = 0;
-    if (MapClicked(e, 1, column, row)) SelectCell(column, row);
-}
-
-void DispatchEvent(EventMsg eventMsg) { ModeOf(editmode).handle(eventMsg); }
-
-void RunEditor() {
-    EventMsg e;
-    while (ccc) {
-        GetEvent(e);
-        DispatchEvent(e);
-    }
 }
 
 }  // namespace editor

@@ -1,11 +1,13 @@
 // The editor's own state and screen: the editing mode, the highlighted
 // cell, the current selections, the map tile, the command words along the
-// bottom and the words the side panels reuse; the redraws and the event
-// dispatcher.
+// bottom and the words the side panels reuse; the services the panels
+// build on (the redraws, the highlight, events on words and the map, the
+// close of an edit). What knows the modes is above the panels (modes.h).
 #pragma once
 
 #include "event.h"
 #include "keys.h"
+#include "layers.h"
 #include "windw.h"
 
 #include <string>
@@ -58,15 +60,9 @@ void StartGraphics();
 // The map's first picture: reads the map file, colours and paints it with
 // the command words, and keeps the clean image for DrawMap.
 void BuildMapScreen();
-// The scenario's layers over the first picture.
-void DrawScenario();
-// Graphics, the map's first picture and the scenario's layers over it.
-void ShowFirstScreen();
 // The window's title: the program and the scenario, with a "*" while there
 // are changes not saved.
 void ShowTitle();
-// Leaves graphics and frees everything.
-void EndEditor();
 
 // The saved map image: extended memory when there is some, else ordinary
 // memory. False when neither can hold it.
@@ -83,17 +79,17 @@ void GoToCell(int cell);
 void DrawSmallMap();
 void HighlightDefenses();
 void ShowStartingView();
-// Map, overview and every layer, the given mode's layer on top, then the
-// highlight.
-void FullRedraw(int mode);
+// The overview, then every layer in the order given.
+void DrawLayers(const Layers& order);
+// Map, overview and every layer in the order given (the open panel's layer
+// last, layers.h), then the highlight.
+void FullRedraw(const Layers& order);
 // The panel words become empty words that nothing hits, so that a word of
 // an earlier panel never answers in the next one.
 void ResetPanelWords();
 // Clear the waypoint panel's box, and the panel area of every other panel.
 void EraseWaypointWindow();
 void EraseInfantryWindow();
-// Back to mode 0 from a panel.
-void ClosePanel();
 
 // The one-line notice under the overview (a failed save).
 void ShowNotice(const std::string& text);
@@ -110,24 +106,8 @@ bool Pressed(const EventMsg& e, unsigned int key, HotWord* word);
 bool IsKey(const EventMsg& e, unsigned int key);
 // A click of the button (1 left, 2 right) in the map, and its cell.
 bool MapClicked(const EventMsg& e, int button, int& column, int& row);
-// editmode becomes mode and the mode's entry action runs (a mode that has
-// none is not entered).
-void EnterMode(int mode);
 // Closes the step of edits that one action made, and shows in the title
 // whether there are changes not saved.
 void FinishEdit();
-// Ctrl-Z and Ctrl-Y, in every mode: the scenario one step back or forward,
-// the map redrawn in full and the open panel filled again. True when the
-// event was one of them.
-bool HandleUndoRedo(const EventMsg& e);
-// What every panel answers: undo and redo, Esc and the close box, and
-// beside the map REDRAW MAP (or r) and d. True when the event was handled.
-bool HandlePanelCommon(const EventMsg& e);
-// Mode 0: the map and the command words.
-void HandleMapMode(const EventMsg& e);
-// Hands the event to the current mode.
-void DispatchEvent(EventMsg eventMsg);
-// Runs the event loop until QUIT.
-void RunEditor();
 
 }  // namespace editor

@@ -70,7 +70,7 @@ struct Kind;
 
 template <>
 struct Kind<InfStruct> {
-    static constexpr int mode = 2;
+    static constexpr const Layers& redrawOrder = layers::map;
     static constexpr int facingWhich = 1;
     static constexpr const char* firstLine = "first infantry unit.";
     static constexpr int cellY = 160;
@@ -93,7 +93,7 @@ struct Kind<InfStruct> {
 
 template <>
 struct Kind<VehStruct> {
-    static constexpr int mode = 5;
+    static constexpr const Layers& redrawOrder = layers::unitsOnTop;
     static constexpr int facingWhich = 2;
     static constexpr const char* firstLine = "first vehicle.";
     static constexpr int cellY = 140;
@@ -113,7 +113,7 @@ struct Kind<VehStruct> {
 
 template <>
 struct Kind<BldStruct> {
-    static constexpr int mode = 7;
+    static constexpr const Layers& redrawOrder = layers::structuresOnTop;
     static constexpr int facingWhich = 3;
     static constexpr const char* firstLine = "first building.";
     static constexpr int cellY = 120;
@@ -304,7 +304,7 @@ void MoveToCell(int column, int row) {
     }
     SelectCell(column, row);
     PutAt(K::Current(), moved, place);
-    FullRedraw(K::mode);
+    FullRedraw(K::redrawOrder);
     Fill<R>();
 }
 
@@ -455,7 +455,7 @@ void Remove() {
     Edit(*r, R{});
     FinishEdit();
     K::Current() = -1;
-    FullRedraw(K::mode);
+    FullRedraw(K::redrawOrder);
     Fill<R>();
 }
 
@@ -509,7 +509,6 @@ bool HandleSubPositions(const EventMsg& e) {
 template <typename R>
 void Handle(const EventMsg& e) {
     using K = Kind<R>;
-    if (HandlePanelCommon(e)) return;
     for (int i = 0; i < K::numRows; ++i) {
         const Row& row = K::rows[i];
         if (row.key && Pressed(e, row.key, row.word)) return EditField<R>(row.field);
@@ -552,8 +551,7 @@ void StructureOnCell(int column, int row) {
     DrawText(Kind<BldStruct>::TypeName(blddata[index]), wordX, 50, wordColour);
 }
 
-const PaintedLayer baseLayer = {8,
-                                {"[BASE] entry", "Structure", "Active"},
+const PaintedLayer baseLayer = {{"[BASE] entry", "Structure", "Active"},
                                 wordX,
                                 keys::a,
                                 keys::b,

@@ -183,7 +183,6 @@ void TriggerInfo() {
 void EnterTriggers() { ShowTrigger(); }
 
 void HandleTriggers(const EventMsg& e) {
-    if (HandlePanelCommon(e)) return;
     for (const Row& row : rows)
         if (Pressed(e, row.key, row.word)) {
             if (row.field == Field::current) ChooseCurrent();

@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "modes.h"
 #include "shell.h"
 
 #include <pc/ascii.h>

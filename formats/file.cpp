@@ -1,5 +1,7 @@
 #include "formats/file.h"
 
+#include <algorithm>
+
 namespace formats {
 
 int ReadBytes(pc::dos::Handle h, size_t size, std::vector<uint8_t>& out) {
@@ -9,9 +11,10 @@ int ReadBytes(pc::dos::Handle h, size_t size, std::vector<uint8_t>& out) {
 
 namespace {
 
-// The DOS code; tooLarge when the file holds more than maxBytes.
-int loadUpTo(std::string_view name, uint64_t maxBytes, std::vector<uint8_t>& out, bool& opened,
-             bool& tooLarge) {
+// The DOS code. A file of more than maxBytes is cut there when cut is
+// set, else refused (tooLarge) before anything of it is read.
+int loadUpTo(std::string_view name, uint64_t maxBytes, bool cut, std::vector<uint8_t>& out,
+             bool& opened, bool& tooLarge) {
     out.clear();
     pc::dos::Handle h = pc::dos::noHandle;
     int rc = pc::dos::open(name, pc::dos::Access::read, h);
@@ -20,8 +23,9 @@ int loadUpTo(std::string_view name, uint64_t maxBytes, std::vector<uint8_t>& out
     if (rc != 0) return rc;
     int64_t size = 0;
     rc = pc::dos::size(h, size);
-    tooLarge = rc == 0 && uint64_t(size) > maxBytes;
-    if (rc == 0 && !tooLarge) rc = ReadBytes(h, static_cast<size_t>(size), out);
+    const uint64_t length = std::min(uint64_t(size), maxBytes);
+    tooLarge = rc == 0 && !cut && uint64_t(size) > maxBytes;
+    if (rc == 0 && !tooLarge) rc = ReadBytes(h, static_cast<size_t>(length), out);
     const int closed = pc::dos::close(h);
     return rc != 0 ? rc : closed;
 }
@@ -30,9 +34,14 @@ int loadUpTo(std::string_view name, uint64_t maxBytes, std::vector<uint8_t>& out
 
 int LoadFile(std::string_view name, std::vector<uint8_t>& out, bool* opened) {
     bool wasOpened = false, tooLarge = false;
-    const int rc = loadUpTo(name, UINT64_MAX, out, wasOpened, tooLarge);
+    const int rc = loadUpTo(name, UINT64_MAX, false, out, wasOpened, tooLarge);
     if (opened) *opened = wasOpened;
     return rc;
+}
+
+int LoadFileStart(std::string_view name, uint64_t maxBytes, std::vector<uint8_t>& out) {
+    bool opened = false, tooLarge = false;
+    return loadUpTo(name, maxBytes, true, out, opened, tooLarge);
 }
 
 bool IsSpecialFile(std::string_view name, int openCode) {
@@ -42,7 +51,7 @@ bool IsSpecialFile(std::string_view name, int openCode) {
 
 LoadFailure LoadInput(std::string_view name, uint64_t maxBytes, std::vector<uint8_t>& out) {
     bool opened = false, tooLarge = false;
-    const int rc = loadUpTo(name, maxBytes, out, opened, tooLarge);
+    const int rc = loadUpTo(name, maxBytes, false, out, opened, tooLarge);
     if (!opened)
         return IsSpecialFile(name, rc) ? LoadFailure::notRegularFile : LoadFailure::cannotOpen;
     if (tooLarge) return LoadFailure::tooLarge;

@@ -18,6 +18,9 @@ int ReadBytes(pc::dos::Handle h, size_t size, std::vector<uint8_t>& out);
 // opened, when given, tells a file that could not be opened from one that
 // failed while being read.
 int LoadFile(std::string_view name, std::vector<uint8_t>& out, bool* opened = nullptr);
+// The first maxBytes of a file (all of a smaller one), for text whose tail
+// past any sensible length is ignored.
+int LoadFileStart(std::string_view name, uint64_t maxBytes, std::vector<uint8_t>& out);
 
 // The code of a failed open says that name is no file to read: a folder, a
 // FIFO, a device.

@@ -48,15 +48,7 @@ std::vector<uint8_t> EncodeIndexedPng(int width, int height, std::span<const uin
 }
 
 PictureError ReadIndexedPngFile(std::string_view name, const PcxRules& rules, IndexedPicture& out) {
-    std::vector<uint8_t> file;
-    switch (LoadInput(name, rules.maxFileBytes, file)) {
-    case LoadFailure::none: return DecodeIndexedPng(file, rules, out);
-    case LoadFailure::cannotOpen: return PictureError::cannotOpen;
-    case LoadFailure::notRegularFile: return PictureError::notRegularFile;
-    case LoadFailure::tooLarge: return PictureError::tooLarge;
-    case LoadFailure::readError: break;
-    }
-    return PictureError::readError;
+    return ReadPictureFile(name, rules, DecodeIndexedPng, out);
 }
 
 }  // namespace formats

@@ -104,16 +104,21 @@ PictureError DecodePcx(std::span<const uint8_t> file, const PcxRules& rules, Ind
     return PictureError::none;
 }
 
-PictureError ReadPcxFile(std::string_view name, const PcxRules& rules, IndexedPicture& out) {
+PictureError ReadPictureFile(std::string_view name, const PcxRules& rules, PictureDecoder decode,
+                             IndexedPicture& out) {
     std::vector<uint8_t> file;
     switch (LoadInput(name, rules.maxFileBytes, file)) {
-    case LoadFailure::none: return DecodePcx(file, rules, out);
+    case LoadFailure::none: return decode(file, rules, out);
     case LoadFailure::cannotOpen: return PictureError::cannotOpen;
     case LoadFailure::notRegularFile: return PictureError::notRegularFile;
     case LoadFailure::tooLarge: return PictureError::tooLarge;
     case LoadFailure::readError: break;
     }
     return PictureError::readError;
+}
+
+PictureError ReadPcxFile(std::string_view name, const PcxRules& rules, IndexedPicture& out) {
+    return ReadPictureFile(name, rules, DecodePcx, out);
 }
 
 }  // namespace formats

@@ -85,4 +85,10 @@ PictureError DecodePcx(std::span<const uint8_t> file, const PcxRules& rules, Ind
 
 PictureError ReadPcxFile(std::string_view name, const PcxRules& rules, IndexedPicture& out);
 
+// Reads a picture file whole, within rules.maxFileBytes, and parses it with
+// decode (DecodePcx, DecodeIndexedPng).
+using PictureDecoder = PictureError (*)(std::span<const uint8_t>, const PcxRules&, IndexedPicture&);
+PictureError ReadPictureFile(std::string_view name, const PcxRules& rules, PictureDecoder decode,
+                             IndexedPicture& out);
+
 }  // namespace formats

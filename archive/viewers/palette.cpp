@@ -1,5 +1,7 @@
 #include "entry_pictures.h"
+#include "errors.h"
 #include "graphics.h"
+#include "pc/dos.h"
 #include "report.h"
 #include "settings.h"
 #include "text.h"
@@ -49,8 +51,15 @@ void drawHeading(const ViewRequest& r, const InterfaceColours& c) {
 }  // namespace
 
 char ViewPalette(const ViewRequest& r) {
+    constexpr size_t paletteBytes = 768;
+    // An entry too short for a palette is refused, never read past its end.
+    if (r.size < paletteBytes) {
+        viewerMessage("Error reading file : " + std::string(r.title),
+                      errorText(pc::dos::readPastEnd, opRead));
+        return 'H';
+    }
     std::vector<uint8_t> colours;
-    if (!readViewed(r, 0, 768, colours)) return 27;
+    if (!readViewed(r, 0, paletteBytes, colours)) return 27;
     if (const int status = OpenGraphics(settings.hiResAvailable); status != 0)
         errorExit(vesaStatusMessage(status));
     LoadDacPalette(colours);

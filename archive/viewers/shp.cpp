@@ -179,9 +179,12 @@ char ShpViewer::run() {
         } else if (key.scan == scanUp && settings.shpAll) {
             current_ = std::max(current_ - grid_.columns, 0);
         } else if (key.letter == 'L') {
+            // Entering the grid starts it at frame 0; leaving it keeps the frame.
             settings.shpAll = !settings.shpAll;
-            grid_ = makeGrid(s_, settings.shpZoom);
-            current_ = 0;
+            if (settings.shpAll) {
+                grid_ = makeGrid(s_, settings.shpZoom);
+                current_ = 0;
+            }
         } else if (key.letter == 'P') {
             settings.shpPalette = nextPalette(settings.shpPalette);
         } else if (key.letter == 'S') {

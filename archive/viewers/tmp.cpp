@@ -125,7 +125,9 @@ char ViewTmp(const ViewRequest& r) {
             palette = nextPalette(palette);
         }
         if (endsViewer(r, key)) {
-            if (!ownPalette) settings.tmpPalette = palette;
+            // A theater archive's templates keep their palette to themselves,
+            // even where the data file names none for the theater.
+            if (!theater.known) settings.tmpPalette = palette;
             CloseGraphics();
             return exitKey(key);
         }

@@ -67,7 +67,7 @@ void Prepare() {
 
 void ToMapMode() {
     editmode = 0;
-    FullRedraw(0);
+    FullRedraw(layers::map);
 }
 
 void BM_OpenPanel(benchmark::State& state) {
@@ -127,7 +127,7 @@ void BM_MoveAndRedraw(benchmark::State& state) {
         Edit(vehdata[0], moved);
         Edit(vehicles[moved.cell % 64][moved.cell / 64], static_cast<unsigned char>(0));
         FinishEdit();
-        FullRedraw(5);
+        FullRedraw(layers::unitsOnTop);
         VehicleInfo();
     }
     while (UndoEdit()) {

@@ -2,6 +2,7 @@
 // structures, 125 triggers, every layer), headless: start-up to the first
 // complete screen, and the full redraw after an edit.
 #include "defns.h"
+#include "modes.h"
 #include "parser.h"
 #include "shell.h"
 
@@ -62,7 +63,7 @@ BENCHMARK(BM_StartupToFirstScreen)->Unit(benchmark::kMillisecond);
 void BM_FullRedraw(benchmark::State& state) {
     Prepare();
     StartEditor();
-    for (auto _ : state) FullRedraw(0);
+    for (auto _ : state) FullRedraw(layers::map);
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMicrosecond);
 

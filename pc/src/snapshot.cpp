@@ -1,13 +1,17 @@
 // Snapshots of the screen as the user sees it: an indexed PNG, and in text
 // mode the characters (UTF-8) and attributes (hex) as text files.
+#include <unistd.h>
+
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "backend.h"
 #include "display_state.h"
+#include "dos_host.h"
+#include "dos_temporary.h"
 #include "pc/cp437.h"
+#include "pc/dos.h"
 #include "pc/fonts.h"
 #include "pc/indexed_png.h"
 #include "pc/video.h"
@@ -15,15 +19,19 @@
 namespace pc::display {
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
+// Through a private temporary file renamed into place, as every output: a
+// reader never sees half a snapshot, and a failed one leaves the old file.
 bool writeFile(const std::string& path, const void* data, size_t size) {
-    File file(std::fopen(path.c_str(), "wb"));
-    if (!file) return false;
-    return std::fwrite(data, 1, size, file.get()) == size && std::fflush(file.get()) == 0;
+    std::string temporary;
+    int fd = -1;
+    if (dos::temporary::create(dos::directoryOf(path), ".snap", temporary, fd) != dos::ok)
+        return false;
+    bool written = dos::host::writeAll(fd, static_cast<const uint8_t*>(data), size) == dos::ok;
+    written = ::close(fd) == 0 && written;
+    written = written && ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (written) dos::temporary::forget(temporary);
+    else dos::temporary::remove(temporary);
+    return written;
 }
 
 // rgb: count entries of three 8-bit components.

@@ -75,7 +75,16 @@ TEST(IdentifyBuffer, EachTypeAndItsBounds) {
     aud[1] = 0x56;
     Bytes mixCount501 = mixwrite::rawMix(501, 0, {}, {});
     mixCount501.resize(6 + 12 * 501, 0xF3);
-    Bytes shpTooBig = shp(2, 70000);
+    // Past 64 KB the end offset is read as 24 bits, the format byte above them.
+    Bytes shpTooBig = shp(2, 70000);  // its low 16 bits match, the 24 do not
+    Bytes shpWide = shp(2, 70000);
+    put32(shpWide, 14 + 8 * 2, 0x5A000000 | 70000);
+    Bytes shpWideNoZero = shpWide;
+    put16(shpWideNoZero, 14 + 8 * 3, 1);
+    Bytes shp64k = shp(2, 65536);
+    put32(shp64k, 14 + 8 * 2, 65536);
+    Bytes shpHighByteBelow64k = shp(2, 60000);  // below 64 KB only 16 bits count
+    put32(shpHighByteBelow64k, 14 + 8 * 2, 0x00070000 | 60000);
     Bytes shpNoZero = shp(2, 200);
     put16(shpNoZero, 14 + 8 * 3, 1);
     struct Case {
@@ -99,7 +108,11 @@ TEST(IdentifyBuffer, EachTypeAndItsBounds) {
         {"shp", shp(3, 300), "SHP"},
         {"shp of 700 frames", shp(700, 6000), "SHP"},
         {"shp of 701 frames", shp(701, 6000), "???"},
-        {"shp of 64 KB", shpTooBig, "???"},
+        {"shp past 64 KB, 16 bits of the size", shpTooBig, "???"},
+        {"shp past 64 KB, 24 bits of the size", shpWide, "SHP"},
+        {"shp past 64 KB without the closing zero", shpWideNoZero, "???"},
+        {"shp of exactly 64 KB", shp64k, "SHP"},
+        {"shp below 64 KB, offset bits above 16", shpHighByteBelow64k, "SHP"},
         {"shp without the closing zero", shpNoZero, "???"},
         {"wsa", wsa(4, 2000, false), "WSA"},
         {"wsa with a loop frame", wsa(4, 2000, true), "WSA"},

@@ -225,6 +225,27 @@ TEST_F(Session, ExtractThroughTheFilenameBox) {
               mixwrite::buildMix({{1, bytes("first")}, {2, bytes("second")}}));
 }
 
+// A name in code page 437 (from the data file, 0x82 and 0xAB here) names the
+// host file with the characters it shows, in UTF-8.
+TEST_F(Session, ExtractedFileIsNamedInUtf8) {
+    box.writeFile(box.work("known.mix"),
+                  mixwrite::buildMix({{5, bytes("first")}, {6, bytes("second")}}));
+    box.writeFile(box.programDir() + "/BRAXEL.DAT",
+                  mixwrite::buildMix(
+                      {{1, bytes("1,TXT,CAF\x82\xAB.TXT,Accented\r\n2,TXT,B.TXT,Plain\r\n")}}));
+    box.setIni(
+        "[Options]\nExpert=FALSE\nLowRes=FALSE\nSinglePageVesa=FALSE\n[Mix]\nOrder=INDEX\nLastCol="
+        "OFFSET\n"
+        "[Cps]\nZoom=OFF\n[Map]\nZoom=4\n[Shp]\nAll=OFF\nShadows=OFF\nZoom=OFF\n[Tmp]\nZoom=OFF\n"
+        "[Data]\nData=KNOWN\nKNOWNEntry=1\nKNOWNID=2,00000006,DAT\n");
+    // No palettes: the three Palette keys warn, so a key goes first.
+    run({"known"}, "key Enter\nkey e\nsnap field\nkey Enter\nsnap done\nkey Space\nkey Esc\n");
+    EXPECT_EQ(snap("field").text(12, 19, 10), "CAF\u00e9\u00bd.TXT ");
+    EXPECT_NE(snap("done").text(11).find("File extracted : CAF\u00e9\u00bd.TXT"),
+              std::string::npos);
+    EXPECT_EQ(box.readFile(box.work("CAF\u00e9\u00bd.TXT")), bytes("first"));
+}
+
 TEST_F(Session, ReplaceAndAddThroughTheChooser) {
     box.writeFile(box.work("test.mix"),
                   mixwrite::buildMix({{0x10, bytes("first")}, {0x20, bytes("second")}}));

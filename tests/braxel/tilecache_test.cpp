@@ -12,7 +12,9 @@
 #include "formats/tmp.h"
 #include "inifile.h"
 #include "mix.h"
+#include "mixwrite.h"
 #include "pc/dos.h"
+#include "tests/support/folder.h"
 
 namespace {
 
@@ -67,6 +69,21 @@ TEST_F(TileCacheTest, WhatEachCellShows) {
     EXPECT_EQ(cache.TileFor(200, 0, 0, 0).pixels, empty.pixels) << "no such template";
     EXPECT_EQ(cache.TileFor(1, 6, 0, 0).pixels, empty.pixels) << "a place past the 3x2 table";
     EXPECT_NE(cache.TileFor(1, 5, 0, 0).pixels, empty.pixels);
+}
+
+// Template 0 shorter than its header: a read error, never a read of the
+// next entry's bytes.
+TEST_F(TileCacheTest, DefaultTerrainInAnEntryTooShortForItsHeader) {
+    test_support::Folder folder("tilecache_short");
+    const std::string path =
+        folder.write("temperat.mix", mixwrite::buildMix({{1, std::vector<uint8_t>(20, 0)},
+                                                         {2, std::vector<uint8_t>(4000, 0x1A)}}));
+    MixArchive shortOne;
+    ASSERT_TRUE(openArchive(shortOne, path));
+    TileCache cache(shortOne, 1);
+    EXPECT_EQ(cache.start(), (std::vector<std::string>{"Error reading file : " + shortOne.name,
+                                                       "Disk read error"}));
+    closeArchive(shortOne);
 }
 
 TEST_F(TileCacheTest, MostRecentlyUsedFirst) {

@@ -13,6 +13,7 @@
 #include "formats/cps.h"
 #include "formats/indexed_png.h"
 #include "formats/palette.h"
+#include "formats/pcx.h"
 #include "formats/shp.h"
 #include "formats/tmp.h"
 #include "formats/wsa.h"
@@ -172,7 +173,55 @@ TEST_F(Viewers, PaletteSquaresInBothResolutions) {
             const int x = high ? 2 + 20 * column + 8 : 16 + 9 * column + 4;
             const int y = high ? 60 + 48 * row + 16 : 15 + 21 * row + 8;
             ASSERT_EQ(pixel(p, x, y), i) << high << " square " << i;
+            if (high) {  // the index under its square, in two hex digits
+                char digits[3];
+                std::snprintf(digits, sizeof digits, "%02X", i);
+                ASSERT_TRUE(showsText(p, 2 + 20 * column, 60 + 48 * row + 36, digits)) << i;
+            } else {  // only black between the rows of squares
+                for (int gap = 15 + 21 * row + 16; gap < 15 + 21 * row + 21; ++gap)
+                    ASSERT_EQ(pixel(p, 16 + 9 * column + 3, gap), 0) << i;
+            }
         }
+    }
+}
+
+// 640x480 unless the machine has no VESA BIOS, -l or LowRes=TRUE says
+// otherwise; a single page (-p, SinglePageVesa=TRUE) shows the same.
+TEST_F(Viewers, ResolutionFollowsTheSwitchesAndTheSettings) {
+    const Bytes palette = formats::WritePalette(testPalette());
+    struct Case {
+        std::vector<std::string> switches;
+        const char* lowRes;
+        const char* singlePage;
+        const char* vesa;
+        int width;
+    } cases[] = {
+        {{}, "FALSE", "FALSE", nullptr, 640},     {{}, "FALSE", "FALSE", "off", 320},
+        {{"-l"}, "FALSE", "FALSE", nullptr, 320}, {{}, "TRUE", "FALSE", nullptr, 320},
+        {{"-l"}, "TRUE", "FALSE", nullptr, 320},  {{}, "FALSE", "TRUE", nullptr, 640},
+        {{"-p"}, "FALSE", "FALSE", nullptr, 640},
+    };
+    Bytes high;
+    for (const Case& c : cases) {
+        Sandbox one;
+        std::string ini = test_support::ReadText(one.programDir() + "/BRAXEL.INI");
+        ini.replace(ini.find("LowRes=FALSE"), 12, std::string("LowRes=") + c.lowRes);
+        ini.replace(ini.find("SinglePageVesa=FALSE"), 20,
+                    std::string("SinglePageVesa=") + c.singlePage);
+        one.setIni(ini);
+        one.writeFile(one.work("one.mix"), mixwrite::buildMix({{0x50, palette}}));
+        std::vector<std::string> args = c.switches;
+        args.push_back("one");
+        std::map<std::string, std::string> env;
+        if (c.vesa) env["PC_VESA"] = c.vesa;
+        const std::string what = (c.switches.empty() ? "" : c.switches[0]) + " LowRes=" + c.lowRes +
+                                 " SinglePageVesa=" + c.singlePage;
+        ASSERT_EQ(one.run(args, "key Enter\nsnap p\nkey Esc\nkey Esc\n", env).exitCode, 0) << what;
+        const formats::IndexedPicture p = readPng(one.snapDir() + "/p.png");
+        EXPECT_EQ(p.width, c.width) << what;
+        if (c.width != 640) continue;
+        if (high.empty()) high = p.pixels;
+        EXPECT_EQ(p.pixels, high) << what;
     }
 }
 
@@ -242,6 +291,36 @@ TEST_F(Viewers, LooseFilesOfTheDirectoryBrowserOpenInTheirViewer) {
     EXPECT_EQ(readPng(box.work("picture.cps.png")).pixels, testPicture()) << "named after the file";
 }
 
+// The letter a viewer returns picks the next one; letters the type does not
+// offer are ignored; a CPS with its own palette ignores P.
+TEST_F(Viewers, ViewersSwitchByTheLetterTheyReturn) {
+    const RunResult r = viewOne(cpsFile(true),
+                                "key t\nkey p\nsnap cps\nkey a\nsnap text\nkey c\nsnap back\nkey "
+                                "h\nsnap hex\nkey Esc\nsnap list\nkey Esc\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const formats::IndexedPicture cps = snapPng("cps");
+    EXPECT_EQ(cps.palette, shownColours(testPalette()));
+    for (int y = 440; y < 448; ++y)
+        for (int x = 10; x < 90; ++x) ASSERT_EQ(pixel(cps, x, y), 0) << "no palette line";
+    const Snapshot text = box.snapshot("text");
+    EXPECT_EQ(text.text(25, 40, 14), "Ascii CPS Hex ");
+    EXPECT_EQ(snapPng("back").pixels, cps.pixels);
+    EXPECT_EQ(box.snapshot("hex").text(2, 1, 8), "00000000");
+    EXPECT_EQ(box.snapshot("list").text(2, 1, 7), " Index ");
+    // S toggles the shadows and ends the shape viewer, which starts again at
+    // frame 0 with them shown.
+    Sandbox shapes;
+    shapes.writeFile(shapes.work("one.mix"), mixwrite::buildMix({{0x50, shpFile(20, 20, 3)}}));
+    ASSERT_EQ(shapes.run({"one"}, "key Enter\nkey Right\nkey s\nsnap shadows\nkey Esc\nkey Esc\n")
+                  .exitCode,
+              0);
+    const formats::IndexedPicture shadows = readPng(shapes.snapDir() + "/shadows.png");
+    EXPECT_TRUE(showsText(shadows, 460, 140, "CurImg  : 0"));
+    const Bytes frame = shpFrame(20, 20, 0);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) ASSERT_EQ(pixel(shadows, x, y), frame[size_t(y * 20 + x)]);
+}
+
 TEST_F(Viewers, CpsWithoutPaletteTakesTheConfiguredOneAndPMovesItOn) {
     ASSERT_EQ(viewOne(cpsFile(false), "snap first\nkey p\nsnap second\nkey F2\nkey Esc\nkey Esc\n")
                   .exitCode,
@@ -297,6 +376,23 @@ TEST_F(Viewers, TemplateColumnsFollowTheArrowKeys) {
     }
 }
 
+TEST_F(Viewers, TemplateZoomLowersTheColumnsToFitTheArea) {
+    // 12 cells: Right to 4, 6 and 12 columns; zoomed, 12 cells of 48 pixels
+    // pass the 384-pixel area, so 6 columns.
+    const RunResult r = viewOne(tmpFile(12),
+                                "key Right\nkey Right\nkey Right\nsnap c12\nkey z\nsnap "
+                                "zoomed\nkey z\nkey Esc\nkey Esc\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const formats::IndexedPicture wide = snapPng("c12"), zoomed = snapPng("zoomed");
+    EXPECT_TRUE(showsText(wide, 400, 80, "Size     : [12x1]"));
+    EXPECT_TRUE(showsText(zoomed, 400, 80, "Size     : [6x2]"));
+    EXPECT_TRUE(showsText(zoomed, 400, 150, "Zoom    : ON"));
+    for (int t = 0; t < 12; ++t) {
+        ASSERT_EQ(cellColour(wide, t, 0), 40 + t) << t;
+        ASSERT_EQ(cellColour(zoomed, t % 6, t / 6, 48), 40 + t) << t;
+    }
+}
+
 TEST_F(Viewers, EmptyAndMissingTemplateCellsShowTheEmptyBlock) {
     const RunResult r = viewOne(tmpFile(4, {1}, {2}), "snap t\nkey F2\nkey Esc\nkey Esc\n", lowRes);
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -331,6 +427,28 @@ TEST_F(Viewers, MalformedTemplatesAreRefusedWithAMessage) {
         EXPECT_NE(one.snapshot("m").text(11).find("Not a Template file !"), std::string::npos);
         EXPECT_EQ(one.snapshot("hex").text(2, 1, 8), "00000000");
     }
+}
+
+// The data file names no palette after the theaters: the templates of the
+// temperate archive start with the [Tmp] palette, and P there changes the
+// palette of that view only.
+TEST_F(Viewers, TemplatesOfATheaterArchiveKeepTheirPaletteToThemselves) {
+    std::string ini = test_support::ReadText(box.programDir() + "/BRAXEL.INI");
+    auto replaceAll = [&](const std::string& from, const std::string& to) {
+        for (size_t at = ini.find(from); at != std::string::npos; at = ini.find(from, at))
+            ini.replace(at, from.size(), to);
+    };
+    replaceAll("PaletteNames=TEMPERAT,DESERT,WINTER", "PaletteNames=ONE,TWO,THREE");
+    replaceAll("Palette=TEMPERAT", "Palette=TWO");
+    box.setIni(ini);
+    box.copySample("temperat.mix");
+    const RunResult r = box.run({"temperat"},
+                                "key Enter\nsnap first\nkey p\nsnap moved\nkey "
+                                "Esc\nkey Enter\nsnap again\nkey Esc\nkey Esc\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(showsText(snapPng("first"), 400, 160, "Palette : TWO"));
+    EXPECT_TRUE(showsText(snapPng("moved"), 400, 160, "Palette : THREE"));
+    EXPECT_TRUE(showsText(snapPng("again"), 400, 160, "Palette : TWO"));
 }
 
 // ---------------------------------------------------------------- SHP
@@ -375,6 +493,22 @@ TEST_F(Viewers, ShapeFramesWalkAndShowWithoutShadows) {
     EXPECT_FALSE(box.exists(box.work("00000050.shp_000.png")));
 }
 
+TEST_F(Viewers, LeavingTheGridKeepsTheFrameEnteringItStartsAtZero) {
+    const int w = 20, h = 20;
+    const RunResult r = viewOne(
+        shpFile(w, h, 3),
+        "key l\nkey Right\nkey Right\nsnap grid\nkey l\nsnap single\nkey l\nsnap again\nkey "
+        "Esc\nkey Esc\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(showsText(snapPng("grid"), 460, 140, "CurImg  : 2"));
+    const formats::IndexedPicture single = snapPng("single");
+    EXPECT_TRUE(showsText(single, 460, 140, "CurImg  : 2"));
+    const Bytes expected = withoutShadows(shpFrame(w, h, 2));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) ASSERT_EQ(pixel(single, x, y), expected[size_t(y * w + x)]);
+    EXPECT_TRUE(showsText(snapPng("again"), 460, 140, "CurImg  : 0"));
+}
+
 TEST_F(Viewers, ShapeLargerThanTheScreenIsClipped) {
     const RunResult r = viewOne(shpFile(330, 120, 1), "snap big\nkey Esc\nkey Esc\n", lowRes);
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -390,6 +524,78 @@ TEST_F(Viewers, ShapeSetsOfMoreThan699FramesAreRefused) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(box.snapshot("m").text(11).find("Too many images in SHP file !"), std::string::npos);
     EXPECT_EQ(box.snapshot("hex").text(2, 1, 8), "00000000");
+}
+
+// A shape set past 64 KB, as tessarin writes it: frames of noise that pack
+// to more than they hold, the last of them beyond the 16-bit offsets.
+class WideShape : public Viewers {
+protected:
+    static constexpr int w = 160, h = 120, frames = 5;
+    static Bytes noise(int frame) {
+        Bytes f(size_t(w * h));
+        uint32_t x = 12345u + uint32_t(frame) * 7919u;
+        for (uint8_t& p : f) {
+            x = x * 1103515245u + 12345u;
+            p = uint8_t(16 + (x >> 16) % 200);
+        }
+        return f;
+    }
+    // Makes big.SHP in the box's work folder from PCX frames.
+    Bytes makeWithTessarin(Sandbox& where) {
+        formats::Palette8 palette{};
+        for (int i = 0; i < frames; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "f%03d.pcx", i);
+            where.writeFile(
+                where.work(name),
+                formats::EncodePcx(w, h, noise(i), palette, formats::PcxLineEncoder::variantA));
+        }
+        pc::testing::ProcessOptions inWork;
+        inWork.workingDirectory = where.workDir();
+        const auto made = pc::testing::runProcess(std::string(TOOLSET_BIN_DIR) + "/tessarin",
+                                                  {"-n:5", "f", "big"}, inWork);
+        EXPECT_EQ(made.exitCode, 0) << made.out;
+        for (int i = 0; i < frames; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "f%03d.pcx", i);
+            std::filesystem::remove(where.work(name));
+        }
+        return where.readFile(where.work("big.SHP"));
+    }
+    // The snapshot shows frame i at (0, 0).
+    void expectFrame(const formats::IndexedPicture& p, int frame) {
+        const Bytes expected = noise(frame);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(pixel(p, x, y), expected[size_t(y * w + x)])
+                    << frame << " " << x << "," << y;
+    }
+};
+
+TEST_F(WideShape, OpensFromAnArchiveAndAsALooseFile) {
+    const Bytes shape = makeWithTessarin(box);
+    ASSERT_GT(shape.size(), 65536u);
+    ASSERT_GT(formats::ReadU24(shape, 14 + 8 * 4), 65535u) << "the last frame lies past 64 KB";
+    const std::string walk =
+        "snap first\nkey Right\nkey Right\nkey Right\nkey Right\nsnap last\nkey Esc\n";
+    // viewOne's script opens the entry; a second run looks at the listing.
+    ASSERT_EQ(viewOne(shape, "key Esc\nsnap list\nkey Esc\n").exitCode, 0);
+    EXPECT_EQ(box.snapshot("list").text(4, 27, 3), "SHP");
+    ASSERT_EQ(viewOne(shape, walk + "key Esc\n").exitCode, 0);
+    expectFrame(snapPng("first"), 0);
+    expectFrame(snapPng("last"), 4);
+
+    Sandbox loose;
+    makeWithTessarin(loose);
+    // The listing: "..", then big.SHP.
+    const RunResult r = loose.run({}, "snap list\nkey Down\nkey Enter\n" + walk + "key Esc\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string size = std::to_string(shape.size());
+    size.resize(10, ' ');
+    EXPECT_EQ(loose.snapshot("list").text(5, 1, 34),
+              " big.SHP        \u2502 " + size + " \u2502 SHP");
+    expectFrame(readPng(loose.snapDir() + "/first.png"), 0);
+    expectFrame(readPng(loose.snapDir() + "/last.png"), 4);
 }
 
 // ---------------------------------------------------------------- WSA
@@ -432,6 +638,59 @@ TEST_F(Viewers, FrameDataOutsideTheAnimationStopsThePlayAndStartsTheViewerAgain)
     EXPECT_NE(box.snapshot("error").text(11).find("Error reding file : Index=1,Pos=1"),
               std::string::npos);
     EXPECT_EQ(box.snapshot("again").text(3, 1, 11), "WSA FILE : ");
+}
+
+// Frame i of wsaFile's animations, as the screen shows it at (x, y).
+bool showsAnimationFrame(const formats::IndexedPicture& p, int x, int y, int w, int h, int frame) {
+    for (int row = 0; row < h; ++row)
+        for (int column = 0; column < w; ++column)
+            if (pixel(p, x + column, y + row) != 50 + (row * w + column + frame * 11) % 100)
+                return false;
+    return true;
+}
+
+// Three frames a second: 1,048,576 / 3 / 57,614 = 6 ticks of 54.9 ms a
+// frame, so frame k comes between 275k and 330k ms after P (the count
+// starts within a tick). The script's waits run on the same clock.
+TEST_F(Viewers, AnimationTimedInTimerTicks) {
+    const uint32_t third = formats::wsaTicksPerSecond / 3;
+    {  // played once: frames 1 and 2, the last frame's delay, then the information
+        Sandbox once;
+        once.writeFile(once.work("one.mix"),
+                       mixwrite::buildMix({{0x50, wsaFile(100, 50, 40, 30, third, 3, false)}}));
+        const RunResult r =
+            once.run({"one"},
+                     "key Enter\nkey p\nwait 150\nsnap f0\nwait 300\nsnap f1\nwait 300\nsnap "
+                     "f2\nwait 400\nsnap info\nkey Esc\nkey Esc\n");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        for (int frame = 0; frame < 3; ++frame) {
+            const formats::IndexedPicture p =
+                readPng(once.snapDir() + "/f" + std::to_string(frame) + ".png");
+            EXPECT_TRUE(showsAnimationFrame(p, 100, 50, 40, 30, frame)) << frame;
+        }
+        EXPECT_EQ(once.snapshot("info").text(3, 1, 11), "WSA FILE : ");
+    }
+    {  // with a loop frame: frame 2, frame 0 again from the loop frame, then a
+       // key stops the play after the next frame
+        Sandbox looping;
+        looping.writeFile(looping.work("one.mix"),
+                          mixwrite::buildMix({{0x50, wsaFile(0, 0, 40, 30, third, 3, true)}}));
+        const RunResult r =
+            looping.run({"one"},
+                        "key Enter\nkey p\nwait 750\nsnap f2\nwait 300\nsnap again\nkey x\nsnap "
+                        "stopped\nkey Esc\nkey Esc\n");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_TRUE(showsAnimationFrame(readPng(looping.snapDir() + "/f2.png"), 0, 0, 40, 30, 2));
+        EXPECT_TRUE(
+            showsAnimationFrame(readPng(looping.snapDir() + "/again.png"), 0, 0, 40, 30, 0));
+        EXPECT_EQ(looping.snapshot("stopped").text(3, 1, 11), "WSA FILE : ");
+    }
+    // A period below 57,614 is a delay of 0: five frames take no time but
+    // the millisecond of each look at the keyboard.
+    const RunResult r = viewOne(wsaFile(0, 0, 40, 30, 57613, 5, false),
+                                "key p\nwait 20\nsnap over\nkey Esc\nkey Esc\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(box.snapshot("over").text(3, 1, 11), "WSA FILE : ");
 }
 
 TEST_F(Viewers, AnimationFramesShowAsTheFormatsCodeBuildsThem) {
@@ -530,6 +789,30 @@ TEST_F(MapViewer, ScreenCellsAreTheWholeMapPicture) {
         for (int x = 0; x < 22 * 24; ++x) ASSERT_EQ(pixel(screen, x, y), pixel(map, x, y));
 }
 
+// At zoom 2 (44 x 40 cells of 12 pixels) the arrows move the view a cell
+// at a time and stop where its edge meets the map's.
+TEST_F(MapViewer, ArrowsMoveTheViewACellAtATime) {
+    std::string keys = "key z\nkey z\nkey z\nkey F2\nkey Right\nkey Right\nkey Down\nsnap moved\n";
+    for (int i = 0; i < 30; ++i) keys += "key Right\nkey Down\n";
+    keys += "snap corner\nkey Up\nkey Left\nsnap back\nkey Esc\nkey Esc\n";
+    const RunResult r = viewMap(keys);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const formats::IndexedPicture map = readPng(box.work("SCG01EA.BIN.png"));
+    EXPECT_TRUE(showsText(snapPng("moved"), 540, 40, "Zoom : 2"));
+    // The screen's cell (k, j) from map cell (left + k, top + j): every
+    // second pixel of every second row of its 24x24 tile.
+    auto expectView = [&](const std::string& name, int left, int top) {
+        const formats::IndexedPicture screen = snapPng(name);
+        for (int y = 0; y < 40 * 12; ++y)
+            for (int x = 0; x < 44 * 12; ++x)
+                ASSERT_EQ(pixel(screen, x, y), pixel(map, left * 24 + x * 2, top * 24 + y * 2))
+                    << name << " " << x << "," << y;
+    };
+    expectView("moved", 2, 1);
+    expectView("corner", 20, 24);
+    expectView("back", 19, 23);
+}
+
 TEST_F(MapViewer, ZoomFourShowsTheWholeMapAndBanksChangeNothing) {
     const std::string script = "snap whole\nkey Down\nsnap down\nkey Esc\nkey Esc\n";
     ASSERT_EQ(viewMap(script).exitCode, 0);
@@ -540,6 +823,24 @@ TEST_F(MapViewer, ZoomFourShowsTheWholeMapAndBanksChangeNothing) {
         ASSERT_EQ(viewSampleMap(other, script, {{"PC_VESA", layout}}).exitCode, 0);
         EXPECT_EQ(readPng(other.snapDir() + "/whole.png").pixels, whole.pixels) << layout;
     }
+}
+
+// The sample map opens in the temperate theater, whose palette entry here
+// ends 68 bytes short: refused with the read error, then the hex view.
+TEST_F(MapViewer, APaletteEntryTooShortIsRefused) {
+    std::vector<mixwrite::Entry> entries;
+    for (int i = 1; i <= 63; ++i) entries.push_back({i, Bytes(i == 62 ? 700 : 800, uint8_t(i))});
+    const std::string script = "snap message\nkey Space\nsnap hex\nkey Esc\nkey Esc\n";
+    const std::string temperate = box.work("temperat.mix");
+    for (const char* name : {"sample.mix", "desert.mix", "winter.mix"}) box.copySample(name);
+    box.writeFile(temperate, mixwrite::buildMix(entries));
+    std::string keys;
+    for (int i = 1; i < 7; ++i) keys += "key Down\n";
+    ASSERT_EQ(box.run({"sample"}, keys + "key Enter\n" + script).exitCode, 0);
+    const std::string message = box.snapshot("message").text(11);
+    EXPECT_NE(message.find("Error reading file : " + temperate), std::string::npos) << message;
+    EXPECT_NE(box.snapshot("message").text(12).find("Disk read error"), std::string::npos);
+    EXPECT_EQ(box.snapshot("hex").text(2, 1, 8), "00000000");
 }
 
 TEST_F(MapViewer, TheaterKeyCyclesThePalettes) {

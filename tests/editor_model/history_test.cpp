@@ -66,6 +66,23 @@ TEST_F(History, APlaceChangedTwiceInAStepComesBackToItsFirstValue) {
     EXPECT_EQ(waypoints[1], 30);
 }
 
+TEST_F(History, ARecordAndItsFirstFieldAreTwoPlaces) {
+    // The owner shares the record's address; both come back on undo.
+    Edit(vehdata[2].owner, static_cast<unsigned char>(3));
+    VehStruct unit;
+    unit.cell = 40;
+    Edit(vehdata[2], unit);
+    Edit(vehdata[2].owner, static_cast<unsigned char>(5));
+    EndEdit();
+    EXPECT_EQ(vehdata[2].owner, 5);
+    EXPECT_EQ(vehdata[2].cell, 40);
+    EXPECT_TRUE(UndoEdit());
+    EXPECT_EQ(vehdata[2], VehStruct{});
+    EXPECT_TRUE(RedoEdit());
+    EXPECT_EQ(vehdata[2].owner, 5);
+    EXPECT_EQ(vehdata[2].cell, 40);
+}
+
 TEST_F(History, ANewEditDropsWhatCouldBeRedone) {
     Edit(waypoints[0], 1);
     EndEdit();

@@ -157,6 +157,20 @@ TEST_F(PointEditing, CellTriggersFromTheTriggerList) {
     EXPECT_GT(activeWord, 0);
 }
 
+TEST_F(PointEditing, CtrlWBesideTheOverlaysGoesToTheCurrentSoldier) {
+    const ScenarioFiles files = Scenario(
+        Line("[Infantry]") + Line("000=GoodGuy,E1,256," + CellText(40, 30) + ",0,Guard,0,None") +
+        Line("") + Line("[Overlay]") + Line(""));
+    const std::string script = "key o\n" + ClickCell(5, 5) + "key Ctrl-W\nsnap none\nkey Esc\n" +
+                               "key i\nkey n\nkey Esc\n" + ClickCell(5, 5) +
+                               "key o\nkey Ctrl-W\nsnap went\n";
+    Edit(files, script);
+    EXPECT_EQ(session.Snapshot("none").at(5 * 7, 5 * 7 + 3), 15) << "no soldier current: stays";
+    const IndexedImage went = session.Snapshot("went");
+    EXPECT_EQ(went.at(40 * 7, 30 * 7 + 3), 15);
+    EXPECT_EQ(went.at(5 * 7, 5 * 7 + 3), 0);
+}
+
 TEST_F(PointEditing, ChoosersPutBackWhatTheyCover) {
     // Esc in each chooser: the screen is as it was before it opened.
     const ScenarioFiles files = Scenario(Line("[Overlay]") + Line("70=BRIK") + Line(""));

@@ -2,6 +2,7 @@
 // mode's on top; closing a panel clears it and redraws in mode 0's order.
 #include "defns.h"
 #include "mapper.h"
+#include "modes.h"
 #include "running_editor.h"
 #include "shell.h"
 
@@ -45,7 +46,7 @@ TEST(FullRedraw, PutsTheCurrentModesLayerOnTop) {
     for (const auto& c : cases) {
         // Something the redraw must wipe: a stray tint over the map.
         pc::kit::fillBox(pc::kit::set, 77, 0, 0, 448, 448);
-        FullRedraw(c.mode);
+        FullRedraw(ModeOf(c.mode).layers);
         EXPECT_EQ(ScreenAt(cx, cy), c.colour) << "mode " << c.mode << ": " << c.top;
         EXPECT_EQ(ScreenAt(Px(30), Px(30)), 242) << "terrain back in mode " << c.mode;
     }

@@ -1,6 +1,7 @@
 #include "running_editor.h"
 
 #include "defns.h"
+#include "modes.h"
 #include "parser.h"
 #include "shell.h"
 

@@ -1,5 +1,6 @@
 // Saving inside a running editor: a save that cannot be completed keeps the
 // file and says so on the screen; the next good save clears the notice.
+#include "modes.h"
 #include "running_editor.h"
 #include "shell.h"
 

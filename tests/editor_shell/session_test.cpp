@@ -197,6 +197,50 @@ TEST_F(EditorSession, HoldingACommandWordActsOnce) {
     }
 }
 
+TEST_F(EditorSession, BesideAPanelOnlyRedrawAndViewStartAreLive) {
+    // The tint of the starting view, put on in mode 0, shows what each
+    // panel lets through: REDRAW MAP takes it off in modes 1 to 8, VIEW
+    // START puts it back in 1, 2, 5 and 7, d draws the circles beside the
+    // map; SAVE, QUIT and the other command words do nothing; the close box
+    // closes.
+    struct Panel {
+        const char* keys;
+        int closeX, closeY;
+        bool viewStart, mapLive;
+    };
+    const Panel panels[] = {
+        {"w", 730, 430, true, true},        {"i\nkey n", 730, 525, true, true},
+        {"c", 730, 115, false, true},       {"m", 730, 115, false, true},
+        {"u\nkey n", 730, 525, true, true}, {"o", 730, 115, false, true},
+        {"b\nkey n", 730, 525, true, true}, {"e", 730, 115, false, true},
+        {"t", 730, 525, false, false},
+    };
+    const int tinted = 242 ^ 2, clear = 242;
+    for (const Panel& p : panels) {
+        session.Write(stem, FullScenario());
+        const std::string script =
+            std::string("key v\nkey ") + p.keys +
+            "\nclick 8 567\nclick 8 587\nclick 183 567\nclick 583 587\nsnap entered\n"
+            "click 153 587\nsnap redrawn\nclick 59 587\nsnap view\nkey d\nsnap defences\n"
+            "click " +
+            std::to_string(p.closeX + 5) + " " + std::to_string(p.closeY + 3) +
+            "\nsnap closed\nkey q\n";
+        ASSERT_EQ(session.Run(stem, script), 0) << p.keys << session.Stderr();
+        const int x = Px(5), y = Px(40);
+        EXPECT_EQ(session.Snapshot("entered").at(x, y), tinted) << p.keys;
+        EXPECT_EQ(session.Snapshot("redrawn").at(x, y), p.mapLive ? clear : tinted) << p.keys;
+        EXPECT_EQ(session.Snapshot("view").at(x, y), p.viewStart || !p.mapLive ? tinted : clear)
+            << p.keys;
+        EXPECT_EQ(session.Snapshot("defences").at(Px(guardTower.column), Px(guardTower.row) - 12),
+                  p.mapLive ? 74 : tinted)
+            << p.keys;
+        const IndexedImage closed = session.Snapshot("closed");
+        EXPECT_EQ(closed.at(600, 300), 0) << p.keys << ": the panel is gone";
+        EXPECT_EQ(closed.at(x, y), clear) << p.keys << ": the map redrawn";
+        EXPECT_EQ(session.ReadFile(stem + ".ini"), FullScenario().ini) << p.keys << ": no SAVE";
+    }
+}
+
 TEST_F(EditorSession, DefenceCirclesCoverTheirRangeAndStayInTheMap) {
     const IndexedImage img = RunAndSnap("key d\n", "defences");
     struct Circle {

@@ -104,6 +104,37 @@ TEST_F(TriggerEditing, LongNamesAreKeptWholeAndOnlyShortened) {
     EXPECT_EQ(pastField, 0);
 }
 
+TEST_F(TriggerEditing, TheTextAndNumberBoxes) {
+    // Both boxes at (560, 200): OK at (642, 249), the close box at (563, 203).
+    const std::string ok = Click(660, 260), close = Click(568, 206);
+    struct Case {
+        std::string keys;
+        std::string line;
+    };
+    const std::string kept = "atk1=Any,Win,5,GoodGuy,None,1";
+    const Case cases[] = {
+        {"m\ntype X\nkey Backspace\nkey Backspace\nkey Enter", "atk=Any,Win,5,GoodGuy,None,1"},
+        {"m\ntype X\n" + ok, "atk1X=Any,Win,5,GoodGuy,None,1"},
+        {"m\ntype X\n" + close, kept},
+        {"m\ntype X\nkey Esc", kept},
+        {"m\nkey Del\nkey Enter", "atk=Any,Win,5,GoodGuy,None,1"},
+        {"m\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\nkey Enter", kept},
+        {"m\ntype abcdefgh\nkey Enter", "atk1abcde=Any,Win,5,GoodGuy,None,1"},
+        {"m\ntype a b-c_d\nkey Enter", "atk1abcd=Any,Win,5,GoodGuy,None,1"},
+        {"n\nkey Backspace\nkey Enter", "atk1=Any,Win,0,GoodGuy,None,1"},
+        {"n\ntype 123456\nkey Enter", "atk1=Any,Win,32767,GoodGuy,None,1"},
+        {"n\nkey Backspace\ntype 42\n" + ok, "atk1=Any,Win,42,GoodGuy,None,1"},
+        {"n\nkey Backspace\ntype 42\n" + close, kept},
+        {"n\ntype 7\nkey Esc", kept},
+        {"r\ntype 7\nkey Enter", "atk1=Any,Win,5,GoodGuy,None,2"},
+        {"r\nkey Del\ntype 0\nkey Enter", "atk1=Any,Win,5,GoodGuy,None,0"},
+        {"c\n" + PickFull(0) + "key n\ntype 1\nkey Enter", "atk1=Any,Win,51,GoodGuy,None,1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Triggers(Edit(Scenario(Line(kept)), "key t\nkey " + c.keys + "\n")), Line(c.line))
+            << c.keys;
+}
+
 TEST_F(TriggerEditing, WithoutACurrentTriggerNothingChanges) {
     const ScenarioFiles files = Scenario("");
     const std::string script = "key t\nkey e\n" + PickSide(3) + "key a\n" + PickSide(3) +
@@ -116,6 +147,23 @@ TEST_F(TriggerEditing, WithoutACurrentTriggerNothingChanges) {
     for (int y = 12; y < 520; ++y)
         for (int x = 491; x < 765; ++x) words += empty.at(x, y) != 14;
     EXPECT_EQ(words, 0) << "an empty panel";
+}
+
+TEST_F(TriggerEditing, WithoutATriggerSectionF1StillAddsOne) {
+    // The table starts with its "None" entry all the same; the new trigger
+    // is saved in a section of its own and named by the unit that uses it.
+    ScenarioFiles files = Scenario("");
+    files.ini = Line("[Basic]") + Line("Name=none") + Line("") + Line("[Units]") +
+                Line("000=GoodGuy,MTNK,256,100,0,Guard,None") + Line("");
+    const std::string saved =
+        Edit(files, "key t\nkey F1\nkey Esc\nkey u\nkey n\nkey g\n" + PickFull(1));
+    EXPECT_NE(saved.find(Line("000=GoodGuy,MTNK,256,100,0,Guard,NewTrig")), std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find(Line("[TRIGGERS]") + Line("NewTrig=None,None,0,None,None,0")),
+              std::string::npos)
+        << saved;
+    ASSERT_EQ(session.Run("scen", "key s\nkey q\n"), 0) << session.Stderr();
+    EXPECT_EQ(session.ReadFile("scen.ini"), saved) << "it reads back as saved";
 }
 
 TEST_F(TriggerEditing, NewTriggersSurviveASaveOnObjectsAndCells) {

@@ -140,4 +140,85 @@ TEST_P(UndoRedo, RedoingEveryEditSavesWhatTheEditsSaved) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, UndoRedo, ::testing::Range(1u, 9u));
 
+// One of everything, on rock.
+ScenarioFiles SmallScenario() {
+    ScenarioFiles s;
+    s.Fill(20);
+    s.ini = Line("[Basic]") + Line("Name=steps") + Line("") + Line("[Map]") +
+            Line("Theater=TEMPERATE") + Line("X=1") + Line("Y=1") + Line("Width=62") +
+            Line("Height=62") + Line("") + Line("[TeamTypes]") + Line("alpha=x") + Line("") +
+            Line("[Triggers]") + Line("t1=Any,Win,0,GoodGuy,None,0") +
+            Line("t2=Any,Lose,0,BadGuy,alpha,0") + Line("") + Line("[Units]") +
+            Line("000=GoodGuy,MTNK,256,650,0,Guard,None") + Line("") + Line("[Infantry]") +
+            Line("000=GoodGuy,E1,256,651,0,Guard,0,None") + Line("") + Line("[Structures]") +
+            Line("000=GoodGuy,FACT,256,652,0,None") + Line("") + Line("[Overlay]") +
+            Line("653=BRIK") + Line("") + Line("[Smudge]") + Line("654=CR1,654,0") + Line("") +
+            Line("[CellTriggers]") + Line("655=t1") + Line("") + Line("[Waypoints]") +
+            Line("1=656") + Line("0=657") + Line("") + Line("[Base]") + Line("000=FACT,167774720") +
+            Line("Count=1") + Line("");
+    return s;
+}
+
+class Steps : public ::testing::Test {
+protected:
+    Session session;
+    const ScenarioFiles files = SmallScenario();
+    std::string Saved(const std::string& script) {
+        session.Write("scen", files);
+        EXPECT_EQ(session.Run("scen", script + "key s\nkey q\n"), 0) << script << session.Stderr();
+        return session.ReadFile("scen.ini");
+    }
+};
+
+TEST_F(Steps, EveryCompletedActionIsOneStep) {
+    // Each from the map back to it: one Ctrl-Z takes it back whole, one
+    // Ctrl-Y does it again.
+    const std::string actions[] = {
+        "key i\nkey n\nkey t\n" + PickSide(2) + "key Esc\n",
+        "key i\nkey n\n" + ClickCell(30, 30, "right") + "key Esc\n",
+        "key i\nkey n\nkey Alt-3\nkey Esc\n",
+        "key i\n" + ClickCell(31, 30) + "key F1\nkey Esc\n",
+        "key u\nkey n\nkey Del\nkey Esc\n",
+        "key u\n" + ClickCell(31, 31) + "key F1\nkey Esc\n",
+        "key u\nkey n\nkey h\n" + TypeNumber("7") + "key Esc\n",
+        "key b\nkey n\nkey f\n" + TypeNumber("64") + "key Esc\n",
+        "key b\nkey n\n" + ClickCell(32, 30, "right") + "key Esc\n",
+        "key o\nkey a\n" + PickSide(4, overlayColumns) + Drag({{30, 32}, {31, 32}, {32, 33}}) +
+            "key Esc\n",
+        "key m\n" + ClickCell(30, 34) + "key s\n" + PickSide(3) + "key Esc\n",
+        "key c\nkey a\n" + PickFull(2) + ClickCell(30, 35, "right") + "key Esc\n",
+        "key e\n" + ClickCell(30, 36) + "key b\n" + PickSide(9, structureColumns) + "key Esc\n",
+        "key w\n" + ClickWord(575, 30) + ClickCell(30, 37, "right") + "key Esc\n",
+        "key w\n" + ClickWord(575, 47) + "key k\nkey Esc\n",
+        "key t\nkey F1\nkey Esc\n",
+        "key t\nkey e\n" + PickSide(3) + "key Esc\n",
+        "key t\nkey m\ntype z\nkey Enter\nkey Esc\n",
+        "key t\nkey r\n" + TypeNumber("1") + "key Esc\n",
+    };
+    const std::string original = Saved("");
+    for (const std::string& action : actions) {
+        const std::string edited = Saved(action);
+        EXPECT_NE(edited, original) << action;
+        EXPECT_EQ(Saved(action + "key Ctrl-Z\n"), original) << action;
+        EXPECT_EQ(Saved(action + "key Ctrl-Z\nkey Ctrl-Y\n"), edited) << action;
+    }
+}
+
+TEST_F(Steps, ChoosingAndWalkingMakeNoStep) {
+    // After an edit, none of these is a step: Ctrl-Z still takes back the edit.
+    const std::string edit = "key u\nkey n\nkey h\n" + TypeNumber("7") + "key Esc\n";
+    const std::string others[] = {
+        "key o\nkey a\n" + PickSide(4, overlayColumns) + "key Esc\n",  // the active value
+        "key t\nkey c\n" + PickFull(2) + "key Esc\n",                  // the current trigger
+        "key i\nkey n\nkey p\n" + ClickCell(5, 5) + "key Esc\n",       // walking, picking
+        "key u\nkey n\nkey h\nkey Enter\nkey t\n" + PickSide(0) +      // a value it has,
+            "key o\n" + PickSide(10) + "key Esc\n",                    // "None" refused
+        "key t\nkey m\nkey Esc\nkey e\nkey Esc\nkey Esc\n",            // cancelled
+        ClickCell(9, 9) + "key r\nkey d\nkey v\n",                     // the map alone
+    };
+    const std::string original = Saved("");
+    for (const std::string& other : others)
+        EXPECT_EQ(Saved(edit + other + "key Ctrl-Z\n"), original) << other;
+}
+
 }  // namespace

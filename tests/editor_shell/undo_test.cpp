@@ -2,6 +2,7 @@
 // changes, selections an undo takes away, the map and panel redrawn.
 #include "defns.h"
 #include "keys.h"
+#include "modes.h"
 #include "running_editor.h"
 #include "shell.h"
 #include "shell_save.h"

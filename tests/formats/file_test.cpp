@@ -45,6 +45,18 @@ TEST_F(FileTest, SaveThenLoadAndReadPart) {
     pc::dos::close(h);
 }
 
+TEST_F(FileTest, LoadFileStartCutsALongerFile) {
+    const Bytes data{1, 2, 3, 4, 5};
+    ASSERT_EQ(SaveFile(path("a.bin"), data), 0);
+    Bytes back;
+    ASSERT_EQ(LoadFileStart(path("a.bin"), 3, back), 0);
+    EXPECT_EQ(back, (Bytes{1, 2, 3}));
+    ASSERT_EQ(LoadFileStart(path("a.bin"), 50, back), 0);
+    EXPECT_EQ(back, data);
+    EXPECT_EQ(LoadFileStart(path("missing"), 50, back), pc::dos::fileNotFound);
+    EXPECT_TRUE(back.empty());
+}
+
 TEST_F(FileTest, EmptyFilesAndMissingFiles) {
     ASSERT_EQ(SaveFile(path("empty"), {}), 0);
     Bytes back{9};

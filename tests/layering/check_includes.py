@@ -33,11 +33,9 @@ ALLOWED = {
 # Headers that name a program's entry: only that program's main.cpp (and the
 # checks that drive the program in-process) include them.
 STARTUP_HEADERS = {"archive/startup.h", "editor/startup.h"}
-# Faults that work under way mends, reported but not failed until it lands:
-# the editor's panels and its mode table.
-TOLERATED = [
-    re.compile(r"^include cycle between modules editor/"),
-]
+# Faults that work under way mends, reported but not failed until it lands
+# (patterns of fault texts); none at present.
+TOLERATED = []
 # Third-party headers that only the PC layer may include.
 PC_ONLY = re.compile(r"^(SDL[^/]*\.h|SDL2/.*|png\.h|pngconf\.h)$")
 # Search folders of angle-bracket and project-rooted includes.

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../../pc/src/backend.h"
 #include "../../pc/src/display_state.h"
@@ -98,6 +101,27 @@ TEST(Snapshot, KitScreenAndSameBytesEveryTime) {
     EXPECT_EQ(png.at(799, 599), 77);
     EXPECT_EQ(readFile(dir.path() / "a.png"), readFile(dir.path() / "b.png"));
     pc::kit::returnToText();
+}
+
+// A snapshot is put in place whole: the old file under its name is replaced,
+// never written over (a second name for it keeps the old bytes), and no
+// temporary file stays behind.
+TEST(Snapshot, ReplacesTheOldFileInOneStep) {
+    Folder dir;
+    pc::video::setMode(pc::video::modeText);
+    const auto png = dir.path() / "s.png";
+    test_support::WriteText(png, "old");
+    std::filesystem::create_hard_link(png, dir.path() / "other");
+    ASSERT_TRUE(pc::backend::writeSnapshot((dir.path() / "s").string()));
+    EXPECT_EQ(readFile(dir.path() / "other"), "old");
+    IndexedPng shown;
+    EXPECT_TRUE(test_support::ReadIndexedPng(png, shown));
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"other", "s.attr", "s.png", "s.txt"}));
+    EXPECT_FALSE(pc::backend::writeSnapshot((dir.path() / "missing" / "s").string()));
 }
 
 TEST(Snapshot, TextModeWritesCharactersAttributesAndPicture) {

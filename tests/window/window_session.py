@@ -3,10 +3,11 @@
 on a virtual X display (Xvfb), and checks that both leave the same snapshots
 byte for byte, the same output and the same exit code.
 
-    window_session.py SOURCE_DIR BIN_DIR PROGRAM SDL_BUILT
+    window_session.py SOURCE_DIR BIN_DIR SESSION SDL_BUILT
 
-PROGRAM is pc_testscreen, braxel or talvenor. Exits with 77 (skipped) when
-Xvfb is not installed or the build has no SDL back-end.
+SESSION is pc_testscreen, braxel, talvenor (the tours) or talvenor_panels
+(the editor's panels, choosers and boxes). Exits with 77 (skipped) when Xvfb
+is not installed or the build has no SDL back-end.
 """
 
 import os
@@ -21,22 +22,26 @@ SKIPPED = 77
 RUN_SECONDS = 120
 
 # The pc_testscreen session: every screen once. The programs take the tours
-# of tools/run.sh.
+# of tools/run.sh, and talvenor also a session of its own here.
 TESTSCREEN_SCRIPT = ("snap text\nkey a\nsnap text-key\nkey Space\nsnap vga\nkey F5\n"
                      "snap vesa\nkey Enter\nsnap kit\nkey x\n")
-PROGRAMS = ("pc_testscreen", "braxel", "talvenor")
+SESSIONS = {"pc_testscreen": "pc_testscreen", "braxel": "braxel", "talvenor": "talvenor",
+            "talvenor_panels": "talvenor"}
+EDITOR_SCRIPTS = {"talvenor": ("tools", "editor_tour.script"),
+                  "talvenor_panels": ("tests/window", "editor_panels.script")}
 
 
-def prepare(program, source_dir, bin_dir, folder):
+def prepare(session, source_dir, bin_dir, folder):
     """Writes the script and what the session reads into folder; returns the
     program's arguments."""
     samples, tools = bin_dir / "samples", source_dir / "tools"
-    if program == "braxel":
+    if session == "braxel":
         shutil.copy(tools / "tour.script", folder / "script.txt")
         shutil.copy(samples / "sample.mix", folder)
         return ["sample.mix"]
-    if program == "talvenor":
-        shutil.copy(tools / "editor_tour.script", folder / "script.txt")
+    if session in EDITOR_SCRIPTS:
+        where, name = EDITOR_SCRIPTS[session]
+        shutil.copy(source_dir / where / name, folder / "script.txt")
         shutil.copy(samples / "valley.ini", folder)
         shutil.copy(samples / "valley.bin", folder)
         return ["valley"]
@@ -68,14 +73,14 @@ def start_xvfb(screen="1280x1024x24"):
     return server, ":" + number.decode().strip()
 
 
-def run(program, source_dir, bin_dir, folder, video, display):
+def run(session, source_dir, bin_dir, folder, video, display):
     env = {k: v for k, v in os.environ.items()
            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "PC_VIDEO", "PC_INPUT", "PC_SCALE")}
     env.update(PC_VIDEO=video, PC_INPUT="script.txt", PC_SNAPSHOTS=str(folder / "snaps"))
     if video == "sdl":
         env.update(DISPLAY=display, PC_SCALE="1", SDL_VIDEODRIVER="x11")
-    args = prepare(program, source_dir, bin_dir, folder)
-    done = subprocess.run([str(bin_dir / program)] + args, cwd=folder, env=env,
+    args = prepare(session, source_dir, bin_dir, folder)
+    done = subprocess.run([str(bin_dir / SESSIONS[session])] + args, cwd=folder, env=env,
                           capture_output=True, timeout=RUN_SECONDS)
     return done.returncode, done.stdout, done.stderr
 
@@ -107,11 +112,11 @@ def compare(headless, window):
 
 
 def main():
-    if len(sys.argv) != 5 or sys.argv[3] not in PROGRAMS:
+    if len(sys.argv) != 5 or sys.argv[3] not in SESSIONS:
         print("usage: " + next(line.strip() for line in __doc__.splitlines() if ".py " in line), file=sys.stderr)
         return 2
     source_dir, bin_dir = (pathlib.Path(a).resolve() for a in sys.argv[1:3])
-    program, sdl_built = sys.argv[3:5]
+    session, sdl_built = sys.argv[3:5]
     if sdl_built.upper() in ("0", "OFF", "FALSE", ""):
         print("skipped: built without the SDL back-end (TOOLSET_SDL=OFF)")
         return SKIPPED
@@ -127,7 +132,7 @@ def main():
             for video in ("headless", "sdl"):
                 shutil.rmtree(folder, ignore_errors=True)
                 folder.mkdir()
-                results.append((run(program, source_dir, bin_dir, folder, video, display),
+                results.append((run(session, source_dir, bin_dir, folder, video, display),
                                 snapshots(folder)))
         faults = compare(*results)
         count = len(results[0][1])
@@ -138,7 +143,7 @@ def main():
         print(fault)
     if faults:
         return 1
-    print(f"{program}: {count} snapshot files alike in a window on {display} and headless")
+    print(f"{session}: {count} snapshot files alike in a window on {display} and headless")
     return 0
 
 
