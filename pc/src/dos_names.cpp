@@ -213,7 +213,8 @@ int changeDirectory(std::string_view dir) {
 
 bool isCdrom(std::string_view path) {
     if (!config().cdromFolders.empty()) return inCdromFolder(hostPath(path));
-    std::string where = realPathOf(existingAncestor(hostPath(path)));
+    // statfs follows the links itself: the nearest part that exists will do.
+    std::string where = existingAncestor(hostPath(path));
     constexpr long iso9660Magic = 0x9660;
     constexpr long udfMagic = 0x15013346;
     struct statfs fs {};
