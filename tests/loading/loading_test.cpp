@@ -78,6 +78,21 @@ TEST(Loading, HeadlessRunsAndTheCommandLineFormsLoadNoWindowLibrary) {
     }
 }
 
+// What ldd lists: the libraries the programs that load any need at their
+// start (the converters are wholly static, or need no more than these).
+TEST(Loading, NoProgramNeedsTheWindowLibraryToStart) {
+    const Folder dir("loading_needed");
+    for (const char* program :
+         {"braxel", "talvenor", "orvantis", "tessarin", "caldrow", "vimbrel", "northak"}) {
+        pc::testing::ProcessOptions options;
+        options.environment = {{"LD_TRACE_LOADED_OBJECTS", "1"}, {"PC_VIDEO", "headless"}};
+        options.workingDirectory = dir.path().string();
+        const auto listed = test_support::RunProgram(bin + "/" + program, {}, options);
+        EXPECT_EQ(listed.out.find("libSDL2"), std::string::npos) << program << ":\n" << listed.out;
+        EXPECT_EQ(listed.out.find("libX11"), std::string::npos) << program;
+    }
+}
+
 #ifdef PC_WITH_SDL
 // The same account shows SDL once a window is asked for: the check above
 // would see it.
