@@ -71,8 +71,13 @@ std::string title() {
 void openWindowOnce() {
     if (!win.wanted || win.tried) return;
     win.tried = true;
+#ifdef PC_WITH_SDL
     std::string error;
     window::Window* backend = window::loadModule(host, error);
+#else
+    std::string error = "this build has no window support";
+    window::Window* backend = nullptr;  // whatever an earlier build left beside it
+#endif
     char reason[256] = "";
     if (backend && backend->open(win.scale, title().c_str(), reason, sizeof reason))
         win.backend = backend;
