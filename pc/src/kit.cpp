@@ -56,17 +56,26 @@ void plot(int mode, int colour, Coord x, Coord y) {
     p = mode == xorMode ? uint8_t(p ^ colour) : uint8_t(colour);
 }
 
-// A run of pixels on one row, x1 <= x2. The clip lies on the screen, so the
-// clipped run is written straight into the row.
-void span(int mode, int colour, Coord y, Coord x1, Coord x2) {
-    if (y < clip.y1 || y > clip.y2) return;
+// The pixels of a rectangle, x1 <= x2 and y1 <= y2. The clip lies on the
+// screen, so the clipped rows are written straight into the screen.
+void fillRows(int mode, int colour, Coord x1, Coord y1, Coord x2, Coord y2) {
     x1 = std::max<Coord>(x1, clip.x1);
     x2 = std::min<Coord>(x2, clip.x2);
+    y1 = std::max<Coord>(y1, clip.y1);
+    y2 = std::min<Coord>(y2, clip.y2);
     if (x1 > x2) return;
-    uint8_t* row = pixels.data() + size_t(y) * screenWidth;
-    if (mode == xorMode)
-        for (Coord x = x1; x <= x2; ++x) row[x] = uint8_t(row[x] ^ colour);
-    else std::memset(row + x1, uint8_t(colour), size_t(x2 - x1 + 1));
+    const size_t width = size_t(x2 - x1 + 1);
+    for (Coord y = y1; y <= y2; ++y) {
+        uint8_t* run = pixels.data() + size_t(y) * screenWidth + size_t(x1);
+        if (mode == xorMode)
+            for (size_t x = 0; x < width; ++x) run[x] = uint8_t(run[x] ^ colour);
+        else std::memset(run, uint8_t(colour), width);
+    }
+}
+
+// A run of pixels on one row, x1 <= x2.
+void span(int mode, int colour, Coord y, Coord x1, Coord x2) {
+    fillRows(mode, colour, x1, y, x2, y);
 }
 
 void order(int& a, int& b) {
@@ -228,6 +237,12 @@ int readPoint(int x, int y) {
 
 void drawLine(int mode, int colour, int fromX, int fromY, int toX, int toY) {
     Coord x1 = fromX, y1 = fromY, x2 = toX, y2 = toY;
+    // Rows and columns (the map's grid) are runs: the same pixels, each once.
+    if (y1 == y2 || x1 == x2) {
+        fillRows(mode, colour, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2),
+                 std::max(y1, y2));
+        return;
+    }
     if (!(nearScreen(x1) && nearScreen(y1) && nearScreen(x2) && nearScreen(y2)) &&
         !cutToScreen(x1, y1, x2, y2))
         return;
@@ -264,8 +279,7 @@ void drawBox(int mode, int colour, int x1, int y1, int x2, int y2) {
 void fillBox(int mode, int colour, int x1, int y1, int x2, int y2) {
     order(x1, x2);
     order(y1, y2);
-    for (Coord y = std::max(y1, clip.y1); y <= std::min(y2, clip.y2); ++y)
-        span(mode, colour, y, x1, x2);
+    fillRows(mode, colour, x1, y1, x2, y2);
 }
 
 void drawCircle(int mode, int colour, int cx, int cy, int radius) {
@@ -289,27 +303,28 @@ void fillCircle(int mode, int colour, int cx, int cy, int radius) {
     struct Extent {
         Coord left = std::numeric_limits<Coord>::max(), right = std::numeric_limits<Coord>::min();
     };
-    std::vector<Extent> rows(size_t(clip.y2 - clip.y1 + 1));
+    // Only the rows the circle reaches within the clip.
+    const Coord top = std::max<Coord>(cy - r, clip.y1), bottom = std::min<Coord>(cy + r, clip.y2);
+    std::vector<Extent> rows(size_t(bottom - top + 1));
     if (r <= 4096) {
         circleOffsets(cx, cy, r, [&](Coord dx, Coord dy) {
             const Coord y = cy + dy;
-            if (y < clip.y1 || y > clip.y2) return;
-            Extent& e = rows[size_t(y - clip.y1)];
+            if (y < top || y > bottom) return;
+            Extent& e = rows[size_t(y - top)];
             e.left = std::min(e.left, cx + dx);
             e.right = std::max(e.right, cx + dx);
         });
     } else {
         const uint64_t r2 = uint64_t(r) * uint64_t(r);
         for (size_t i = 0; i < rows.size(); ++i) {
-            const Coord dy = clip.y1 + Coord(i) - cy;
-            if (dy < -r || dy > r) continue;
+            const Coord dy = top + Coord(i) - cy;
             const Coord half = roundedRoot(r2 - uint64_t(dy * dy));
             rows[i] = {cx - half, cx + half};
         }
     }
     for (size_t i = 0; i < rows.size(); ++i)
         if (rows[i].left <= rows[i].right)
-            span(mode, colour, clip.y1 + Coord(i), rows[i].left, rows[i].right);
+            span(mode, colour, top + Coord(i), rows[i].left, rows[i].right);
 }
 
 void drawString(int mode, int foreground, int background, std::string_view text, int x, int y) {
@@ -362,31 +377,55 @@ void putBlock(int mode, int x, int y, const RasterBlock* block) {
     }
 }
 
+// Blocks go to and from extended memory a row at a time, through one row
+// of ordinary memory: no copy of the whole block is ever made.
 int getBlockToXms(int x1, int y1, int x2, int y2) {
     order(x1, x2);
     order(y1, y2);
     if (Coord(x2) - x1 > 0xFFFF || Coord(y2) - y1 > 0xFFFF) return 0;
-    std::vector<uint8_t> bytes(blockBytes(x2 - x1, y2 - y1));
-    getBlock(x1, y1, x2, y2, reinterpret_cast<RasterBlock*>(bytes.data()));
-    return input::xmsSave(bytes);
+    const int handle = input::xmsAllocate(blockBytes(x2 - x1, y2 - y1));
+    if (handle == 0) return 0;
+    const uint16_t size[2] = {uint16_t(x2 - x1), uint16_t(y2 - y1)};
+    const size_t w = size_t(size[0]) + 1;
+    std::vector<uint8_t> row(w + sizeof size);
+    bool stored = input::xmsStore(handle, 0, size, sizeof size);
+    for (int y = y1; stored && y <= y2; ++y) {
+        getBlock(x1, y, x2, y, reinterpret_cast<RasterBlock*>(row.data()));
+        stored =
+            input::xmsStore(handle, sizeof size + size_t(y - y1) * w, row.data() + sizeof size, w);
+    }
+    if (stored) return handle;
+    input::xmsFree(handle);
+    return 0;
 }
 
 void putBlockFromXms(int mode, int x, int y, int handle) {
-    std::vector<uint8_t> bytes;
-    if (!input::xmsLoad(handle, bytes) || bytes.size() < 4) return;
-    uint16_t w, h;
-    std::memcpy(&w, bytes.data(), 2);
-    std::memcpy(&h, bytes.data() + 2, 2);
-    if (bytes.size() < blockBytes(w, h)) return;
-    putBlock(mode, x, y, reinterpret_cast<const RasterBlock*>(bytes.data()));
+    uint16_t size[2];
+    if (!input::xmsFetch(handle, 0, size, sizeof size)) return;
+    const size_t w = size_t(size[0]) + 1;
+    if (input::xmsSize(handle) < blockBytes(size[0], size[1])) return;
+    std::vector<uint8_t> row(w + sizeof size);
+    std::memcpy(row.data(), &size[0], sizeof size[0]);
+    const uint16_t oneRow = 0;
+    std::memcpy(row.data() + sizeof size[0], &oneRow, sizeof oneRow);
+    for (size_t r = 0; r <= size[1]; ++r) {
+        const Coord py = Coord(y) + Coord(r);
+        if (py < clip.y1 || py > clip.y2) continue;
+        if (!input::xmsFetch(handle, sizeof size + r * w, row.data() + sizeof size, w)) return;
+        putBlock(mode, x, int(py), reinterpret_cast<const RasterBlock*>(row.data()));
+    }
 }
 
-int getScreenToXms() { return input::xmsSave({pixels.data(), pixels.size()}); }
+int getScreenToXms() {
+    const int handle = input::xmsAllocate(pixels.size());
+    if (handle == 0 || input::xmsStore(handle, 0, pixels.data(), pixels.size())) return handle;
+    input::xmsFree(handle);
+    return 0;
+}
 
 void putScreenFromXms(int handle) {
-    std::vector<uint8_t> bytes;
-    if (!input::xmsLoad(handle, bytes) || bytes.size() != pixels.size()) return;
-    std::memcpy(pixels.data(), bytes.data(), bytes.size());
+    if (input::xmsSize(handle) == pixels.size())
+        input::xmsFetch(handle, 0, pixels.data(), pixels.size());
 }
 
 void freeXms(int handle) { input::xmsFree(handle); }

@@ -46,21 +46,17 @@ bool xmsInfo(int& kilobytes, int& handles) {
     return xms::present();
 }
 
-int xmsSave(std::span<const uint8_t> bytes) {
-    const int handle = xms::allocate(bytes.size());
-    if (handle <= 0) return 0;
-    if (!xms::store(handle, 0, bytes.data(), bytes.size())) {
-        xms::release(handle);
-        return 0;
-    }
-    return handle;
+int xmsAllocate(size_t bytes) { return xms::allocate(bytes); }
+
+bool xmsStore(int handle, size_t offset, const void* data, size_t count) {
+    return handle > 0 && xms::store(handle, offset, data, count);
 }
 
-bool xmsLoad(int handle, std::vector<uint8_t>& bytes) {
-    if (handle <= 0) return false;
-    bytes.resize(xms::blockSize(handle));
-    return !bytes.empty() && xms::fetch(handle, 0, bytes.data(), bytes.size());
+bool xmsFetch(int handle, size_t offset, void* data, size_t count) {
+    return handle > 0 && xms::fetch(handle, offset, data, count);
 }
+
+size_t xmsSize(int handle) { return handle > 0 ? xms::blockSize(handle) : 0; }
 
 void xmsFree(int handle) {
     if (handle > 0) xms::release(handle);

@@ -2,9 +2,7 @@
 // extended memory), in one place.
 #pragma once
 
-#include <cstdint>
-#include <span>
-#include <vector>
+#include <cstddef>
 
 namespace pc::kit::input {
 
@@ -16,8 +14,10 @@ int mouseReleases(int button, int& x, int& y);
 void retraces(int count);
 
 bool xmsInfo(int& kilobytes, int& handles);
-int xmsSave(std::span<const uint8_t> bytes);  // handle > 0, or 0
-bool xmsLoad(int handle, std::vector<uint8_t>& bytes);
+int xmsAllocate(size_t bytes);  // handle > 0, or 0
+bool xmsStore(int handle, size_t offset, const void* data, size_t count);
+bool xmsFetch(int handle, size_t offset, void* data, size_t count);
+size_t xmsSize(int handle);  // 0 for a handle that is not allocated
 void xmsFree(int handle);
 
 }  // namespace pc::kit::input

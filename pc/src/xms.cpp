@@ -3,26 +3,40 @@
 #include "pc/xms.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <new>
-#include <vector>
 
 namespace pc::xms {
 
 namespace {
 constexpr size_t capacityKb = 16 * 1024;
-std::map<int, std::vector<uint8_t>> blocks;
+
+// A block reads as zeros until written. Its pages come from calloc, which
+// has the system's fresh zero pages for a large block: a block costs only
+// the pages written to it.
+struct Block {
+    struct Free {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint8_t, Free> bytes;
+    size_t count = 0;
+    uint8_t* data() { return bytes.get(); }
+    size_t size() const { return count; }
+};
+std::map<int, Block> blocks;
 int lastHandle = 0;
 size_t usedKb = 0;
 
 size_t kilobytes(size_t bytes) { return bytes / 1024 + (bytes % 1024 ? 1 : 0); }
 
-std::vector<uint8_t>* blockOf(int handle) {
+Block* blockOf(int handle) {
     auto it = blocks.find(handle);
     return it == blocks.end() ? nullptr : &it->second;
 }
 
-bool inside(const std::vector<uint8_t>& block, size_t offset, size_t count) {
+bool inside(const Block& block, size_t offset, size_t count) {
     return offset <= block.size() && count <= block.size() - offset;
 }
 }  // namespace
@@ -34,9 +48,13 @@ uint32_t freeKilobytes() { return uint32_t(capacityKb - usedKb); }
 int allocate(size_t bytes) {
     size_t kb = kilobytes(bytes);
     if (kb > capacityKb - usedKb) return 0;
+    Block block;
+    block.bytes.reset(static_cast<uint8_t*>(std::calloc(std::max<size_t>(bytes, 1), 1)));
+    block.count = bytes;
+    if (!block.bytes) return 0;
     try {
         int handle = ++lastHandle;
-        blocks.emplace(handle, std::vector<uint8_t>(bytes));
+        blocks.emplace(handle, std::move(block));
         usedKb += kb;
         return handle;
     } catch (const std::bad_alloc&) {

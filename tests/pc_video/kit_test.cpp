@@ -270,6 +270,35 @@ TEST_F(Kit, ExtendedMemoryKeepsRectanglesAndTheScreen) {
     pc::kit::freeXms(whole);
 }
 
+// A rectangle kept in extended memory draws exactly as the same rectangle
+// kept in ordinary memory, in both modes, under a clip and partly off the
+// screen.
+TEST_F(Kit, ExtendedMemoryBlocksDrawAsOrdinaryBlocks) {
+    struct Case {
+        int x1, y1, x2, y2;  // the rectangle taken
+        int mode, x, y;      // where it goes back
+    };
+    const Case cases[] = {{-20, -5, 60, 30, pc::kit::set, 700, 570},
+                          {100, 200, 130, 260, pc::kit::xorMode, -10, 590},
+                          {790, 595, 805, 610, pc::kit::xorMode, 300, 300}};
+    for (const Case& c : cases) {
+        paintPattern();
+        std::vector<uint8_t> storage(pc::kit::blockBytes(c.x2 - c.x1, c.y2 - c.y1));
+        auto* block = reinterpret_cast<pc::kit::RasterBlock*>(storage.data());
+        pc::kit::getBlock(c.x1, c.y1, c.x2, c.y2, block);
+        const int handle = pc::kit::getBlockToXms(c.x1, c.y1, c.x2, c.y2);
+        ASSERT_GT(handle, 0);
+        pc::kit::setClip(5, 250, 750, 595);
+        pc::kit::putBlock(c.mode, c.x, c.y, block);
+        const auto fromMemory = screenCopy();
+        paintPattern();
+        pc::kit::setClip(5, 250, 750, 595);
+        pc::kit::putBlockFromXms(c.mode, c.x, c.y, handle);
+        EXPECT_EQ(screenCopy(), fromMemory) << c.x1 << "," << c.y1;
+        pc::kit::freeXms(handle);
+    }
+}
+
 TEST_F(Kit, PaletteGoesToTheColourTable) {
     pc::kit::Rgb table[256] = {};
     table[15] = {63, 63, 63};
