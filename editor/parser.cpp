@@ -38,16 +38,23 @@ namespace ini {
 
 namespace {
 
-// End of the text of the line at pos: its first CR or LF.
-long LineTextEnd(const IniText& in, long pos) {
-    while (pos < in.size && in.data[pos] != '\r' && in.data[pos] != '\n') ++pos;
-    return pos;
+// Where the byte c first stands in [pos, end), or end.
+long Find(const IniText& in, long pos, long end, char c) {
+    if (pos >= end) return end;
+    const void* at = std::memchr(in.data + pos, c, size_t(end - pos));
+    return at ? static_cast<const char*>(at) - in.data : end;
 }
 
 // Start of the line after the one at pos.
 long NextLine(const IniText& in, long pos) {
-    while (pos < in.size && in.data[pos] != '\n') ++pos;
-    return pos < in.size ? pos + 1 : in.size;
+    const long lf = Find(in, pos, in.size, '\n');
+    return lf < in.size ? lf + 1 : in.size;
+}
+
+// End of the text of the line at pos: its first CR or LF.
+long LineTextEnd(const IniText& in, long pos) {
+    const long lf = Find(in, pos, in.size, '\n');
+    return Find(in, pos, lf, '\r');
 }
 
 bool StartsWithNoCase(const IniText& in, long pos, long end, std::string_view text) {
@@ -64,10 +71,11 @@ std::vector<Line> SectionLines(const IniText& in, long offset, bool stopAtCount)
     while (pos < in.size) {
         char first = in.data[pos];
         if (first == '\r' || first == '\n' || first == '[') break;
-        long end = LineTextEnd(in, pos);
+        const long lf = Find(in, pos, in.size, '\n');
+        const long end = Find(in, pos, lf, '\r');
         if (stopAtCount && StartsWithNoCase(in, pos, end, "Count")) break;
         lines.push_back({pos, end});
-        pos = NextLine(in, pos);
+        pos = lf < in.size ? lf + 1 : in.size;
     }
     return lines;
 }
@@ -104,10 +112,6 @@ long ToLong(const std::string& text) {
 
 int ToInt16(const std::string& text) {
     return static_cast<int16_t>(static_cast<uint16_t>(ToLong(text) & 0xFFFF));
-}
-
-bool LeadingPart(std::string_view field, const char* name) {
-    return pc::ascii::startsWithIgnoringCase(name, field);
 }
 
 bool SameName(std::string_view field, const char* name) {
@@ -147,9 +151,27 @@ unsigned char MatchAction(const std::string& field) {
     return MatchFirst(field, actions, int(std::size(actions)));
 }
 
+namespace {
+bool StartsWithNone(const std::string& field) {
+    return field.size() >= 4 && LeadingPart(std::string_view(field).substr(0, 4), "None");
+}
+}  // namespace
+
 unsigned char MatchTrigger(const std::string& field, const TrigStruct* trigs, int ntrigs) {
-    if (field.size() >= 4 && LeadingPart(std::string_view(field).substr(0, 4), "None")) return 0;
+    if (StartsWithNone(field)) return 0;
     return MatchEntry(field, trigs, 0, ntrigs, MAXTRIGGERS);
+}
+
+TriggerNames::TriggerNames(const TrigStruct* triggers, int num_triggers)
+    : triggers_(triggers), count_(num_triggers) {
+    for (int k = 0; k < num_triggers && k < MAXTRIGGERS; ++k)
+        exact_.emplace(pc::ascii::lowerCase(triggers[k].name), static_cast<unsigned char>(k));
+}
+
+unsigned char TriggerNames::Match(const std::string& field) const {
+    if (StartsWithNone(field)) return 0;
+    if (auto it = exact_.find(pc::ascii::lowerCase(field)); it != exact_.end()) return it->second;
+    return MatchEntry(field, triggers_, 0, count_, MAXTRIGGERS);
 }
 
 }  // namespace ini
@@ -197,12 +219,12 @@ const Header headers[] = {{"[WAYPOINTS]", SEC_WAYPOINTS},
 void ParseOffsets(const IniText& in, long* index) {
     long pos = 0;
     while (pos < in.size) {
-        long end = ini::LineTextEnd(in, pos);
-        long next = ini::NextLine(in, pos);
+        const long next = ini::NextLine(in, pos);
         if (in.data[pos] != '[') {
             pos = next;
             continue;
         }
+        const long end = ini::LineTextEnd(in, pos);
         for (const Header& h : headers) {
             if (ini::StartsWithNoCase(in, pos, end, h.text)) {
                 index[h.slot] = next;
@@ -287,13 +309,13 @@ auto FirstOf(const ini::Candidate (&list)[N]) {
 }
 
 unsigned char ReadTrigger(Fields& f, std::string& raw, const char* message, long key,
-                          const TrigStruct* trigs, int ntrigs) {
-    std::string rest = f.RestWithEnd();
+                          const ini::TriggerNames& triggers) {
+    const Fields atField = f;
     std::string field = f.Rest();
-    unsigned char code = ini::MatchTrigger(field, trigs, ntrigs);
+    unsigned char code = triggers.Match(field);
     if (code == NOCODE) {
         raw = field;
-        Warn(message, int(key), rest.c_str());
+        Warn(message, int(key), atField.RestWithEnd().c_str());
     }
     return code;
 }
@@ -302,6 +324,7 @@ unsigned char ReadTrigger(Fields& f, std::string& raw, const char* message, long
 
 void ParseVehicles(const IniText& in, VehStruct* table, int& count, long offset,
                    const TrigStruct* trigs, int ntrigs) {
+    const ini::TriggerNames names(trigs, ntrigs);
     for (const ini::Line& line : ini::SectionLines(in, offset)) {
         Fields f(in, line);
         long key = ini::ToLong(f.Next('='));
@@ -317,7 +340,7 @@ void ParseVehicles(const IniText& in, VehStruct* table, int& count, long offset,
         v.action = ReadCoded(f, v.rawaction, ini::MatchAction);
         v.trigger =
             ReadTrigger(f, v.rawtrigger, "[Units] section: unit number %d has invalid trigger %s\n",
-                        key, trigs, ntrigs);
+                        key, names);
         if (!CellFits(v.cell, key, "[Units]", "unit")) continue;
         table[key] = v;
         if (key >= count) count = int(key) + 1;
@@ -326,6 +349,7 @@ void ParseVehicles(const IniText& in, VehStruct* table, int& count, long offset,
 
 void ParseBuildings(const IniText& in, BldStruct* table, int& count, long offset,
                     const TrigStruct* trigs, int ntrigs) {
+    const ini::TriggerNames names(trigs, ntrigs);
     for (const ini::Line& line : ini::SectionLines(in, offset)) {
         Fields f(in, line);
         long key = ini::ToLong(f.Next('='));
@@ -342,7 +366,7 @@ void ParseBuildings(const IniText& in, BldStruct* table, int& count, long offset
         b.facing = ini::ToInt16(f.Next(','));
         b.trigger = ReadTrigger(
             f, b.rawtrigger, "[structures] section: structure number %d has invalid trigger %s\n",
-            key, trigs, ntrigs);
+            key, names);
         if (!CellFits(b.cell, key, "[Structures]", "structure")) continue;
         table[key] = b;
         if (key >= count) count = int(key) + 1;
@@ -351,6 +375,7 @@ void ParseBuildings(const IniText& in, BldStruct* table, int& count, long offset
 
 void ParseInfantry(const IniText& in, InfStruct* table, int& count, long offset,
                    const TrigStruct* trigs, int ntrigs) {
+    const ini::TriggerNames names(trigs, ntrigs);
     for (const ini::Line& line : ini::SectionLines(in, offset)) {
         Fields f(in, line);
         long key = ini::ToLong(f.Next('='));
@@ -367,7 +392,7 @@ void ParseInfantry(const IniText& in, InfStruct* table, int& count, long offset,
         s.facing = ini::ToInt16(f.Next(','));
         s.trigger = ReadTrigger(f, s.rawtrigger,
                                 "[Infantry] section: infantry number %d has invalid trigger %s\n",
-                                key, trigs, ntrigs);
+                                key, names);
         if (!CellFits(s.cell, key, "[Infantry]", "infantry")) continue;
         if (sub < 0 || sub >= SUBPOSITIONS) {
             Warn("[Infantry] section: infantry number %ld has an illegal sub-position (%d)\n", key,

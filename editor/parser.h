@@ -6,9 +6,11 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "defns.h"
+#include "pc/ascii.h"
 
 namespace editor {
 
@@ -74,8 +76,16 @@ private:
 long ToLong(const std::string& text);
 // The same keeping the low 16 bits, as a signed number.
 int ToInt16(const std::string& text);
-// field is a leading part of name, ignoring case.
-bool LeadingPart(std::string_view field, const char* name);
+// field is a leading part of name, ignoring case. (Walked without taking
+// the name's length first: the name lists are long and most names differ
+// in their first letter.)
+inline bool LeadingPart(std::string_view field, const char* name) {
+    for (char c : field) {
+        if (*name == '\0' || pc::ascii::lower(*name) != pc::ascii::lower(c)) return false;
+        ++name;
+    }
+    return true;
+}
 // field and name are the same, ignoring case.
 bool SameName(std::string_view field, const char* name);
 
@@ -101,13 +111,29 @@ unsigned char MatchEntry(std::string_view field, const Entry* table, int from, i
     unsigned char leading = NOCODE;
     for (int k = from; k < count && k < capacity; ++k) {
         if (!LeadingPart(field, table[k].name)) continue;
-        if (SameName(field, table[k].name)) return static_cast<unsigned char>(k);
+        // The name holds the whole field: it is the same when it ends there.
+        if (table[k].name[field.size()] == '\0') return static_cast<unsigned char>(k);
         leading = static_cast<unsigned char>(k);
     }
     return leading;
 }
 // A trigger field: "None" gives 0, else MatchEntry over the triggers.
 unsigned char MatchTrigger(const std::string& field, const TrigStruct* triggers, int num_triggers);
+
+// MatchTrigger for the many trigger fields of a section: an exact name is
+// found by its hash (names often share long beginnings, so a walk through
+// the table costs most for the most common field); only a field that names
+// no trigger exactly walks the table for a leading part.
+class TriggerNames {
+public:
+    TriggerNames(const TrigStruct* triggers, int num_triggers);
+    unsigned char Match(const std::string& field) const;
+
+private:
+    const TrigStruct* triggers_;
+    int count_;
+    std::unordered_map<std::string, unsigned char> exact_;  // lower case: first entry
+};
 
 }  // namespace ini
 

@@ -196,7 +196,7 @@ void ParseOverlays(const IniText& in, unsigned char* layer, long offset) {
     for (const ini::Line& line : ini::SectionLines(in, offset)) {
         Fields f(in, line);
         long cell = ini::ToLong(f.Next('='));
-        std::string rest = f.RestWithEnd();
+        const Fields atName = f;
         std::string name = f.Rest();
         if (!OnMap(cell)) {
             Warn("[Overlays] section: overlay at cell %ld lies off the map\n", cell);
@@ -205,7 +205,7 @@ void ParseOverlays(const IniText& in, unsigned char* layer, long offset) {
         unsigned char code = Match(name, overlayCodes);
         if (code == NOCODE)
             Warn("[Overlays] section: overlay at cell %ld has an unknown value (%s)\n", cell,
-                 rest.c_str());
+                 atName.RestWithEnd().c_str());
         layer[cell] = code;
     }
 }
@@ -213,18 +213,20 @@ void ParseOverlays(const IniText& in, unsigned char* layer, long offset) {
 void ParseCellTriggers(const IniText& in, unsigned char (*layer)[MAPSIZE], long offset,
                        const TrigStruct* trigs, int ntrigs) {
     int n = 0;
+    const ini::TriggerNames names(trigs, ntrigs);
     for (const ini::Line& line : ini::SectionLines(in, offset)) {
         Fields f(in, line);
         long cell = ini::ToLong(f.Next('='));
-        std::string rest = f.RestWithEnd();
+        const Fields atName = f;
         std::string name = f.Rest();
         if (!OnMap(cell)) {
             Warn("[CellTriggers] Celltrigger %d lies off the map (cell %ld)\n", n++, cell);
             continue;
         }
-        unsigned char code = ini::MatchTrigger(name, trigs, ntrigs);
+        unsigned char code = names.Match(name);
         if (code == NOCODE)
-            Warn("[CellTriggers] Celltrigger %d has an undefined trigger (%s)\n", n, rest.c_str());
+            Warn("[CellTriggers] Celltrigger %d has an undefined trigger (%s)\n", n,
+                 atName.RestWithEnd().c_str());
         else layer[cell % MAPSIZE][cell / MAPSIZE] = code;
         ++n;
     }

@@ -74,6 +74,13 @@ TEST_F(Readers, NameFieldsTakeAnExactNameFirst) {
     Triggers(lines);
     for (const Case& c : cases) {
         EXPECT_EQ(ini::MatchTrigger(c.trigger, triggers, num_triggers), c.index) << c.trigger;
+        // The object sections and the cell triggers name them the same way.
+        ParseVehicles(Text(std::string("0=GoodGuy,JEEP,256,70,0,Guard,") + c.trigger + "\r\n"),
+                      vehdata, num_vehicles, 0, triggers, num_triggers);
+        EXPECT_EQ(vehdata[0].trigger, c.index) << c.trigger;
+        ParseCellTriggers(Text(std::string("70=") + c.trigger + "\r\n"), celltriggers, 0, triggers,
+                          num_triggers);
+        EXPECT_EQ(celltriggers[70 % MAPSIZE][70 / MAPSIZE], c.index) << c.trigger;
         Triggers(std::string("t=Any,Win,0,None,") + c.trigger + ",0\r\n");
         EXPECT_EQ(triggers[1].team, c.index) << c.trigger;
         Triggers(lines);
