@@ -1,8 +1,6 @@
 #include "shell_save.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
@@ -13,14 +11,25 @@ namespace editor {
 
 namespace {
 
-void Append(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void Append(std::string& out, const char* format, ...) {
-    char line[128];
-    va_list args;
-    va_start(args, format);
-    int n = std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    if (n > 0) out.append(line, std::min(size_t(n), sizeof line - 1));
+// printf's "%0*ld": the sign, then zeros up to width characters in all.
+// Numbers are many in a saved file; formatting each costs more than this.
+void AppendNumber(std::string& out, long n, int width = 0) {
+    char digits[24];
+    int length = 0;
+    unsigned long v = n < 0 ? 0ul - static_cast<unsigned long>(n) : static_cast<unsigned long>(n);
+    do {
+        digits[length++] = char('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (n < 0) out += '-';
+    for (int pad = width - length - (n < 0 ? 1 : 0); pad > 0; --pad) out += '0';
+    while (length > 0) out += digits[--length];
+}
+
+// "%03d=": a key or cell as the editor writes it.
+void AppendKey(std::string& out, int n) {
+    AppendNumber(out, n, 3);
+    out += '=';
 }
 
 // A kept text may hold any byte, NUL included, so lines with names are
@@ -35,13 +44,17 @@ void Line(std::string& out, std::initializer_list<std::string_view> fields) {
     out += "\r\n";
 }
 
-std::string Num(long n) { return std::to_string(n); }
+std::string Num(long n) {
+    std::string text;
+    AppendNumber(text, n);
+    return text;
+}
 
 // "%03d=" of a key or cell, then the first field.
 std::string Key(int n, std::string_view first) {
-    char key[16];
-    std::snprintf(key, sizeof key, "%03d=", n);
-    return std::string(key).append(first);
+    std::string text;
+    AppendKey(text, n);
+    return text.append(first);
 }
 
 const char* const writtenHeaders[NUMSECTIONS] = {
@@ -232,8 +245,9 @@ void WriteOverlay(std::string& out) {
     for (int row = 0; row < MAPSIZE; ++row)
         for (int column = 0; column < MAPSIZE; ++column) {
             unsigned char code = overlays[CellOf(row, column)];
-            if (LayerSet(code) && code < NUMOVERLAYNAMES)
-                Append(out, "%d=%s\r\n", CellOf(row, column), overlaynames[code]);
+            if (!LayerSet(code) || code >= NUMOVERLAYNAMES) continue;
+            AppendNumber(out, CellOf(row, column));
+            out.append("=").append(overlaynames[code]).append("\r\n");
         }
 }
 
@@ -241,9 +255,11 @@ void WriteSmudge(std::string& out) {
     for (int row = 0; row < MAPSIZE; ++row)
         for (int column = 0; column < MAPSIZE; ++column) {
             unsigned char code = smudge[column][row];
-            if (LayerSet(code) && code < NUMSMUDGENAMES)
-                Append(out, "%03d=%s,%03d,0\r\n", CellOf(row, column), smudgenames[code],
-                       CellOf(row, column));
+            if (!LayerSet(code) || code >= NUMSMUDGENAMES) continue;
+            AppendKey(out, CellOf(row, column));
+            out.append(smudgenames[code]).append(",");
+            AppendNumber(out, CellOf(row, column), 3);
+            out += ",0\r\n";
         }
 }
 
@@ -251,8 +267,9 @@ void WriteCelltriggers(std::string& out) {
     for (int row = 0; row < MAPSIZE; ++row)
         for (int column = 0; column < MAPSIZE; ++column) {
             unsigned char index = celltriggers[column][row];
-            if (LayerSet(index) && index < num_triggers)
-                Append(out, "%03d=%s\r\n", CellOf(row, column), triggers[index].name);
+            if (!LayerSet(index) || index >= num_triggers) continue;
+            AppendKey(out, CellOf(row, column));
+            out.append(triggers[index].name).append("\r\n");
         }
 }
 
@@ -269,7 +286,12 @@ void WriteTriggers(std::string& out) {
 
 void WriteWaypoints(std::string& out) {
     for (int k = num_waypoints - 1; k >= 0; --k)
-        if (k < MAXWAYPOINTS) Append(out, "%d=%d\r\n", k, waypoints[k]);
+        if (k < MAXWAYPOINTS) {
+            AppendNumber(out, k);
+            out += '=';
+            AppendNumber(out, waypoints[k]);
+            out += "\r\n";
+        }
 }
 
 void WriteBase(std::string& out) {
@@ -282,10 +304,14 @@ void WriteBase(std::string& out) {
             unsigned char code = Base[CellOf(row, column)];
             if (!LayerSet(code)) continue;
             long coordinate = long(row) * 16777216L + long(column) * 256L;
-            Append(out, "%03d=%s,%ld\r\n", --n,
-                   code < NUMSTRUCTURENAMES ? structurenames[code] : "None", coordinate);
+            AppendKey(out, --n);
+            out.append(code < NUMSTRUCTURENAMES ? structurenames[code] : "None").append(",");
+            AppendNumber(out, coordinate);
+            out += "\r\n";
         }
-    Append(out, "Count=%d\r\n", count);
+    out += "Count=";
+    AppendNumber(out, count);
+    out += "\r\n";
 }
 
 void NextHeader(std::string& out, long offset) {

@@ -63,13 +63,17 @@ void fillRows(int mode, int colour, Coord x1, Coord y1, Coord x2, Coord y2) {
     x2 = std::min<Coord>(x2, clip.x2);
     y1 = std::max<Coord>(y1, clip.y1);
     y2 = std::min<Coord>(y2, clip.y2);
-    if (x1 > x2) return;
+    if (x1 > x2 || y1 > y2) return;
     const size_t width = size_t(x2 - x1 + 1);
-    for (Coord y = y1; y <= y2; ++y) {
-        uint8_t* run = pixels.data() + size_t(y) * screenWidth + size_t(x1);
-        if (mode == xorMode)
+    uint8_t* run = pixels.data() + size_t(y1) * screenWidth + size_t(x1);
+    uint8_t* const end = run + size_t(y2 - y1 + 1) * screenWidth;
+    if (mode == xorMode) {
+        for (; run != end; run += screenWidth)
             for (size_t x = 0; x < width; ++x) run[x] = uint8_t(run[x] ^ colour);
-        else std::memset(run, uint8_t(colour), width);
+    } else if (width == 1) {  // a column: a call of memset for each pixel costs more
+        for (; run != end; run += screenWidth) *run = uint8_t(colour);
+    } else {
+        for (; run != end; run += screenWidth) std::memset(run, uint8_t(colour), width);
     }
 }
 

@@ -28,6 +28,8 @@ TEST_F(Writer, BodiesAsWritten) {
          "[Units]\r\n007=GoodGuy,MTNK,256,100,0,Guard,None\r\n003=BadGuy,LTNK,200,50,64,Hunt,"
          "None\r\n",
          "000=BadGuy,LTNK,200,50,64,Hunt,None\r\n001=GoodGuy,MTNK,256,100,0,Guard,None\r\n"},
+        {"negative numbers as read", "[Units]\r\n000=GoodGuy,MTNK,-5,100,-129,Guard,None\r\n",
+         "000=GoodGuy,MTNK,-5,100,-129,Guard,None\r\n"},
         {"base numbered against the scan",
          "[Base]\r\n000=FACT,16777472\r\n001=PROC,33554944\r\nCount=2\r\n",
          "001=FACT,16777472\r\n000=PROC,33554944\r\nCount=2\r\n"},
