@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 namespace editor {
 
@@ -108,13 +109,32 @@ void ColourMap(int terrain, const int (*mapTable)[64], unsigned char (*colourTab
                 TerrainColour(terrain, static_cast<unsigned char>(mapTable[column][row] & 0xFF));
 }
 
+namespace {
+
+// The cells as a box of each, one pixel wider and taller than its cell and
+// drawn over the boxes before it, would leave them, drawn a line of pixels
+// at a time: a pixel on the border of two cells shows the later one.
+void FillCells(const unsigned char (*colourTable)[64]) {
+    constexpr int side = mapPixels + 1;
+    alignas(kit::RasterBlock) std::array<uint8_t, kit::blockBytes(side - 1, 0)> line{};
+    const uint16_t size[2] = {side - 1, 0};
+    std::memcpy(line.data(), size, sizeof size);
+    uint8_t* pixels = line.data() + sizeof size;
+    const auto* block = reinterpret_cast<const kit::RasterBlock*>(line.data());
+    for (int row = 0; row < 64; ++row) {
+        for (int column = 0, x = 0; column < 64; ++column)
+            for (int k = 0; k < cellPixels; ++k) pixels[x++] = colourTable[column][row];
+        pixels[side - 1] = colourTable[63][row];  // the last box reaches one pixel further
+        const int bottom = row == 63 ? mapPixels : (row + 1) * cellPixels - 1;
+        for (int y = row * cellPixels; y <= bottom; ++y) kit::putBlock(kit::set, 0, y, block);
+    }
+}
+
+}  // namespace
+
 void DrawMap2(const unsigned char (*colourTable)[64], int x0, int y0, int w, int h) {
     kit::mouseHide();
-    for (int row = 0; row < 64; ++row)
-        for (int column = 0; column < 64; ++column) {
-            const int x = column * cellPixels, y = row * cellPixels;
-            kit::fillBox(kit::set, colourTable[column][row], x, y, x + cellPixels, y + cellPixels);
-        }
+    FillCells(colourTable);
     kit::drawBox(kit::set, 15, cellPixels * x0 - 2, cellPixels * y0 - 2,
                  cellPixels * x0 + cellPixels * w + 2, cellPixels * y0 + cellPixels * h + 2);
     for (int i = 0; i <= 64; ++i)

@@ -125,10 +125,9 @@ unsigned char MatchFirst(const std::string& field, const Candidate* list, int co
 }
 
 unsigned char MatchStructure(const std::string& field) {
-    unsigned char code = NOCODE;
-    for (int k = 1; k < NUMSTRUCTURENAMES; ++k)
-        if (LeadingPart(field, structurenames[k])) code = static_cast<unsigned char>(k);
-    return code;
+    for (int k = NUMSTRUCTURENAMES - 1; k >= 1; --k)
+        if (LeadingPart(field, structurenames[k])) return static_cast<unsigned char>(k);
+    return NOCODE;
 }
 
 namespace {

@@ -156,6 +156,8 @@ public:
         std::stable_sort(hidden_.begin(), hidden_.end(),
                          [](const Entry& a, const Entry& b) { return a.place < b.place; });
     }
+    // A record waits at p or before: At(p) has something to write.
+    bool Waiting(int p) const { return next_ < hidden_.size() && hidden_[next_].place <= p; }
     // Calls write(i) for each hidden record at place p, in record order.
     template <typename Write>
     void At(int p, Write write) {
@@ -213,13 +215,13 @@ void WriteInfantry(std::string& out) {
                    CodeName(unitaction, NUMUNITACTIONS, s.action, s.rawaction), Num(s.facing),
                    TriggerName(s.trigger, s.rawtrigger)});
     };
-    for (int row = 0; row < MAPSIZE; ++row)
-        for (int column = 0; column < MAPSIZE; ++column)
-            for (int sub = 0; sub < SUBPOSITIONS; ++sub) {
-                int p = InfIndex(row, column, sub);
-                hidden.At(p, [&](int i) { write(i, row, column); });
-                if (infantry[p] < MAXOBJECTS) write(infantry[p], row, column);
-            }
+    // Places run in cell order, sub-positions within each cell.
+    for (int p = 0; p < NUMCELLS * SUBPOSITIONS; ++p) {
+        if (infantry[p] >= MAXOBJECTS && !hidden.Waiting(p)) continue;
+        const int row = p / (MAPSIZE * SUBPOSITIONS), column = p / SUBPOSITIONS % MAPSIZE;
+        hidden.At(p, [&](int i) { write(i, row, column); });
+        if (infantry[p] < MAXOBJECTS) write(infantry[p], row, column);
+    }
 }
 
 void WriteStructures(std::string& out) {

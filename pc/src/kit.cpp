@@ -338,11 +338,18 @@ void drawString(int mode, int foreground, int background, std::string_view text,
         if (left > clip.x2) break;
         if (left + 7 < clip.x1) continue;
         const uint8_t* glyph = f.data + size_t(uint8_t(text[i])) * 16;
-        for (int row = 0; row < f.height; ++row)
-            for (int bit = 0; bit < 8; ++bit) {
+        const int firstBit = int(std::max<Coord>(clip.x1 - left, 0));
+        const int lastBit = int(std::min<Coord>(clip.x2 - left, 7));
+        for (int row = 0; row < f.height; ++row) {
+            const Coord py = Coord(y) + row;
+            if (py < clip.y1 || py > clip.y2) continue;
+            uint8_t* at = pixels.data() + size_t(py) * screenWidth + size_t(left + firstBit);
+            for (int bit = firstBit; bit <= lastBit; ++bit, ++at) {
                 const bool on = bit < f.width && (glyph[row] & (0x80 >> bit));
-                plot(mode, on ? foreground : background, left + bit, Coord(y) + row);
+                const int colour = on ? foreground : background;
+                *at = mode == xorMode ? uint8_t(*at ^ colour) : uint8_t(colour);
             }
+        }
     }
 }
 
