@@ -128,6 +128,24 @@ TEST_F(Batch, ExtractAllThenCreateGivesTheSameBytes) {
     }
 }
 
+// A tab in a known name is a space in the listing: the file is named as the
+// listing shows the name, so that the folder builds back to the archive.
+TEST_F(Batch, KnownNamesWithTabsAreNamedAsListed) {
+    list[1].listName = "GR\tEY.PAL";
+    list[2].listName = "A\tB.CPS";
+    list[11].listName = "A B.CPS";  // the same as the one before, once listed
+    install(box, list);
+    RunResult r = box.run({"--extract-all", "game", "out"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::set<std::string> files = filesIn(box.work("out"));
+    EXPECT_EQ(files.count("GR EY.PAL"), 1u);
+    EXPECT_EQ(files.count("00000200.cps"), 1u);
+    EXPECT_EQ(files.count("00000A00.ini"), 1u);
+    r = box.run({"--create", "rebuilt", "out"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(box.readFile(box.work("rebuilt.mix")), archive(list));
+}
+
 TEST_F(Batch, CreateLaysOutByPositionAndSortsBySignedId) {
     fs::create_directories(box.work("src"));
     box.writeText(box.work("src/index.tsv"),
