@@ -193,6 +193,65 @@ TEST_F(Batch, ExistingFilesAreReplacedOnlyWithForce) {
     EXPECT_EQ(box.readFile(box.work("taken.mix")), archive(list));
 }
 
+// A read-only file or a folder where a file would go stops the run, even
+// with --force, before anything is written.
+TEST_F(Batch, WhatForceCannotReplaceStopsTheRunBeforeItWrites) {
+    struct InTheWay {
+        Lines args;
+        std::string blocked;  // in the work folder
+        bool folder;
+        std::string message;
+    };
+    const InTheWay cases[] = {
+        {{"--extract-all", "game", "out", "--force"},
+         "out/SCEN.INI",
+         false,
+         "File is read-only : out/SCEN.INI"},
+        {{"--extract-all", "game", "out", "--force"},
+         "out/00000300.shp",
+         true,
+         "A folder is in the way : out/00000300.shp"},
+        {{"--export-png", "game", "out", "--force"},
+         "out/GREY.PAL.png",
+         false,
+         "File is read-only : out/GREY.PAL.png"},
+        {{"--create", "built", "src", "--force"},
+         "built.mix",
+         false,
+         "File is read-only : " + box.work("built.mix")},
+    };
+    ASSERT_EQ(box.run({"--extract-all", "game", "src"}).exitCode, 0);
+    for (const InTheWay& c : cases) {
+        fs::remove_all(box.work("out"));
+        fs::create_directories(box.work("out"));
+        const std::string blocked = box.work(c.blocked);
+        if (c.folder) {
+            fs::create_directories(blocked);
+        } else {
+            box.writeText(blocked, "mine");
+            fs::permissions(blocked, fs::perms::owner_read | fs::perms::group_read);
+        }
+        const auto before = filesIn(box.work("out"));
+        const RunResult r = box.run(c.args);
+        EXPECT_EQ(r.exitCode, 1) << c.blocked;
+        EXPECT_EQ(r.err, c.message + "\n  nothing written\n");
+        EXPECT_EQ(filesIn(box.work("out")), before) << c.blocked;
+        if (!c.folder) {
+            EXPECT_EQ(readText(blocked), "mine");
+            fs::permissions(blocked, fs::perms::owner_all);
+            fs::remove(blocked);
+        }
+    }
+    // A file where the folder would be.
+    box.writeText(box.work("plain"), "mine");
+    for (const char* form : {"--extract-all", "--export-png"}) {
+        const RunResult r = box.run({form, "game", "plain"});
+        EXPECT_EQ(r.exitCode, 1) << form;
+        EXPECT_EQ(r.err, "Cannot make folder : plain\n  a file of that name is in the way\n");
+        EXPECT_EQ(readText(box.work("plain")), "mine");
+    }
+}
+
 TEST_F(Batch, TheRunsInputsAreNeverWritten) {
     // An entry named like the archive, extracted beside it.
     std::vector<Entry> named = list;
