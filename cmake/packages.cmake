@@ -24,6 +24,23 @@ endmacro()
 toolset_require(PNG DEBIAN libpng-dev)
 toolset_require(ZLIB DEBIAN zlib1g-dev)
 
+# libpng as the programs link it: its static archive (with zlib's) where
+# TOOLSET_STATIC asks for it and the -dev packages carry one, else shared.
+add_library(toolset_png INTERFACE)
+if(TOOLSET_STATIC)
+  find_library(TOOLSET_PNG_ARCHIVE NAMES libpng16.a libpng.a)
+  find_library(TOOLSET_ZLIB_ARCHIVE NAMES libz.a)
+endif()
+if(TOOLSET_STATIC AND TOOLSET_PNG_ARCHIVE AND TOOLSET_ZLIB_ARCHIVE)
+  target_link_libraries(toolset_png INTERFACE ${TOOLSET_PNG_ARCHIVE} ${TOOLSET_ZLIB_ARCHIVE} m)
+  target_include_directories(toolset_png INTERFACE ${PNG_INCLUDE_DIRS})
+else()
+  if(TOOLSET_STATIC)
+    message(STATUS "No static libpng or zlib archive: the programs link them shared")
+  endif()
+  target_link_libraries(toolset_png INTERFACE PNG::PNG)
+endif()
+
 if(TOOLSET_SDL)
   toolset_require(SDL2 DEBIAN libsdl2-dev OPTION TOOLSET_SDL)
 endif()

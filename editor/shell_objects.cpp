@@ -551,8 +551,7 @@ void StructureOnCell(int column, int row) {
     DrawText(Kind<BldStruct>::TypeName(blddata[index]), wordX, 50, wordColour);
 }
 
-const PaintedLayer baseLayer = {8,
-                                {"[BASE] entry", "Structure", "Active"},
+const PaintedLayer baseLayer = {{"[BASE] entry", "Structure", "Active"},
                                 wordX,
                                 keys::a,
                                 keys::b,

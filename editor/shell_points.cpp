@@ -264,8 +264,7 @@ std::string_view OverlayName(int value) {
     return CodeName(overlaynames, NUMOVERLAYNAMES, static_cast<unsigned char>(value), {});
 }
 
-const PaintedLayer cellTriggerLayer = {3,
-                                       {"Trigger", nullptr, "Active"},
+const PaintedLayer cellTriggerLayer = {{"Trigger", nullptr, "Active"},
                                        600,
                                        keys::a,
                                        keys::g,
@@ -276,8 +275,7 @@ const PaintedLayer cellTriggerLayer = {3,
                                        DrawCellTriggers,
                                        false,
                                        nullptr};
-const PaintedLayer smudgeLayer = {4,
-                                  {"Smudges", nullptr, "Active"},
+const PaintedLayer smudgeLayer = {{"Smudges", nullptr, "Active"},
                                   600,
                                   keys::a,
                                   keys::s,
@@ -288,8 +286,7 @@ const PaintedLayer smudgeLayer = {4,
                                   DrawSmudges,
                                   false,
                                   nullptr};
-const PaintedLayer overlayLayer = {6,
-                                   {"Overlay", nullptr, "Active"},
+const PaintedLayer overlayLayer = {{"Overlay", nullptr, "Active"},
                                    600,
                                    keys::a,
                                    keys::o,

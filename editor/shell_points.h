@@ -23,7 +23,6 @@ void HandleWaypoints(const EventMsg& e);
 // ---- painted layers ----
 // A layer with one value per cell that right clicks paint.
 struct PaintedLayer {
-    int mode;
     const char* labels[3];  // the cell's value, a second line (or null), the active value
     int wordX;              // where the panel's two words stand
     unsigned int activeKey, cellKey;

@@ -1,7 +1,58 @@
 #include "formats/tiers.h"
 
+#include <cstdint>
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <cpuid.h>
+#define TIERS_X86 1
+#endif
+
 namespace formats {
 namespace {
+
+#if defined(TIERS_X86)
+// What the processor has and the system saves on a switch, read once with
+// three CPUID instructions: each costs a trip to the hypervisor on a virtual
+// machine, so a short-lived converter asks no more than the tiers need.
+struct Features {
+    bool ssse3 = false, popcnt = false, avx2 = false, bmi1 = false, bmi2 = false;
+    bool avx512f = false, avx512bw = false, avx512vbmi = false, avx512vbmi2 = false;
+};
+
+uint64_t savedStates() {
+    uint32_t low, high;
+    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    return uint64_t(high) << 32 | low;
+}
+
+Features readFeatures() {
+    Features f;
+    unsigned maxLeaf, a, b, c, d;
+    __cpuid(0, maxLeaf, b, c, d);
+    if (maxLeaf < 1) return f;
+    __cpuid(1, a, b, c, d);
+    f.ssse3 = c & bit_SSSE3;
+    f.popcnt = c & bit_POPCNT;
+    const uint64_t states = (c & bit_OSXSAVE) ? savedStates() : 0;
+    const bool ymm = (c & bit_AVX) && (states & 0x06) == 0x06;  // SSE and AVX registers
+    const bool zmm = ymm && (states & 0xE0) == 0xE0;            // mask and 512-bit registers
+    if (maxLeaf < 7) return f;
+    __cpuid_count(7, 0, a, b, c, d);
+    f.avx2 = ymm && (b & bit_AVX2);
+    f.bmi1 = b & bit_BMI;
+    f.bmi2 = b & bit_BMI2;
+    f.avx512f = zmm && (b & bit_AVX512F);
+    f.avx512bw = zmm && (b & bit_AVX512BW);
+    f.avx512vbmi = zmm && (c & bit_AVX512VBMI);
+    f.avx512vbmi2 = zmm && (c & bit_AVX512VBMI2);
+    return f;
+}
+
+const Features& features() {
+    static const Features f = readFeatures();
+    return f;
+}
+#endif
 
 CodecTier& selection() {
     static CodecTier selected = BestCodecTier();
@@ -21,17 +72,16 @@ const char* CodecTierName(CodecTier tier) {
 }
 
 bool CodecTierAvailable(CodecTier tier) {
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#if defined(TIERS_X86)
+    const Features& f = features();
     switch (tier) {
     case CodecTier::baseline: return true;
-    case CodecTier::ssse3: return __builtin_cpu_supports("ssse3");
+    case CodecTier::ssse3: return f.ssse3;
     case CodecTier::avx2:
-        return CodecTierAvailable(CodecTier::ssse3) && __builtin_cpu_supports("avx2") &&
-               __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
+        return CodecTierAvailable(CodecTier::ssse3) && f.avx2 && f.popcnt && f.bmi1;
     case CodecTier::avx512:
-        return CodecTierAvailable(CodecTier::avx2) && __builtin_cpu_supports("avx512f") &&
-               __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
-               __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2");
+        return CodecTierAvailable(CodecTier::avx2) && f.avx512f && f.avx512bw && f.avx512vbmi &&
+               f.avx512vbmi2 && f.bmi2;
     }
     return false;
 #else

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../formats/pictures.h"
+#include "bench/pictures.h"
 #include "formats/cps.h"
 #include "formats/palette.h"
 #include "formats/pcx.h"
@@ -140,14 +140,15 @@ formats::Palette benchPalette() {
     return p;
 }
 
-// 500 CPS pictures of the four kinds in an archive, and the same pictures
+// 500 CPS pictures of every kind in an archive, and the same pictures
 // as PCX files for the peer.
 void makePictures(const fs::path& archive, const fs::path& pcxFolder) {
     fs::create_directories(pcxFolder);
     const formats::Palette palette = benchPalette();
     std::vector<mixwrite::Entry> list;
     for (int i = 0; i < 500; ++i) {
-        const std::vector<uint8_t> pixels = bench::Picture(i % 4, unsigned(i + 1));
+        const std::vector<uint8_t> pixels =
+            bench::Picture(bench::KindAt(i % bench::kKindCount), 320, 200, unsigned(i + 1));
         std::vector<uint8_t> cps;
         formats::WriteCps(pixels, palette, cps);
         list.push_back({0x1000 + i, cps});

@@ -1,5 +1,7 @@
 // Listing a directory of 1,000 files of mixed types (each opened and its
-// first bytes identified), side by side with `file -b` on the same files.
+// first bytes identified): braxel as a whole process, headless, from its
+// start to its first screen and Esc, side by side with `file -b` on the same
+// files as a whole process; and the listing alone, in this process.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,9 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/braxel/mixed_files.h"
 #include "dirbrowser.h"
-#include "formats/bytes.h"
-#include "mixwrite.h"
 #include "pc/dos.h"
 #include "pc/testing.h"
 
@@ -18,51 +19,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> fileOfKind(int i) {
-    std::vector<uint8_t> data;
-    switch (i % 8) {
-    case 0: {  // text
-        std::string t;
-        for (int l = 0; l < 40; ++l)
-            t += "line " + std::to_string(l) + " of file " + std::to_string(i) + "\r\n";
-        data.assign(t.begin(), t.end());
-        break;
-    }
-    case 1: {  // configuration
-        const std::string t = "[Basic]\r\nName=File " + std::to_string(i) + "\r\n[Map]\r\nX=1\r\n";
-        data.assign(t.begin(), t.end());
-        break;
-    }
-    case 2: data.assign(768, uint8_t(i)); break;  // palette-sized
-    case 3: data.assign(8192, 0xFF); break;       // map-sized
-    case 4:                                       // archive
-        data = mixwrite::buildMix(
-            {{1, std::vector<uint8_t>(100, 1)}, {2, std::vector<uint8_t>(2000, 2)}});
-        break;
-    case 5: {  // picture header
-        data.assign(20000, 0x80);
-        const uint16_t sizeField = uint16_t(data.size() - 2);
-        formats::SetU16(data, 0, sizeField);
-        formats::SetU16(data, 2, 4);
-        break;
-    }
-    case 6: data.assign(100000, uint8_t(0x90 + i % 16)); break;  // large, unknown
-    default:
-        for (int b = 0; b < 3000; ++b) data.push_back(uint8_t((b * 131 + i) & 0xFF));
-        break;
-    }
-    return data;
-}
-
 struct Folder {
     pc::testing::TempDir dir{"braxel_listing"};
     fs::path path = dir.path();
+    pc::testing::TempDir scripts{"braxel_listing_script"};
+    std::string escape = scripts / "escape.txt";
     Folder() {
-        for (int i = 0; i < 1000; ++i) {
-            const auto data = fileOfKind(i);
-            std::ofstream(path / ("F" + std::to_string(i) + ".DAT"), std::ios::binary)
-                .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-        }
+        bench::WriteMixedFiles(path);
+        std::ofstream(escape) << "key Esc\n";
     }
 };
 
@@ -71,20 +35,20 @@ Folder& folder() {
     return f;
 }
 
-void BM_ReadDirectory(benchmark::State& state) {
-    const std::string dir = folder().path.string();
-    std::string previous;
-    pc::dos::currentDirectory(previous);
-    pc::dos::changeDirectory(dir);
-    DirListing listing;
+void BM_BraxelListsTheFolder(benchmark::State& state) {
+    pc::testing::ProcessOptions options;
+    options.workingDirectory = folder().path.string();
+    options.environment = {{"PC_VIDEO", "headless"}, {"PC_INPUT", folder().escape}};
+    const std::string braxel = std::string(TOOLSET_BIN_DIR) + "/braxel";
     for (auto _ : state) {
-        readDirectory(listing, "*.*", sortByType);
-        benchmark::DoNotOptimize(listing.entries.data());
+        const auto run = pc::testing::runProcess(braxel, {}, options);
+        if (run.exitCode != 0) {
+            state.SkipWithError(("braxel failed: " + run.err).c_str());
+            break;
+        }
     }
-    pc::dos::changeDirectory(previous);
-    state.counters["files"] = double(listing.count());
 }
-BENCHMARK(BM_ReadDirectory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BraxelListsTheFolder)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_FileCommand(benchmark::State& state) {
     std::vector<std::string> args{"-b", "--"};
@@ -100,6 +64,22 @@ void BM_FileCommand(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_FileCommand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileCommand)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The listing alone: the folder read and every file identified.
+void BM_ReadDirectory(benchmark::State& state) {
+    const std::string dir = folder().path.string();
+    std::string previous;
+    pc::dos::currentDirectory(previous);
+    pc::dos::changeDirectory(dir);
+    DirListing listing;
+    for (auto _ : state) {
+        readDirectory(listing, "*.*", sortByType);
+        benchmark::DoNotOptimize(listing.entries.data());
+    }
+    pc::dos::changeDirectory(previous);
+    state.counters["files"] = double(listing.count());
+}
+BENCHMARK(BM_ReadDirectory)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -22,6 +22,12 @@
 namespace pc::display {
 namespace {
 
+#ifdef PC_WITH_SDL
+constexpr bool windowBuilt = true;
+#else
+constexpr bool windowBuilt = false;
+#endif
+
 // The cursor and blinking text change phase this often: about 2 blinks a
 // second.
 constexpr int64_t blinkMs = 267;
@@ -71,8 +77,9 @@ std::string title() {
 void openWindowOnce() {
     if (!win.wanted || win.tried) return;
     win.tried = true;
-    std::string error;
-    window::Window* backend = window::loadModule(host, error);
+    // A build without the back-end loads none, whatever an earlier one left.
+    std::string error = "this build has no window support";
+    window::Window* backend = windowBuilt ? window::loadModule(host, error) : nullptr;
     char reason[256] = "";
     if (backend && backend->open(win.scale, title().c_str(), reason, sizeof reason))
         win.backend = backend;

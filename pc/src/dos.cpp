@@ -109,9 +109,11 @@ bool onWriteProtectedMedium(const std::string& path) {
 // (a privileged process counts as the owner, so that the read-only attribute
 // still means something when run as root).
 bool permitted(const struct stat& st) {
-    uid_t uid = ::geteuid();
+    // The programs never change their ids: asked once, not once per file.
+    static const uid_t uid = ::geteuid();
+    static const gid_t gid = ::getegid();
     if (uid == 0 || uid == st.st_uid) return st.st_mode & S_IWUSR;
-    if (::getegid() == st.st_gid) return st.st_mode & S_IWGRP;
+    if (gid == st.st_gid) return st.st_mode & S_IWGRP;
     return st.st_mode & S_IWOTH;
 }
 
@@ -129,11 +131,22 @@ bool hiddenName(std::string_view base) {
     return !base.empty() && base[0] == '.' && base != "." && base != "..";
 }
 
-uint8_t attributesOf(const std::string& path, const struct stat& st) {
+uint8_t attributesOf(const std::string& path, const struct stat& st, bool writeProtected) {
     uint8_t a = S_ISDIR(st.st_mode) ? attrDirectory : attrArchive;
-    if (readOnly(path, st)) a |= attrReadOnly;
+    if (!permitted(st) || writeProtected) a |= attrReadOnly;
     if (hiddenName(baseName(path))) a |= attrHidden;
     return a;
+}
+
+uint8_t attributesOf(const std::string& path, const struct stat& st) {
+    return attributesOf(path, st, onWriteProtectedMedium(path));
+}
+
+bool FolderMedia::writeProtected(const std::string& path, const struct stat& st) {
+    if (!S_ISREG(st.st_mode)) return onWriteProtectedMedium(path);  // may be a mount point
+    auto [known, fresh] = readOnlyDevices_.try_emplace(st.st_dev, false);
+    if (fresh) known->second = onReadOnlyFileSystem(path);
+    return known->second || inCdromFolder(path);
 }
 
 int writeAll(int fd, const uint8_t* p, size_t count) {
@@ -202,8 +215,8 @@ int openRegular(const std::string& path, int flags, Handle& out) {
     if (fd < 0) return codeFor(errno, path);
     struct stat st {};
     int refused = ::fstat(fd, &st) != 0 ? codeFor(errno, path) : kindRefusal(st);
-    if (!refused && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-        refused = codeFor(errno, path);
+    // The status flags the file has are the ones it was opened with.
+    if (!refused && ::fcntl(fd, F_SETFL, flags) != 0) refused = codeFor(errno, path);
     if (refused) {
         ::close(fd);
         return refused;
@@ -217,9 +230,9 @@ int openRegular(const std::string& path, int flags, Handle& out) {
 int open(std::string_view name, Access access, Handle& out) {
     out = noHandle;
     if (int fault = faults::take(faults::open)) return fault;
-    std::string path = hostPath(name);
     struct stat st {};
-    if (statPath(path, st)) {
+    std::string path = hostPath(name, st);
+    if (st.st_mode != 0 || statPath(path, st)) {
         if (int refused = kindRefusal(st)) return refused;
         if (access == Access::readWrite)
             if (int refused = refusalToWrite(path, st)) return refused;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,18 @@ int refusalToWrite(const std::string& path, const struct stat& st);
 bool inCdromFolder(const std::string& path);
 bool hiddenName(std::string_view base);
 uint8_t attributesOf(const std::string& path, const struct stat& st);
+uint8_t attributesOf(const std::string& path, const struct stat& st, bool writeProtected);
+
+// Whether the files of one folder lie on write-protected media, asking the
+// system once per device for its files (they mostly share one) instead of
+// once per file; other entries, which may be mount points, are asked alone.
+class FolderMedia {
+public:
+    bool writeProtected(const std::string& path, const struct stat& st);
+
+private:
+    std::map<dev_t, bool> readOnlyDevices_;
+};
 
 std::string realPathOf(const std::string& path);
 // The nearest part of path that exists (the path itself, or an ancestor).

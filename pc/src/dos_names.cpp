@@ -166,6 +166,7 @@ int findFiles(std::string_view dir, std::string_view pattern, uint8_t include,
     }
     bool withDirectories = include & attrDirectory;
     bool parent = withDirectories && hasParent(path);
+    FolderMedia media;
     while (dirent* e = ::readdir(d)) {
         std::string_view name = e->d_name;
         if (name == "." || (name == ".." && !parent) || hiddenName(name)) continue;
@@ -177,7 +178,7 @@ int findFiles(std::string_view dir, std::string_view pattern, uint8_t include,
         if (isDir ? !withDirectories : !S_ISREG(st.st_mode)) continue;
         DirEntry entry;
         entry.name = std::string(name);
-        entry.attributes = attributesOf(full, st);
+        entry.attributes = attributesOf(full, st, media.writeProtected(full, st));
         entry.size = isDir ? 0 : uint64_t(st.st_size);
         entry.modified = int64_t(st.st_mtime);
         out.push_back(std::move(entry));
@@ -212,7 +213,8 @@ int changeDirectory(std::string_view dir) {
 
 bool isCdrom(std::string_view path) {
     if (!config().cdromFolders.empty()) return inCdromFolder(hostPath(path));
-    std::string where = realPathOf(existingAncestor(hostPath(path)));
+    // statfs follows the links itself: the nearest part that exists will do.
+    std::string where = existingAncestor(hostPath(path));
     constexpr long iso9660Magic = 0x9660;
     constexpr long udfMagic = 0x15013346;
     struct statfs fs {};
@@ -225,11 +227,15 @@ std::string firstCdromRoot() {
     return folders.empty() ? std::string() : folders.front();
 }
 
+// Read once: the running executable does not move, and programs ask for its
+// folder at every file of their own they open.
 std::string programDirectory() {
-    std::vector<char> buf(PATH_MAX + 1);
-    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-    if (n <= 0) return ".";
-    return directoryOf(std::string(buf.data(), size_t(n)));
+    static const std::string folder = [] {
+        std::vector<char> buf(PATH_MAX + 1);
+        ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+        return n <= 0 ? std::string(".") : directoryOf(std::string(buf.data(), size_t(n)));
+    }();
+    return folder;
 }
 
 }  // namespace pc::dos

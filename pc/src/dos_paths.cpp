@@ -57,12 +57,19 @@ bool makeDirectories(const std::string& path) {
 }
 
 std::string hostPath(std::string_view name) {
+    struct stat asGiven {};
+    return hostPath(name, asGiven);
+}
+
+std::string hostPath(std::string_view name, struct stat& asGiven) {
+    asGiven = {};
     // A NUL would cut the name short on the host: such a name names nothing.
     if (name.find('\0') != std::string_view::npos) return {};
     std::string p(name);
     for (char& c : p)
         if (c == '\\') c = '/';
-    if (p.empty() || exists(p)) return p;
+    if (p.empty() || ::stat(p.c_str(), &asGiven) == 0) return p;
+    asGiven = {};
     std::string out;
     size_t i = 0;
     if (p[0] == '/') {

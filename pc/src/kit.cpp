@@ -14,6 +14,7 @@
 #include "kit_input.h"
 #include "pc/fonts.h"
 #include "pc/video.h"
+#include "zeroed_bytes.h"
 
 namespace pc::kit {
 namespace {
@@ -22,7 +23,7 @@ struct Clip {
     int x1 = 0, y1 = 0, x2 = maxX, y2 = maxY;
 };
 
-std::vector<uint8_t> pixels(size_t(screenWidth) * screenHeight, 0);
+ZeroedBytes pixels(size_t(screenWidth) * screenHeight);
 Clip clip;
 Font font = [] {
     Font f{};
@@ -175,7 +176,7 @@ int detectAdapter() { return 1; }
 int detectMouse() { return input::mouseButtons(); }
 
 bool enter800() {
-    std::fill(pixels.begin(), pixels.end(), 0);
+    pixels.clear();
     clip = Clip{};
     display::setCurrentMode(video::modeKit800);
     display::modeChanged(screenWidth, screenHeight);
@@ -380,12 +381,12 @@ void putBlockFromXms(int mode, int x, int y, int handle) {
     putBlock(mode, x, y, reinterpret_cast<const RasterBlock*>(bytes.data()));
 }
 
-int getScreenToXms() { return input::xmsSave(pixels); }
+int getScreenToXms() { return input::xmsSave({pixels.data(), pixels.size()}); }
 
 void putScreenFromXms(int handle) {
     std::vector<uint8_t> bytes;
     if (!input::xmsLoad(handle, bytes) || bytes.size() != pixels.size()) return;
-    pixels = std::move(bytes);
+    std::memcpy(pixels.data(), bytes.data(), bytes.size());
 }
 
 void freeXms(int handle) { input::xmsFree(handle); }

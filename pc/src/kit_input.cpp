@@ -46,7 +46,7 @@ bool xmsInfo(int& kilobytes, int& handles) {
     return xms::present();
 }
 
-int xmsSave(const std::vector<uint8_t>& bytes) {
+int xmsSave(std::span<const uint8_t> bytes) {
     const int handle = xms::allocate(bytes.size());
     if (handle <= 0) return 0;
     if (!xms::store(handle, 0, bytes.data(), bytes.size())) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace pc::kit::input {
@@ -15,7 +16,7 @@ int mouseReleases(int button, int& x, int& y);
 void retraces(int count);
 
 bool xmsInfo(int& kilobytes, int& handles);
-int xmsSave(const std::vector<uint8_t>& bytes);  // handle > 0, or 0
+int xmsSave(std::span<const uint8_t> bytes);  // handle > 0, or 0
 bool xmsLoad(int handle, std::vector<uint8_t>& bytes);
 void xmsFree(int handle);
 

@@ -3,8 +3,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "backend.h"
 #include "config.h"
@@ -85,19 +83,30 @@ void readConfig() {
     settings.mouse = !sameIgnoringCase(env("PC_MOUSE"), "off");
 }
 
+// With stdio rather than a stream: the streams' locale costs a start-up
+// more than the whole script does.
+bool readWhole(const std::string& path, std::string& out) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char chunk[4096];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.append(chunk, n);
+    const bool read = !std::ferror(f);
+    std::fclose(f);
+    return read;
+}
+
 void startInput() {
     const Config& settings = config();
     if (!settings.inputScript.empty()) {
-        std::ifstream in(settings.inputScript, std::ios::binary);
-        // A folder opens as a stream that cannot be read: as good as missing.
-        if (!in || dos::isHostDirectory(settings.inputScript)) {
+        std::string text;
+        // A folder opens but cannot be read: as good as missing.
+        if (dos::isHostDirectory(settings.inputScript) || !readWhole(settings.inputScript, text)) {
             std::fprintf(stderr, "cannot read input script %s\n", settings.inputScript.c_str());
             std::exit(2);
         }
-        std::stringstream text;
-        text << in.rdbuf();
         std::vector<script::Problem> problems;
-        auto events = script::parse(text.str(), &problems);
+        auto events = script::parse(text, &problems);
         for (const auto& p : problems)
             std::fprintf(stderr, "%s:%d: %s; line skipped\n", settings.inputScript.c_str(), p.line,
                          p.reason.c_str());

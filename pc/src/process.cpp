@@ -1,10 +1,10 @@
 // Start-up of every program, its standard output and error, the way out.
 #include "pc/process.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,12 +23,13 @@ Config settings;
 bool exiting = false;
 void (*exitHook)() = nullptr;
 
-std::vector<std::string> splitFolders(const std::string& text) {
+std::vector<std::string> splitFolders(std::string_view text) {
     std::vector<std::string> out;
-    std::stringstream in(text);
-    std::string part;
-    while (std::getline(in, part, ':'))
-        if (!part.empty()) out.push_back(part);
+    while (!text.empty()) {
+        const size_t colon = std::min(text.find(':'), text.size());
+        if (colon > 0) out.emplace_back(text.substr(0, colon));
+        text.remove_prefix(std::min(colon + 1, text.size()));
+    }
     return out;
 }
 

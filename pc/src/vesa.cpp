@@ -10,6 +10,7 @@
 #include "display_state.h"
 #include "pc/ascii.h"
 #include "pc/video.h"
+#include "zeroed_bytes.h"
 
 namespace pc::vesa {
 namespace {
@@ -25,7 +26,7 @@ struct State {
     bool configured = false;
     // Video memory followed by one window of slack: a window placed at or
     // past the end of memory sees the slack, never foreign bytes.
-    std::vector<uint8_t> memory;
+    ZeroedBytes memory;
     uint32_t windowOffset[2] = {0, 0};
     uint32_t startOffset = 0;
 };
@@ -42,7 +43,7 @@ bool sane(const VesaConfig& c) {
 void apply(const VesaConfig& c) {
     state.config = c;
     state.configured = true;
-    state.memory.assign(size_t(c.memoryKb + c.windowKb) * 1024, 0);
+    state.memory = ZeroedBytes(size_t(c.memoryKb + c.windowKb) * 1024);
     state.windowOffset[0] = state.windowOffset[1] = 0;
     state.startOffset = 0;
 }
@@ -123,7 +124,7 @@ uint16_t setMode(uint16_t mode) {
         return success;
     }
     if (number != mode101 || !hasMode101()) return failed;
-    if (!(mode & 0x8000)) std::fill(state.memory.begin(), state.memory.end(), 0);
+    if (!(mode & 0x8000)) state.memory.clear();
     state.windowOffset[0] = state.windowOffset[1] = 0;
     state.startOffset = 0;
     display::setCurrentMode(video::modeVesa640);

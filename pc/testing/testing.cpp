@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -124,49 +125,14 @@ std::string TempDir::operator/(std::string_view name) const {
 
 namespace {
 
-// Starts program with its standard streams on files in io; 0 when it could
-// not be started.
-pid_t spawnChild(const std::string& program, const std::vector<std::string>& args,
-                 const ProcessOptions& options, const TempDir& io) {
-    const std::string inPath = io / "in", outPath = io / "out", errPath = io / "err";
-    if (!writeAll(inPath, options.input)) return 0;
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    if (options.errorToOutput) posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    else
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-    if (!options.workingDirectory.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str());
-
-    std::vector<std::string> argStrings{program};
-    argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<std::string> envStrings = childEnvironment(options);
-    auto argv = pointers(argStrings);
-    auto envp = pointers(envStrings);
-
-    // A relative program name is taken from the parent's folder, not the
-    // child's, so that callers can name build outputs as they see them.
-    std::string path = program;
-    if (path.find('/') != std::string::npos && path.front() != '/')
-        path = fs::absolute(path).string();
-
-    pid_t pid = 0;
-    const int spawned =
-        path.find('/') == std::string::npos
-            ? posix_spawnp(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data())
-            : posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? pid : 0;
-}
-
 double secondsNow() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+double cpuSecondsOf(const struct rusage& usage) {
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 int exitCodeOf(int status) {
@@ -175,35 +141,167 @@ int exitCodeOf(int status) {
                                  : -1;
 }
 
+// What a child is started with: its program, arguments, environment and the
+// files of its standard streams.
+struct Launch {
+    std::string path;
+    std::vector<std::string> argStrings, envStrings;
+    std::vector<char*> argv, envp;
+    std::string inPath, outPath, errPath;
+    bool errorToOutput = false;
+    std::string workingDirectory;
+    bool searchPath() const { return path.find('/') == std::string::npos; }
+};
+
+// False when the input file cannot be written.
+bool prepare(Launch& launch, const std::string& program, const std::vector<std::string>& args,
+             const ProcessOptions& options, const TempDir& io) {
+    launch.inPath = io / "in";
+    launch.outPath = io / "out";
+    launch.errPath = io / "err";
+    if (!writeAll(launch.inPath, options.input)) return false;
+    launch.errorToOutput = options.errorToOutput;
+    launch.workingDirectory = options.workingDirectory;
+    launch.argStrings = {program};
+    launch.argStrings.insert(launch.argStrings.end(), args.begin(), args.end());
+    launch.envStrings = childEnvironment(options);
+    launch.argv = pointers(launch.argStrings);
+    launch.envp = pointers(launch.envStrings);
+    // A relative program name is taken from the parent's folder, not the
+    // child's, so that callers can name build outputs as they see them.
+    launch.path = program;
+    if (!launch.searchPath() && launch.path.front() != '/')
+        launch.path = fs::absolute(launch.path).string();
+    return true;
+}
+
+// 0 when the program could not be started.
+pid_t spawn(Launch& launch) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, launch.inPath.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, launch.outPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (launch.errorToOutput) posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    else
+        posix_spawn_file_actions_addopen(&actions, 2, launch.errPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!launch.workingDirectory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, launch.workingDirectory.c_str());
+    pid_t pid = 0;
+    const auto start = launch.searchPath() ? posix_spawnp : posix_spawn;
+    const int spawned =
+        start(&pid, launch.path.c_str(), &actions, nullptr, launch.argv.data(), launch.envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : 0;
+}
+
+// The child's side of spawnTraced, between fork and exec: only calls that
+// are safe there. Reports a failure on the pipe as one byte.
+[[noreturn]] void failLaunch(int report, char what) {
+    (void)!::write(report, &what, 1);
+    ::_exit(127);
+}
+
+[[noreturn]] void becomeTraced(const Launch& launch, int report) {
+    auto fail = [report](char what) { failLaunch(report, what); };
+    const int in = ::open(launch.inPath.c_str(), O_RDONLY);
+    const int out = ::open(launch.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = launch.errorToOutput
+                        ? out
+                        : ::open(launch.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
+        ::dup2(err, 2) < 0)
+        fail('s');
+    if (!launch.workingDirectory.empty() && ::chdir(launch.workingDirectory.c_str()) != 0)
+        fail('s');
+    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) fail('t');
+    if (launch.searchPath()) ::execvpe(launch.path.c_str(), launch.argv.data(), launch.envp.data());
+    else ::execve(launch.path.c_str(), launch.argv.data(), launch.envp.data());
+    failLaunch(report, 's');
+}
+
+// Starts the child traced, so that it stops as it exits; 0 when it could not
+// be started, and untraced is set when tracing is not allowed here.
+pid_t spawnTraced(const Launch& launch, bool& untraced) {
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return 0;
+    const pid_t pid = ::fork();
+    if (pid == 0) becomeTraced(launch, report[1]);
+    ::close(report[1]);
+    char failure = 0;
+    const bool failed = pid > 0 && ::read(report[0], &failure, 1) == 1;  // else exec closed it
+    ::close(report[0]);
+    if (pid <= 0 || !failed) return pid;
+    ::waitpid(pid, nullptr, 0);
+    untraced = failure == 't';
+    return 0;
+}
+
+// Waits for a traced child, reading its high-water mark when it stops at its
+// exit; signals sent to it are passed on.
+long waitTraced(pid_t pid, int& status, struct rusage& usage) {
+    const std::string statusFile = "/proc/" + std::to_string(pid) + "/status";
+    long peak = 0;
+    bool started = false;
+    for (;;) {
+        const pid_t r = wait4(pid, &status, 0, &usage);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0 || !WIFSTOPPED(status)) return peak;
+        int pass = 0;
+        if (!started) {  // the stop that follows exec
+            ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
+            started = true;
+        } else if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+            peak = highWaterKb(statusFile);
+        } else {
+            pass = WSTOPSIG(status);
+        }
+        ::ptrace(PTRACE_CONT, pid, nullptr, pass);
+    }
+}
+
+// The child's own mark read while it runs, where it may not be traced: it
+// only grows, but a short run can end between two looks.
+long waitPolling(pid_t pid, int& status, struct rusage& usage) {
+    const std::string statusFile = "/proc/" + std::to_string(pid) + "/status";
+    long peak = 0;
+    for (;;) {
+        const pid_t done = wait4(pid, &status, WNOHANG, &usage);
+        if (done == pid || (done < 0 && errno != EINTR)) return peak;
+        peak = std::max(peak, highWaterKb(statusFile));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 }  // namespace
 
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
                          const ProcessOptions& options) {
     ProcessResult result;
     TempDir io("process");
+    Launch launch;
+    if (!prepare(launch, program, args, options, io)) return result;
+
+    bool untraced = false;
     const double start = secondsNow();
-    const pid_t pid = spawnChild(program, args, options, io);
+    pid_t pid = options.measurePeakMemory ? spawnTraced(launch, untraced) : spawn(launch);
+    if (untraced) pid = spawn(launch);
     if (pid <= 0) return result;
 
     int status = 0;
     struct rusage usage {};
-    long highWater = 0;
-    if (options.measurePeakMemory) {
-        // The host's count for a child starts from the parent's peak, so the
-        // child's own mark is read while it runs; it only grows.
-        const std::string statusFile = "/proc/" + std::to_string(pid) + "/status";
-        while (true) {
-            const pid_t done = wait4(pid, &status, WNOHANG, &usage);
-            if (done == pid || (done < 0 && errno != EINTR)) break;
-            highWater = std::max(highWater, highWaterKb(statusFile));
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    } else {
+    long ownPeak = 0;
+    if (!options.measurePeakMemory) {
         while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
         }
+    } else {
+        ownPeak = untraced ? waitPolling(pid, status, usage) : waitTraced(pid, status, usage);
     }
     result.seconds = secondsNow() - start;
-    result.peakMemoryKb = highWater > 0 ? highWater : usage.ru_maxrss;
+    result.cpuSeconds = cpuSecondsOf(usage);
+    // The host's count starts from the parent's own peak.
+    result.peakMemoryKb = ownPeak > 0 ? ownPeak : usage.ru_maxrss;
     result.exitCode = exitCodeOf(status);
     result.out = readAll(io / "out");
     if (!options.errorToOutput) result.err = readAll(io / "err");
@@ -213,8 +311,10 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
                            const ProcessOptions& options)
     : errorToOutput_(options.errorToOutput) {
+    Launch launch;
+    const bool ready = prepare(launch, program, args, options, io_);
     started_ = secondsNow();
-    pid_ = spawnChild(program, args, options, io_);
+    pid_ = ready ? spawn(launch) : 0;
     done_ = pid_ <= 0;
 }
 
@@ -245,6 +345,7 @@ ProcessResult ChildProcess::wait() {
         if (r == pid_ || (r < 0 && errno != EINTR)) done_ = true;
     }
     result.seconds = secondsNow() - started_;
+    result.cpuSeconds = cpuSecondsOf(usage);
     result.peakMemoryKb = usage.ru_maxrss;
     result.exitCode = exitCodeOf(status_);
     result.out = readAll(io_ / "out");

@@ -42,6 +42,20 @@ TEST(Install, ProgramsRunFromAnyFolderThroughTheirLinks) {
         RunIn(work.path(), (bin / "orvantis").string(), {"rover.shp", "tank.png"});
     EXPECT_EQ(orvantis.exitCode, 0) << orvantis.out;
     EXPECT_TRUE(fs::exists(fs::path(work.path()) / "tank000.png"));
+
+#ifdef PC_WITH_SDL
+    // The window back-end lies beside the installed programs: a window asked
+    // for where no display answers fails in SDL, not for want of the module.
+    pc::testing::ProcessOptions window;
+    window.workingDirectory = work.path();
+    window.environment = {{"PC_VIDEO", "sdl"}, {"DISPLAY", ":12345"}};
+    window.unset = {"PC_INPUT", "WAYLAND_DISPLAY"};
+    EXPECT_TRUE(fs::is_regular_file(lib / "pc_window.so"));
+    const auto shown = test_support::RunProgram((bin / "braxel").string(), {"sample.mix"}, window);
+    EXPECT_EQ(shown.exitCode, 1);
+    EXPECT_NE(shown.err.find("cannot open a window: "), std::string::npos) << shown.err;
+    EXPECT_EQ(shown.err.find("back-end"), std::string::npos) << shown.err;
+#endif
 }
 
 }  // namespace

@@ -149,6 +149,23 @@ TEST_F(TriggerEditing, WithoutACurrentTriggerNothingChanges) {
     EXPECT_EQ(words, 0) << "an empty panel";
 }
 
+TEST_F(TriggerEditing, WithoutATriggerSectionF1StillAddsOne) {
+    // The table starts with its "None" entry all the same; the new trigger
+    // is saved in a section of its own and named by the unit that uses it.
+    ScenarioFiles files = Scenario("");
+    files.ini = Line("[Basic]") + Line("Name=none") + Line("") + Line("[Units]") +
+                Line("000=GoodGuy,MTNK,256,100,0,Guard,None") + Line("");
+    const std::string saved =
+        Edit(files, "key t\nkey F1\nkey Esc\nkey u\nkey n\nkey g\n" + PickFull(1));
+    EXPECT_NE(saved.find(Line("000=GoodGuy,MTNK,256,100,0,Guard,NewTrig")), std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find(Line("[TRIGGERS]") + Line("NewTrig=None,None,0,None,None,0")),
+              std::string::npos)
+        << saved;
+    ASSERT_EQ(session.Run("scen", "key s\nkey q\n"), 0) << session.Stderr();
+    EXPECT_EQ(session.ReadFile("scen.ini"), saved) << "it reads back as saved";
+}
+
 TEST_F(TriggerEditing, NewTriggersSurviveASaveOnObjectsAndCells) {
     // Triggers added with F1 are named by the objects and cells that use
     // them; the saved file reads back to the same model.

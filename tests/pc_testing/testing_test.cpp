@@ -111,6 +111,39 @@ TEST(RunProcess, PeakMemoryCanBeWatchedWhileTheChildRuns) {
     EXPECT_LT(runProcess("/bin/sh", {"-c", "sleep 0.05"}, options).peakMemoryKb, 16 * 1024);
 }
 
+// A child that ends at once is measured too, from its own pages alone:
+// the parent's peak (64 MB here) must not show through.
+TEST(RunProcess, AShortRunsPeakMemoryIsTheChildsOwn) {
+    std::vector<char> ballast(64 << 20);
+    for (size_t i = 0; i < ballast.size(); i += 4096) ballast[i] = 1;
+    ProcessOptions options;
+    options.measurePeakMemory = true;
+    const auto quick = runProcess("/bin/true", {}, options);
+    ASSERT_EQ(quick.exitCode, 0);
+    EXPECT_GT(quick.peakMemoryKb, 0);
+    EXPECT_LT(quick.peakMemoryKb, 8 * 1024);
+    volatile char keep = ballast[4096];
+    (void)keep;
+    // The last pages taken just before the end count as well.
+    const auto dd =
+        runProcess("dd", {"if=/dev/zero", "of=/dev/null", "bs=64M", "count=1"}, options);
+    ASSERT_EQ(dd.exitCode, 0) << dd.err;
+    EXPECT_GT(dd.peakMemoryKb, 64 * 1024);
+    options.input = "seen";
+    const auto cat = runProcess("cat", {}, options);
+    EXPECT_EQ(cat.out, "seen") << "standard streams and the search path as without tracing";
+    EXPECT_EQ(runProcess("/nonexistent/program", {}, options).exitCode, -1);
+}
+
+TEST(RunProcess, CpuTimeIsTheChildsOwn) {
+    const auto busy = runProcess("/usr/bin/python3", {"-c",
+                                                      "import time\nt = time.process_time()\n"
+                                                      "while time.process_time() - t < 0.2: pass"});
+    ASSERT_EQ(busy.exitCode, 0) << busy.err;
+    EXPECT_GE(busy.cpuSeconds, 0.2);
+    EXPECT_LT(runProcess("/bin/sh", {"-c", "sleep 0.2"}).cpuSeconds, 0.1);
+}
+
 TEST(RunProcess, SignalsAndMissingProgramsAreReported) {
     EXPECT_EQ(runProcess("/bin/sh", {"-c", "kill -9 $$"}).exitCode, 128 + 9);
     EXPECT_EQ(runProcess("/nonexistent/program", {}).exitCode, -1);

@@ -61,15 +61,24 @@ class Desktop:
             pass
         return None
 
-    def wait_for(self, start):
+    def wait_for(self, start, size):
+        """The window once it is shown at the size its picture asks for (or
+        the deadline passed: the caller finds the size wrong)."""
         deadline = time.monotonic() + TIMEOUT
+        window = None
         while time.monotonic() < deadline:
-            window = self.find(start)
-            if window:
-                time.sleep(0.5)  # mapped, placed and drawn
-                return window
+            window = window or self.find(start)
+            try:
+                if window and window.get_attributes().map_state == X.IsViewable and \
+                        self.size(window) == size:
+                    break
+            except error.XError:
+                window = None
             time.sleep(0.05)
-        raise RuntimeError(f"no window titled {start!r} appeared")
+        if not window:
+            raise RuntimeError(f"no window titled {start!r} appeared")
+        time.sleep(0.5)  # placed by the window manager and drawn
+        return window
 
     def size(self, window):
         g = window.get_geometry()
@@ -138,7 +147,7 @@ def ended(process):
 def check_archive_window(desktop, bin_dir, folder, display_name, faults):
     braxel = start(bin_dir / "braxel", ["sample.mix"], folder, display_name, PC_SCALE="3")
     try:
-        window = desktop.wait_for("braxel")
+        window = desktop.wait_for("braxel", (1280, 960))
         if desktop.title(window) != "braxel \u2014 sample.mix":
             faults.append(f"archive window titled {desktop.title(window)!r}")
         # Text mode is 640x480 on a 4:3 monitor: zoom 3 needs 1920x1440.
@@ -170,7 +179,7 @@ def check_editor_clicks(desktop, bin_dir, folder, display_name, faults):
     for attempt in range(5):
         talvenor = start(bin_dir / "talvenor", ["valley"], folder, display_name)
         try:
-            window = desktop.wait_for("talvenor")
+            window = desktop.wait_for("talvenor", (800, 600))
             if attempt == 0 and desktop.title(window) != "talvenor \u2014 valley":
                 faults.append(f"editor window titled {desktop.title(window)!r}")
             width, height = desktop.size(window)

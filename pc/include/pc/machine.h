@@ -27,7 +27,7 @@ void startup(int argc, char** argv);
 bool headless();
 
 // The window's title is the name the program was started by, and the file
-// it has open after a dash ("braxel \u2014 sample.mix"); an empty file leaves
+// it has open after a dash ("braxel — sample.mix"); an empty file leaves
 // the name alone. Kept headless too, where windowTitle tells what a window
 // would show.
 void setTitleFile(std::string_view file);

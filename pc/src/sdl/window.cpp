@@ -95,7 +95,7 @@ void chooseDrivers() {
 }
 
 // The window system takes a title in the program's character set, which is
-// the C locale's: a UTF-8 one for the moment lets "braxel \u2014 sample.mix"
+// the C locale's: a UTF-8 one for the moment lets "braxel — sample.mix"
 // pass whole.
 void setUtf8Title(SDL_Window* window, const char* title) {
     const char* current = std::setlocale(LC_CTYPE, nullptr);
@@ -128,10 +128,11 @@ private:
     bool prepareTexture(int width, int height);
 
     Host& host_;
+    bool videoStarted_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    Size texture_size_;
+    Size textureSize_;
     int requestedZoom_ = 0;
     int warnedZoom_ = 0;  // the lowered zoom last warned about
     Size picture_;        // pixels of the picture shown
@@ -148,6 +149,7 @@ bool SdlWindow::open(int zoom, const char* title, char* error, size_t errorSize)
         std::snprintf(error, errorSize, "%s", SDL_GetError());
         return false;
     }
+    videoStarted_ = true;
     requestedZoom_ = zoom;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
@@ -172,14 +174,13 @@ bool SdlWindow::open(int zoom, const char* title, char* error, size_t errorSize)
 void SdlWindow::close() {
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) {
-        SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoStarted_ = false;
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
-    texture_size_ = picture_ = {};
+    textureSize_ = picture_ = {};
     placed_ = {};
     buttons_ = warnedZoom_ = 0;
 }
@@ -297,11 +298,11 @@ void SdlWindow::fitTo(int width, int height) {
 }
 
 bool SdlWindow::prepareTexture(int width, int height) {
-    if (texture_ && texture_size_ == Size{width, height}) return true;
+    if (texture_ && textureSize_ == Size{width, height}) return true;
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  width, height);
-    texture_size_ = texture_ ? Size{width, height} : Size{};
+    textureSize_ = texture_ ? Size{width, height} : Size{};
     return texture_ != nullptr;
 }
 

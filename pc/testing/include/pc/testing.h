@@ -39,8 +39,8 @@ struct ProcessOptions {
     std::vector<std::pair<std::string, std::string>> environment;
     // Variables removed for the child.
     std::vector<std::string> unset;
-    // Watch the child's own memory while it runs (for benchmarks: costs a
-    // poll every millisecond).
+    // Take the child's own peak memory as it ends (the child runs traced,
+    // stopped once at its exit to read its high-water mark; for benchmarks).
     bool measurePeakMemory = false;
     // Standard input; the child reads end of file after it.
     std::string input;
@@ -53,9 +53,10 @@ struct ProcessResult {
     // The exit code; 128 + signal number when the child was killed; -1 when
     // it could not be started.
     int exitCode = -1;
-    std::string out;     // standard output
-    std::string err;     // standard error
-    double seconds = 0;  // wall time from start to exit
+    std::string out;        // standard output
+    std::string err;        // standard error
+    double seconds = 0;     // wall time from start to exit
+    double cpuSeconds = 0;  // the child's user and system time
     // The child's peak resident memory. Without measurePeakMemory the host's
     // count is taken, which starts from the parent's own peak; with it, the
     // child's own high-water mark after it started its program.

@@ -1,0 +1,325 @@
+// The tool set's goals for whole processes, measured as a modder's shell
+// loop runs the programs: each program side by side with its peer in one
+// run (their runs alternate), as medians, printed as a table with the
+// ratios. Peak memory is each process's own, read as it ends. "Waiting" is a
+// program's wall time beyond its own CPU time: chiefly the flushes that make
+// its outputs durable.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/braxel/mixed_files.h"
+#include "bench/pictures.h"
+#include "bench/shapes.h"
+#include "formats/cps.h"
+#include "formats/palette.h"
+#include "formats/pcx.h"
+#include "pc/testing.h"
+#include "scenario_gen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pc::testing::ProcessOptions;
+using pc::testing::ProcessResult;
+
+void usage(std::FILE* to) {
+    std::fprintf(to,
+                 "usage: bench_whole_goals [--runs N] [--replace-runs N] [--no-replace]\n"
+                 "  --runs N          runs of each short program and of its peer (default 51)\n"
+                 "  --replace-runs N  runs of the 512 MB archive replace (default 5)\n"
+                 "  --no-replace      leave out the archive replace (it writes about 3 GB\n"
+                 "                    per run in the temporary folder)\n");
+}
+
+struct Options {
+    int runs = 51;
+    int replaceRuns = 5;
+    bool replace = true;
+};
+
+bool positive(const char* text, int& out) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (*text == '\0' || *end != '\0' || v <= 0 || v > 100000) return false;
+    out = int(v);
+    return true;
+}
+
+// Exits with 0 after --help, with 2 after anything it does not know.
+Options parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            std::exit(0);
+        }
+        if (arg == "--no-replace") {
+            o.replace = false;
+            continue;
+        }
+        int* value = arg == "--runs" ? &o.runs : arg == "--replace-runs" ? &o.replaceRuns : nullptr;
+        if (!value || i + 1 >= argc || !positive(argv[i + 1], *value)) {
+            std::fprintf(stderr, "bench_whole_goals: %s %.*s\n",
+                         value ? "bad or missing value for" : "unknown argument", int(arg.size()),
+                         arg.data());
+            usage(stderr);
+            std::exit(2);
+        }
+        ++i;
+    }
+    return o;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void save(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void saveText(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+
+// A program run: what to start, where, with which settings.
+struct Command {
+    std::string program;
+    std::vector<std::string> args;
+    ProcessOptions options;
+    std::function<void()> before;  // untimed preparation (a fresh output folder)
+};
+
+bool failed = false;
+
+ProcessResult run(const Command& c, bool measureMemory = false) {
+    if (c.before) c.before();
+    ProcessOptions options = c.options;
+    options.measurePeakMemory = measureMemory;
+    ProcessResult r = pc::testing::runProcess(c.program, c.args, options);
+    if (r.exitCode != 0) {
+        std::fprintf(stderr, "%s ended with %d: %s\n", c.program.c_str(), r.exitCode,
+                     r.err.c_str());
+        failed = true;
+    }
+    return r;
+}
+
+// Times of a program and of its peer, run in turn; waiting is the program's
+// wall time beyond its own CPU time. The program started only to end at
+// once (its usage text), where given, is timed in the same turns: what the
+// start alone costs.
+struct Pair {
+    std::vector<double> program, peer, ratio, waiting, start;
+};
+
+Pair alternate(const Command& program, const Command& peer, int runs,
+               const Command* startOnly = nullptr) {
+    Pair p;
+    run(program);  // caches warm for both
+    run(peer);
+    for (int i = 0; i < runs; ++i) {
+        const ProcessResult r = run(program);
+        p.program.push_back(r.seconds);
+        p.waiting.push_back(std::max(0.0, r.seconds - r.cpuSeconds));
+        p.peer.push_back(run(peer).seconds);
+        p.ratio.push_back(p.program.back() / p.peer.back());
+        if (startOnly) p.start.push_back(run(*startOnly).seconds);
+    }
+    return p;
+}
+
+struct Row {
+    std::string work, peer, goal, measured;
+    bool met = false;
+};
+std::vector<Row> rows;
+
+std::string format(const char* f, double a, double b = 0, double c = 0) {
+    char text[160];
+    std::snprintf(text, sizeof text, f, a, b, c);
+    return text;
+}
+
+// Program time over peer time: at most limit.
+void addSlower(const std::string& work, const std::string& peer, double limit, const Pair& p) {
+    const double r = median(p.ratio);
+    const std::string times =
+        format("%.2fx (%.2f ms / %.2f ms", r, median(p.program) * 1000, median(p.peer) * 1000);
+    rows.push_back(
+        {work, peer, format("<= %.1fx", limit),
+         times + format("; %.2f ms of it waiting", median(p.waiting) * 1000) +
+             (p.start.empty() ? ")" : format("; the start alone %.2f ms)", median(p.start) * 1000)),
+         r <= limit});
+}
+
+// Peer time over program time: at least limit.
+void addFaster(const std::string& work, const std::string& peer, double limit, const Pair& p) {
+    const double r = 1 / median(p.ratio);
+    rows.push_back({work, peer, format(">= %.0fx faster", limit),
+                    format("%.1fx faster (%.1f ms / %.1f ms)", r, median(p.program) * 1000,
+                           median(p.peer) * 1000),
+                    r >= limit});
+}
+
+// Everything the programs work on, made in one scratch folder.
+class Fixtures {
+public:
+    Fixtures() {
+        formats::Palette palette;
+        for (size_t i = 0; i < palette.rgb.size(); ++i)
+            palette.rgb[i] = uint8_t((i * 7 + i / 3) % 64);
+        save(dir_ / "TEMPERAT.PAL", formats::WritePalette(palette));
+        const auto colours = formats::PaletteToPcx(palette);
+        const auto picture = bench::Picture(bench::Kind::mixed);
+        std::vector<uint8_t> cps;
+        formats::WriteCps(picture, palette, cps);
+        save(dir_ / "pic.cps", cps);
+        save(dir_ / "pic.pcx",
+             formats::EncodePcx(320, 200, picture, colours, formats::PcxLineEncoder::variantA));
+        formats::ShpHeader header;
+        header.width = 320;
+        header.height = 200;
+        formats::ShpWriter one(header);
+        one.addKeyFrame(picture);
+        save(dir_ / "one.shp", one.finish());
+        save(dir_ / "set.shp", bench::MakeShapeSet(699).file);
+        fixtures::WriteScenario(dir_.string(), "full");
+        fs::copy_file(fs::path(TOOLSET_BIN_DIR) / "samples" / "sample.mix", dir_ / "sample.mix");
+        fs::create_directory(dir_ / "listing");
+        bench::WriteMixedFiles(dir_ / "listing");
+        saveText(dir_ / "escape.txt", "key Esc\n");
+        saveText(dir_ / "save.txt", "key s\nkey q\n");
+    }
+    const fs::path& dir() const { return dir_; }
+    std::string operator/(const char* name) const { return (dir_ / name).string(); }
+
+private:
+    pc::testing::TempDir temp_{"whole_goals"};
+    fs::path dir_ = temp_.path();
+};
+
+std::string program(const char* name) { return std::string(TOOLSET_BIN_DIR) + "/" + name; }
+
+Command in(const Fixtures& f, const char* name, std::vector<std::string> args,
+           const char* script = nullptr) {
+    Command c{program(name), std::move(args), {}, {}};
+    c.options.workingDirectory = f.dir().string();
+    c.options.environment = {{"PC_VIDEO", "headless"}};
+    if (script) c.options.environment.emplace_back("PC_INPUT", f / script);
+    return c;
+}
+
+Command trueCommand() { return Command{"/bin/true", {}, {}, {}}; }
+
+// The frames go to a fresh folder each time, untimed.
+Command frameSet(const Fixtures& f) {
+    Command c = in(f, "orvantis", {"set.shp", "frames/unit"});
+    const fs::path frames = f.dir() / "frames";
+    c.before = [frames] {
+        fs::remove_all(frames);
+        fs::create_directory(frames);
+    };
+    return c;
+}
+
+void measureConverters(const Fixtures& f, int runs) {
+    const Command northak = in(f, "northak", {"pic.cps", "out.pcx"});
+    const Command vimbrel = in(f, "vimbrel", {"pic.pcx", "out.cps"});
+    const Command orvantis = in(f, "orvantis", {"one.shp", "one"});
+    const Command usage = in(f, "northak", {"--help"});
+    addSlower("northak on one 320x200 picture", "true", 1.5,
+              alternate(northak, trueCommand(), runs, &usage));
+    addSlower("vimbrel on one 320x200 picture", "true", 1.5,
+              alternate(vimbrel, trueCommand(), runs, &usage));
+    addSlower("orvantis (1 frame) on one 320x200 picture", "true", 1.5,
+              alternate(orvantis, trueCommand(), runs, &usage));
+
+    std::vector<double> wall, toCpu;
+    const Command frames = frameSet(f);
+    for (int i = 0; i < std::max(3, runs / 5); ++i) {
+        const ProcessResult r = run(frames);
+        wall.push_back(r.seconds);
+        toCpu.push_back(r.seconds / std::max(r.cpuSeconds, 1e-6));
+    }
+    const double w = median(wall), ratio = median(toCpu);
+    rows.push_back({"orvantis on a 699-frame set to PCX", "its own CPU time",
+                    "wall <= 1.5x CPU, < 0.5 s", format("%.2fx CPU, %.3f s", ratio, w),
+                    ratio <= 1.5 && w < 0.5});
+
+    long peak = 0;
+    std::string which;
+    for (const Command* c : {&northak, &vimbrel, &orvantis, &frames}) {
+        const long kb = run(*c, true).peakMemoryKb;
+        if (kb > peak)
+            peak = kb, which = fs::path(c->program).filename().string() + " " + c->args[0];
+    }
+    rows.push_back({"peak memory of any converter run", "-", "<= 3 MB",
+                    format("%.2f MB", double(peak) / 1024) + " (" + which + ")", peak <= 3 * 1024});
+}
+
+void measureScreens(const Fixtures& f, int runs) {
+    const Command braxelUsage = in(f, "braxel", {"-h"});
+    addSlower("braxel headless to its first screen and Esc, sample archive", "true", 2.0,
+              alternate(in(f, "braxel", {"sample.mix"}, "escape.txt"), trueCommand(), runs,
+                        &braxelUsage));
+    const Command talvenorUsage = in(f, "talvenor", {"-h"});
+    addSlower(
+        "talvenor headless, a full scenario, save and quit", "true", 3.0,
+        alternate(in(f, "talvenor", {"full"}, "save.txt"), trueCommand(), runs, &talvenorUsage));
+    Command listing = in(f, "braxel", {}, "escape.txt");
+    listing.options.workingDirectory = (f.dir() / "listing").string();
+    std::vector<std::string> names{"-b", "--"};
+    for (int i = 0; i < 1000; ++i) names.push_back("F" + std::to_string(i) + ".DAT");
+    Command file{"file", names, {}, {}};
+    file.options.workingDirectory = listing.options.workingDirectory;
+    addFaster("listing 1,000 mixed files (braxel headless in that folder)", "file -b on them", 30,
+              alternate(listing, file, std::max(3, runs / 10)));
+}
+
+// The replace benchmark prints its medians; its line with the flush is taken.
+void measureReplace(int runs) {
+    const ProcessResult r =
+        pc::testing::runProcess(REPLACE_BENCH, {"--mb", "512", "--runs", std::to_string(runs)});
+    const std::string key = "(cp + flush) = ";
+    const size_t at = r.out.find(key);
+    if (r.exitCode != 0 || at == std::string::npos) {
+        std::fprintf(stderr, "bench_archive_replace failed: %s%s\n", r.out.c_str(), r.err.c_str());
+        failed = true;
+        return;
+    }
+    const double ratio = std::strtod(r.out.c_str() + at + key.size(), nullptr);
+    rows.push_back({"replace an entry (other size) in a 512 MB archive", "cp of it and a flush",
+                    "<= 1.2x", format("%.2fx", ratio), ratio <= 1.2});
+}
+
+void printTable() {
+    std::printf("| Work | Peer in the same run | Goal | Measured | |\n|---|---|---|---|---|\n");
+    for (const Row& r : rows)
+        std::printf("| %s | %s | %s | %s | %s |\n", r.work.c_str(), r.peer.c_str(), r.goal.c_str(),
+                    r.measured.c_str(), r.met ? "met" : "NOT met");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options o = parse(argc, argv);
+    const Fixtures fixtures;
+    std::fprintf(stderr, "measuring: %d runs of each program and its peer...\n", o.runs);
+    measureConverters(fixtures, o.runs);
+    measureScreens(fixtures, o.runs);
+    if (o.replace) measureReplace(o.replaceRuns);
+    printTable();
+    if (failed) std::fprintf(stderr, "a run failed: its figures do not count\n");
+    return failed ? 1 : 0;
+}
