@@ -356,6 +356,8 @@ TEST_F(Batch, WrongArgumentsShowTheUsage) {
         {"-v", "--list", "game"},
         {"-x", "--list", "game"},
         {"-f", "--lists", "game"},
+        {"--extract-all", "game", ""},
+        {"--list", ""},
     };
     for (const Lines& args : cases) {
         const RunResult r = box.run(args);
