@@ -5,9 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "datafile.h"
 #include "errors.h"
 #include "formats/bytes.h"
 #include "report.h"
+#include "settings.h"
 #include "text.h"
 #include "textkit.h"
 
@@ -302,6 +304,11 @@ bool lockArchive(MixArchive& archive, bool& reloaded) {
 bool extractEntry(MixArchive& archive, int index, const std::string& fileName) {
     if (fileName.empty() || refuseArchiveItself(archive, fileName)) {
         if (fileName.empty()) reportLine("Invalid File name !");
+        return false;
+    }
+    // The program's own files are inputs of every run that reads them.
+    if (pc::dos::sameFile(fileName, settings.iniPath) || pc::dos::sameFile(fileName, dataPath)) {
+        reportLine("Invalid File name !");
         return false;
     }
     // Entries that reach beyond the end of the file are never read.

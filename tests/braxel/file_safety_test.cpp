@@ -64,6 +64,19 @@ TEST_F(FileSafety, NoNameOfTheArchiveIsTakenForAnInputOrOutput) {
         }
     }
     EXPECT_TRUE(fs::is_symlink(box.work("link.mix")));
+
+    // Nor are the program's own files, by a link or in another case.
+    fs::create_symlink(box.programDir() + "/BRAXEL.DAT", box.work("data.lnk"));
+    for (const std::string& name : {box.programDir() + "/BRAXEL.INI",
+                                    box.programDir() + "/braxel.ini", std::string("data.lnk")}) {
+        const std::string file =
+            box.programDir() + (name.ends_with(".lnk") ? "/BRAXEL.DAT" : "/BRAXEL.INI");
+        const Bytes before = box.readFile(file);
+        const RunResult r = box.run({"s.mix", "-e", "i1", name});
+        EXPECT_EQ(r.exitCode, 1) << name;
+        EXPECT_EQ(r.lines().back(), "Invalid File name !") << name;
+        EXPECT_EQ(box.readFile(file), before) << name;
+    }
 }
 
 // Whatever lies where a temporary file might go is never touched: the
