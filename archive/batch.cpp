@@ -82,7 +82,9 @@ BatchRequest readRequest(int argc, char** argv) {
     request.form = f->form;
     std::vector<std::string> operands;
     for (int n = 0; n < f->operands; ++n, ++i) {
-        if (i >= argc || isFormWord(argv[i])) wrongArguments("Missing parameter(s) !");
+        // An empty name (an unset variable in a script) names no file: it
+        // would put the entries into the current folder.
+        if (i >= argc || isFormWord(argv[i]) || !*argv[i]) wrongArguments("Missing parameter(s) !");
         operands.emplace_back(argv[i]);
     }
     request.archive = operands[0];

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -286,10 +287,18 @@ int exportPictures(const BatchRequest& request, MixArchive& archive, RunInputs& 
     // Every file the run would write, before anything is written (the
     // theaters the maps need are opened here: their archives are inputs too).
     std::vector<std::string> planned;
+    // A known name can end like another's frame ("A.SHP_000" beside the
+    // shapes "A.SHP"): the later entry is not written over the earlier one.
+    std::set<std::string> taken;
+    std::vector<std::string> clash(size_t(archive.count) + 1);
     for (int i = 1; i <= archive.count; ++i) {
         const EntrySource s = exporter.source(i);
         if (s.kind != EntrySource::Kind::pictures) continue;
         const auto files = fileNames(s, request.folder, names[size_t(i) - 1]);
+        for (const std::string& f : files)
+            if (clash[size_t(i)].empty() && taken.count(f)) clash[size_t(i)] = f;
+        if (!clash[size_t(i)].empty()) continue;
+        taken.insert(files.begin(), files.end());
         planned.insert(planned.end(), files.begin(), files.end());
     }
     if (!mayWriteAll(planned, inputs, request.force)) return 1;
@@ -299,8 +308,15 @@ int exportPictures(const BatchRequest& request, MixArchive& archive, RunInputs& 
     Tally tally;
     BatchProgress progress("Exporting", archive.count);
     for (int i = 1; i <= archive.count; ++i) {
-        const EntrySource s = exporter.source(i);
-        exportEntry(out, archive, i, s, fileNames(s, request.folder, names[size_t(i) - 1]), tally);
+        if (!clash[size_t(i)].empty()) {
+            ++tally.skipped;
+            reportSkippedEntry(archive, i,
+                               pc::dos::baseName(clash[size_t(i)]) + " is another entry's picture");
+        } else {
+            const EntrySource s = exporter.source(i);
+            exportEntry(out, archive, i, s, fileNames(s, request.folder, names[size_t(i) - 1]),
+                        tally);
+        }
         progress.done(i);
     }
     const bool committed = out.commit();

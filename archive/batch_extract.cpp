@@ -201,6 +201,44 @@ bool copySource(Outputs& out, const SourceFile& s, const std::string& archive) {
     return code == 0;
 }
 
+// The lock that every rewrite of an archive holds until its new file is in
+// place (braxel -r, Add): taken on the archive being replaced, so that an
+// archive built meanwhile is not lost under the other run's result, and a
+// run that waits for this one works on the new file.
+class ArchiveLock {
+public:
+    ArchiveLock() = default;
+    ~ArchiveLock() {
+        if (file_ != pc::dos::noHandle) pc::dos::close(file_);
+    }
+    ArchiveLock(const ArchiveLock&) = delete;
+    ArchiveLock& operator=(const ArchiveLock&) = delete;
+
+    // Waits for the lock of the file now at path; false after the message.
+    // Nothing to lock when there is no such file yet.
+    bool take(const std::string& path) {
+        for (bool told = false;;) {
+            if (pc::dos::open(path, pc::dos::Access::read, file_) != 0) return true;
+            int rc = pc::dos::lock(file_, false);
+            if (rc == pc::dos::lockViolation) {
+                if (!told) batchMessage("Mix file in use by another program, waiting...");
+                told = true;
+                rc = pc::dos::lock(file_, true);
+            }
+            if (rc) {
+                batchFailure("Error locking file : " + path, rc, opOpen);
+                return false;
+            }
+            if (pc::dos::isFileOf(file_, path)) return true;
+            pc::dos::close(file_);  // replaced meanwhile: lock the new one
+            file_ = pc::dos::noHandle;
+        }
+    }
+
+private:
+    pc::dos::Handle file_ = pc::dos::noHandle;
+};
+
 }  // namespace
 
 int extractAll(const BatchRequest& request, MixArchive& archive, RunInputs& inputs) {
@@ -263,5 +301,7 @@ int createArchive(const BatchRequest& request, RunInputs& inputs) {
         batchFailure("Error writing file : " + archive, rc, opWrite);
         return 1;
     }
+    ArchiveLock lock;
+    if (!lock.take(archive)) return 1;
     return out.commit() ? 0 : 1;
 }

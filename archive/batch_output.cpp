@@ -28,6 +28,15 @@ bool mayWriteAll(std::span<const std::string> paths, const RunInputs& inputs, bo
             batchMessage("  nothing written (--force replaces it)");
             return false;
         }
+        // What --force cannot replace stops the run before it writes.
+        if (attributes & (pc::dos::attrDirectory | pc::dos::attrReadOnly)) {
+            batchMessage(std::string(attributes & pc::dos::attrDirectory
+                                         ? "A folder is in the way : "
+                                         : "File is read-only : ") +
+                         path);
+            batchMessage("  nothing written");
+            return false;
+        }
     }
     return true;
 }
@@ -46,6 +55,12 @@ int makeFolders(std::string path) {
 }  // namespace
 
 bool prepareFolder(const std::string& folder) {
+    uint8_t attributes = 0;
+    if (pc::dos::getAttributes(folder, attributes) == 0 && !(attributes & pc::dos::attrDirectory)) {
+        batchMessage("Cannot make folder : " + folder);
+        batchMessage("  a file of that name is in the way");
+        return false;
+    }
     if (int code = makeFolders(folder)) {
         batchFailure("Cannot make folder : " + folder, code, opWrite);
         return false;

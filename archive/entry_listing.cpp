@@ -73,6 +73,8 @@ bool readId(std::string_view text, int32_t& id) {
 
 }  // namespace
 
+std::string listedText(std::string_view cp437) { return tsvField(utf8(cp437)); }
+
 std::vector<ListingRow> listingRows(const MixArchive& archive) {
     std::vector<ListingRow> rows;
     for (int i = 1; i <= archive.count; ++i) {

@@ -26,6 +26,9 @@ inline constexpr std::string_view listingHeader =
     "index\tposition\toffset\tsize\ttype\tid\tname\tdescription";
 
 std::vector<ListingRow> listingRows(const MixArchive& archive);
+// A text of the archive (code page 437) as the listing's text shows it:
+// UTF-8, with tabs, CRs and LFs as spaces.
+std::string listedText(std::string_view cp437);
 // The header line and one line per row, each ended by a newline. Tabs, CRs
 // and LFs inside the texts become spaces.
 std::string listingText(std::span<const ListingRow> rows);

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "entry_listing.h"
 #include "pc/ascii.h"
 #include "text.h"
 
@@ -65,10 +66,12 @@ std::vector<std::string> entryFileNames(std::span<const EntryNameParts> entries)
 }
 
 std::vector<std::string> entryFileNames(const MixArchive& archive) {
+    // Named from the listing's text, as an archive built back from a folder
+    // reads the names.
     std::vector<EntryNameParts> parts;
     for (int i = 1; i <= archive.count; ++i) {
         const MixEntry& e = archive.entries[size_t(i)];
-        parts.push_back({i, e.id, e.type, e.name});
+        parts.push_back({i, e.id, e.type, listedText(e.name)});
     }
     return entryFileNames(parts);
 }

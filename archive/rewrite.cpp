@@ -5,9 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "datafile.h"
 #include "errors.h"
 #include "formats/bytes.h"
 #include "report.h"
+#include "settings.h"
 #include "text.h"
 #include "textkit.h"
 
@@ -304,6 +306,11 @@ bool extractEntry(MixArchive& archive, int index, const std::string& fileName) {
         if (fileName.empty()) reportLine("Invalid File name !");
         return false;
     }
+    // The program's own files are inputs of every run that reads them.
+    if (pc::dos::sameFile(fileName, settings.iniPath) || pc::dos::sameFile(fileName, dataPath)) {
+        reportLine("Invalid File name !");
+        return false;
+    }
     // Entries that reach beyond the end of the file are never read.
     if (int rc = checkEntryInFile(archive, index)) {
         reportFailure("Error reading file : " + archive.name, rc, opRead);
@@ -471,14 +478,29 @@ void updateHeader(MixArchive& archive) {
         archiveUi().messageBox("File open as read-only", "");
         return;
     }
-    std::vector<uint8_t> bytes;
-    formats::PutU32(bytes, archive.bodySize);
-    int rc = pc::dos::seek(archive.file, 2, pc::dos::Origin::start);
-    if (rc == 0) rc = pc::dos::write(archive.file, bytes.data(), bytes.size());
-    if (rc == 0) rc = pc::dos::flush(archive.file);
-    if (rc) {
-        archiveUi().messageBox("Error writing file : " + archive.name, errorText(rc, opWrite));
+    if (!mayChange(archive, {})) return;
+    HeldLock held(archive);
+    // Like every change, a whole new file renamed over the old one: the file
+    // as it is, but for the body size in its header.
+    InputFile none;
+    const std::string noName;
+    Progress progress;
+    progress.open();
+    Rebuild rebuild{archive, none, noName, progress, {}};
+    if (!rebuild.checkSize(archive.fileSize, archive.bodySize) || !rebuild.begin()) return;
+    std::vector<uint8_t> header;
+    formats::PutU16(header, uint16_t(archive.count));
+    formats::PutU32(header, archive.bodySize);
+    CopyResult r{rebuild.out.write(header.data(), header.size()), false};
+    if (r.code == 0) r = {pc::dos::seek(archive.file, mixHeaderSize, pc::dos::Origin::start), true};
+    if (r.code == 0)
+        r = copyBytes(archive.file, rebuild.out.handle(),
+                      uint64_t(archive.fileSize) - mixHeaderSize);
+    if (r.code != 0) {
+        rebuild.fail((r.reading ? "Error reading file : " : "Error writing file : ") + archive.name,
+                     r.code, r.reading ? opRead : opWrite);
         return;
     }
+    if (!rebuild.commit(archive.fileSize)) return;
     archiveUi().messageBox("Header Updated", "");
 }

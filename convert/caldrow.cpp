@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
     const size_t rows = cells / columns;
 
     RefuseOutputsOverInputs({dest, reportName(args, source)}, {source, PaletteName(args.palette)});
+    RefuseOneFileForTwoOutputs(dest, reportName(args, source));
     Line("Converting....");
     OutputFile out;
     if (!out.begin(dest)) Fail(PictureCreateError(dest));

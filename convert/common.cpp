@@ -175,6 +175,11 @@ void RefuseOutputsOverInputs(const std::vector<std::string>& outputs,
             if (pc::dos::sameFile(out, in)) Fail("Output would replace input file : " + out + " !");
 }
 
+void RefuseOneFileForTwoOutputs(const std::string& first, const std::string& second) {
+    if (!first.empty() && !second.empty() && pc::dos::sameDestination(first, second))
+        Fail("Outputs would be the same file : " + second + " !");
+}
+
 std::vector<uint8_t> LoadSource(std::string_view name, uint64_t maxBytes,
                                 const SourceMessages& messages) {
     std::vector<uint8_t> file;

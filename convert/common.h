@@ -84,6 +84,9 @@ std::string NotRegularFileText(std::string_view name);
 // of the inputs: the same file by any name, case or link.
 void RefuseOutputsOverInputs(const std::vector<std::string>& outputs,
                              const std::vector<std::string>& inputs);
+// Likewise when the second of two outputs would replace the first (an empty
+// name is an output not written).
+void RefuseOneFileForTwoOutputs(const std::string& first, const std::string& second);
 
 // What a converter says when it cannot have its source file.
 struct SourceMessages {

@@ -19,6 +19,7 @@
 #include "dos_faults.h"
 #include "dos_host.h"
 #include "dos_paths.h"
+#include "pc/ascii.h"
 
 namespace pc::dos {
 
@@ -446,6 +447,17 @@ bool sameFile(std::string_view a, std::string_view b) {
     }, sb{};
     return statPath(hostPath(a), sa) && statPath(hostPath(b), sb) && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
+}
+
+bool sameDestination(std::string_view a, std::string_view b) {
+    const std::string pa = hostPath(a), pb = hostPath(b);
+    struct stat sa {
+    }, sb{};
+    const bool haveA = statPath(pa, sa), haveB = statPath(pb, sb);
+    if (haveA || haveB) return haveA && haveB && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    const std::string da = directoryOf(pa), db = directoryOf(pb);
+    return !baseName(pa).empty() && ascii::sameIgnoringCase(baseName(pa), baseName(pb)) &&
+           sameFile(da.empty() ? "." : da, db.empty() ? "." : db);
 }
 
 bool isFileOf(Handle h, std::string_view name) {

@@ -207,8 +207,12 @@ TEST_F(Faults, MixInfAndHeaderFailuresAreShown) {
     EXPECT_EQ(seen.shown, (std::vector<std::string>{
                               "box: Could not rewrite 'MIX.INF' ! | File access denied",
                               "box: Error writing 'MIX.INF' ! | Disk write error",
+                              "progress: Updating, please wait....",
+                              "progress closed",
                               "box: Error writing file : " + archivePath + " | Disk write error",
                           }));
+    std::filesystem::remove(path("MIX.INF"));
+    expectUntouched(archive, "header");
 }
 
 TEST_F(Faults, SameSizeReplaceReportsAFailingWriteAndKeepsTheArchive) {

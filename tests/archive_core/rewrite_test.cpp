@@ -381,16 +381,24 @@ TEST_F(Rewrite, MixInfListsEntriesByPosition) {
     EXPECT_EQ(table[3].name, "A.SHP");
 }
 
+// The header too is written into a new file renamed over the old one, which
+// stays as it was; the bytes are the old ones but for the body size.
 TEST_F(Rewrite, HeaderUpdateStoresTheComputedBodySize) {
     Bytes bytes = fourEntries();
     bytes.push_back(0x11);
     archivePath = put("game.mix", bytes);
+    std::filesystem::create_hard_link(archivePath, path("old.mix"));
     checkFileSize = false;
     ASSERT_TRUE(open(archive, archivePath));
     updateHeader(archive);
-    EXPECT_EQ(seen.shown, std::vector<std::string>{"box: Header Updated"});
+    EXPECT_EQ(seen.shown, (std::vector<std::string>{"progress: Updating, please wait....",
+                                                    "progress closed", "box: Header Updated"}));
     checkFileSize = true;
     expectInMemoryMatchesDisk();
+    Bytes updated = bytes;
+    updated[2] += 1;  // the body size counts the byte behind the last entry
+    EXPECT_EQ(readBytes(archivePath), updated);
+    EXPECT_EQ(readBytes(path("old.mix")), bytes);
 
     archive.readOnly = true;
     seen.shown.clear();

@@ -283,6 +283,24 @@ TEST_F(Export, WithoutPalettesAndWithDamagedEntries) {
                                "TWO.SHP_001.png", "TWO.SHP_002.png", "T.TMP.png", "BARE.CPS.png"}));
 }
 
+// A known name that ends like another entry's frame: the entry that comes
+// later is skipped rather than written over the earlier one's picture.
+TEST_F(Export, APictureNamedLikeAnotherEntrysFrameIsNotWrittenOver) {
+    const std::vector<Entry> alike = {
+        {0x100, formats::WritePalette(testPalette()), "PAL", "A.SHP_001", "", "PAL", ""},
+        {0x200, shapeSet(1), "SHP", "A.SHP", "", "SHP", ""},
+        {0x300, formats::WritePalette(testPalette()), "PAL", "B.PAL", "", "PAL", ""},
+    };
+    box.writeFile(box.work("alike.mix"), archive(alike));
+    install(box, alike);
+    const RunResult r = box.run({"--export-png", "alike", "png"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "2 PNG files from 2 entries written, 1 entries skipped\n");
+    EXPECT_EQ(r.err, "Entry 2 (A.SHP) skipped: A.SHP_001.png is another entry's picture\n");
+    EXPECT_EQ(filesIn(box.work("png")), (std::set<std::string>{"A.SHP_001.png", "B.PAL.png"}));
+    EXPECT_EQ(peek(box.work("png/A.SHP_001.png")).mode, "P 256x256");
+}
+
 TEST_F(Export, ExistingFilesAndInputs) {
     fs::create_directories(box.work("png"));
     box.writeText(box.work("png/00000500.tmp.png"), "mine");

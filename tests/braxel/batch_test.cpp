@@ -128,6 +128,24 @@ TEST_F(Batch, ExtractAllThenCreateGivesTheSameBytes) {
     }
 }
 
+// A tab in a known name is a space in the listing: the file is named as the
+// listing shows the name, so that the folder builds back to the archive.
+TEST_F(Batch, KnownNamesWithTabsAreNamedAsListed) {
+    list[1].listName = "GR\tEY.PAL";
+    list[2].listName = "A\tB.CPS";
+    list[11].listName = "A B.CPS";  // the same as the one before, once listed
+    install(box, list);
+    RunResult r = box.run({"--extract-all", "game", "out"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::set<std::string> files = filesIn(box.work("out"));
+    EXPECT_EQ(files.count("GR EY.PAL"), 1u);
+    EXPECT_EQ(files.count("00000200.cps"), 1u);
+    EXPECT_EQ(files.count("00000A00.ini"), 1u);
+    r = box.run({"--create", "rebuilt", "out"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(box.readFile(box.work("rebuilt.mix")), archive(list));
+}
+
 TEST_F(Batch, CreateLaysOutByPositionAndSortsBySignedId) {
     fs::create_directories(box.work("src"));
     box.writeText(box.work("src/index.tsv"),
@@ -173,6 +191,65 @@ TEST_F(Batch, ExistingFilesAreReplacedOnlyWithForce) {
     EXPECT_EQ(readText(box.work("taken.mix")), "old");
     EXPECT_EQ(box.run({"--create", "taken", "out", "--force"}).exitCode, 0);
     EXPECT_EQ(box.readFile(box.work("taken.mix")), archive(list));
+}
+
+// A read-only file or a folder where a file would go stops the run, even
+// with --force, before anything is written.
+TEST_F(Batch, WhatForceCannotReplaceStopsTheRunBeforeItWrites) {
+    struct InTheWay {
+        Lines args;
+        std::string blocked;  // in the work folder
+        bool folder;
+        std::string message;
+    };
+    const InTheWay cases[] = {
+        {{"--extract-all", "game", "out", "--force"},
+         "out/SCEN.INI",
+         false,
+         "File is read-only : out/SCEN.INI"},
+        {{"--extract-all", "game", "out", "--force"},
+         "out/00000300.shp",
+         true,
+         "A folder is in the way : out/00000300.shp"},
+        {{"--export-png", "game", "out", "--force"},
+         "out/GREY.PAL.png",
+         false,
+         "File is read-only : out/GREY.PAL.png"},
+        {{"--create", "built", "src", "--force"},
+         "built.mix",
+         false,
+         "File is read-only : " + box.work("built.mix")},
+    };
+    ASSERT_EQ(box.run({"--extract-all", "game", "src"}).exitCode, 0);
+    for (const InTheWay& c : cases) {
+        fs::remove_all(box.work("out"));
+        fs::create_directories(box.work("out"));
+        const std::string blocked = box.work(c.blocked);
+        if (c.folder) {
+            fs::create_directories(blocked);
+        } else {
+            box.writeText(blocked, "mine");
+            fs::permissions(blocked, fs::perms::owner_read | fs::perms::group_read);
+        }
+        const auto before = filesIn(box.work("out"));
+        const RunResult r = box.run(c.args);
+        EXPECT_EQ(r.exitCode, 1) << c.blocked;
+        EXPECT_EQ(r.err, c.message + "\n  nothing written\n");
+        EXPECT_EQ(filesIn(box.work("out")), before) << c.blocked;
+        if (!c.folder) {
+            EXPECT_EQ(readText(blocked), "mine");
+            fs::permissions(blocked, fs::perms::owner_all);
+            fs::remove(blocked);
+        }
+    }
+    // A file where the folder would be.
+    box.writeText(box.work("plain"), "mine");
+    for (const char* form : {"--extract-all", "--export-png"}) {
+        const RunResult r = box.run({form, "game", "plain"});
+        EXPECT_EQ(r.exitCode, 1) << form;
+        EXPECT_EQ(r.err, "Cannot make folder : plain\n  a file of that name is in the way\n");
+        EXPECT_EQ(readText(box.work("plain")), "mine");
+    }
 }
 
 TEST_F(Batch, TheRunsInputsAreNeverWritten) {
@@ -279,6 +356,8 @@ TEST_F(Batch, WrongArgumentsShowTheUsage) {
         {"-v", "--list", "game"},
         {"-x", "--list", "game"},
         {"-f", "--lists", "game"},
+        {"--extract-all", "game", ""},
+        {"--list", ""},
     };
     for (const Lines& args : cases) {
         const RunResult r = box.run(args);

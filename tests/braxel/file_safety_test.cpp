@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mixwrite.h"
+#include "pc/dos.h"
 #include "program_runner.h"
 
 namespace {
@@ -63,6 +64,19 @@ TEST_F(FileSafety, NoNameOfTheArchiveIsTakenForAnInputOrOutput) {
         }
     }
     EXPECT_TRUE(fs::is_symlink(box.work("link.mix")));
+
+    // Nor are the program's own files, by a link or in another case.
+    fs::create_symlink(box.programDir() + "/BRAXEL.DAT", box.work("data.lnk"));
+    for (const std::string& name : {box.programDir() + "/BRAXEL.INI",
+                                    box.programDir() + "/braxel.ini", std::string("data.lnk")}) {
+        const std::string file =
+            box.programDir() + (name.ends_with(".lnk") ? "/BRAXEL.DAT" : "/BRAXEL.INI");
+        const Bytes before = box.readFile(file);
+        const RunResult r = box.run({"s.mix", "-e", "i1", name});
+        EXPECT_EQ(r.exitCode, 1) << name;
+        EXPECT_EQ(r.lines().back(), "Invalid File name !") << name;
+        EXPECT_EQ(box.readFile(file), before) << name;
+    }
 }
 
 // Whatever lies where a temporary file might go is never touched: the
@@ -191,6 +205,37 @@ TEST_F(FileSafety, ConcurrentReplacesAllTakeEffect) {
     EXPECT_EQ(box.readFile(box.work("one.mix")), archiveOf(in[1], in[2], in[3]));
     EXPECT_EQ(box.readFile(box.work("two.mix")), archiveOf(in[1], in[2], in[3]));
     EXPECT_TRUE(othersIn(box.workDir(), {"one.mix", "two.mix", "in1", "in2", "in3"}).empty());
+}
+
+// An archive built over one that another run is rewriting waits for that
+// run to put its file in place, and then replaces it: the built archive is
+// the one that stays.
+TEST_F(FileSafety, AnArchiveBuiltDuringARewriteIsNotLost) {
+    const Bytes old = archiveOf(pattern(50, 1), pattern(60, 2), pattern(70, 3));
+    const Bytes rewritten = archiveOf(pattern(55, 4), pattern(60, 2), pattern(70, 3));
+    const Bytes built = archiveOf(pattern(9, 5), pattern(8, 6), pattern(7, 7));
+    box.writeFile(box.work("game.mix"), built);
+    ASSERT_EQ(box.run({"--extract-all", "game", "src"}).exitCode, 0);
+    box.writeFile(box.work("game.mix"), old);
+
+    // The other run: the archive locked, its new file not yet in place.
+    pc::dos::Handle held = pc::dos::noHandle;
+    ASSERT_EQ(pc::dos::open(box.work("game.mix"), pc::dos::Access::read, held), 0);
+    ASSERT_EQ(pc::dos::lock(held, false), 0);
+    auto create = box.start({"--create", "game", "src", "--force"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(create->running());
+    EXPECT_EQ(box.readFile(box.work("game.mix")), old);
+    box.writeFile(box.work("next.mix"), rewritten);
+    fs::rename(box.work("next.mix"), box.work("game.mix"));
+    pc::dos::close(held);
+
+    const auto r = create->wait();
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Mix file in use by another program, waiting...\n");
+    EXPECT_EQ(box.readFile(box.work("game.mix")), built);
+    EXPECT_TRUE(othersIn(box.workDir(), {"game.mix", "src"}).empty());
 }
 
 // Killed at any moment of a rewrite, the archive is the whole old one or the

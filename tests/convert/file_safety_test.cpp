@@ -180,6 +180,44 @@ TEST(ConverterFiles, CaldrowKeepsThePictureWhenTheReportFails) {
     EXPECT_FALSE(f.has("no"));
 }
 
+// The empty-tile file named like the picture would have replaced it.
+TEST(ConverterFiles, CaldrowRefusesOneFileForThePictureAndTheReport) {
+    struct TwoOutputs {
+        std::vector<std::string> args;
+        std::string second;
+        bool existing;  // the picture's file is there before the run
+    };
+    const TwoOutputs cases[] = {
+        {{"-w:1", "-e:out.pcx", "in.tmp", "out.pcx"}, "out.pcx", false},
+        {{"-w:1", "-e:OUT.PCX", "in.tmp", "out.pcx"}, "OUT.PCX", false},
+        {{"-w:1", "-e:sub/../out.pcx", "in.tmp", "out.pcx"}, "sub/../out.pcx", true},
+        {{"-w:1", "-e", "in.tmp", "in.txt"}, "in.TXT", false},
+        {{"-w:1", "-e", "in.tmp", "in.TXT"}, "in.TXT", true},
+    };
+    for (const TwoOutputs& c : cases) {
+        Folder f;
+        putInputs(f);
+        f.write("sub/x", std::string("x"));
+        const std::string picture = c.args.back();
+        if (c.existing) f.write(picture, std::string("mine"));
+        const auto before = f.files();
+        const RunResult r = f.run("caldrow", c.args);
+        EXPECT_EQ(r.exitCode, 1) << c.second << "\n" << r.out;
+        EXPECT_EQ(lastLine(r), "Outputs would be the same file : " + c.second + " !");
+        EXPECT_EQ(f.files(), before) << c.second;
+        if (c.existing) {
+            EXPECT_EQ(f.read(picture), Bytes({'m', 'i', 'n', 'e'}));
+        }
+    }
+    // Names that only look alike are two files.
+    Folder f;
+    putInputs(f);
+    const RunResult r = f.run("caldrow", {"-w:1", "-e:out.pcx.txt", "in.tmp", "out.pcx"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(f.has("out.pcx"));
+    EXPECT_TRUE(f.has("out.pcx.txt"));
+}
+
 TEST(ConverterFiles, ALinkedDestinationHasItsFileReplaced) {
     Folder f;
     putInputs(f);

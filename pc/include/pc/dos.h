@@ -100,6 +100,10 @@ int unlock(Handle h);
 // Same file means the same device and inode, after following links; names
 // and spellings do not matter. False when either does not exist.
 bool sameFile(std::string_view a, std::string_view b);
+// True when two outputs would end up as one file: the same file now, or,
+// while neither exists, the same name in one folder but for case (the
+// case-blind lookup makes the second find the file the first one made).
+bool sameDestination(std::string_view a, std::string_view b);
 // True when name leads to the very file open as h (it has not been replaced
 // or removed since h was opened).
 bool isFileOf(Handle h, std::string_view name);
