@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include <bit>
 
@@ -487,10 +488,13 @@ size_t EncodeBackCopy(std::span<const uint8_t> source, std::span<uint8_t> output
     return PackBackCopy<false>(source.data(), n, output.data(), output.size());
 }
 
+// Packed into room for the worst case that is never cleared first, so that
+// only the bytes written are touched, then copied out at their size.
 std::vector<uint8_t> EncodeBackCopy(std::span<const uint8_t> source) {
-    std::vector<uint8_t> out(MaxBackCopyPacked(source.size()));
-    out.resize(EncodeBackCopy(source, out));
-    return out;
+    const size_t room = MaxBackCopyPacked(source.size());
+    const auto packed = std::make_unique_for_overwrite<uint8_t[]>(room);
+    const size_t n = EncodeBackCopy(source, {packed.get(), room});
+    return std::vector<uint8_t>(packed.get(), packed.get() + n);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 
 // At each position the packer takes the command that gains most (covers the
 // most input bytes for the fewest stream bytes), unless the next position
@@ -319,10 +320,12 @@ size_t EncodeBackCopyCompact(std::span<const uint8_t> source, std::span<uint8_t>
     return CompactPacker(source, output.first(room)).pack();
 }
 
+// As EncodeBackCopy: only the bytes written are touched.
 std::vector<uint8_t> EncodeBackCopyCompact(std::span<const uint8_t> source) {
-    std::vector<uint8_t> out(MaxBackCopyCompactPacked(source.size()));
-    out.resize(EncodeBackCopyCompact(source, out));
-    return out;
+    const size_t room = MaxBackCopyCompactPacked(source.size());
+    const auto packed = std::make_unique_for_overwrite<uint8_t[]>(room);
+    const size_t n = EncodeBackCopyCompact(source, {packed.get(), room});
+    return std::vector<uint8_t>(packed.get(), packed.get() + n);
 }
 
 }  // namespace formats

@@ -31,16 +31,18 @@ std::vector<uint8_t> EncodePcx(int width, int height, std::span<const uint8_t> p
         pixels.size() < size_t(width) * size_t(height))
         return out;
     const size_t w = size_t(width);
-    out.resize(kPcxHeaderSize + MaxPcxLineEncoded(w) * size_t(height) + kPcxTrailerSize);
-    auto header = MakePcxHeader(uint16_t(width), uint16_t(height));
-    std::memcpy(out.data(), header.data(), header.size());
-    size_t o = kPcxHeaderSize;
-    for (size_t y = 0; y < size_t(height); ++y)
-        o += EncodePcxLine(encoder, pixels.subspan(y * w, w), out.data() + o);
-    out[o++] = kPcxPaletteMarker;
-    std::memcpy(out.data() + o, palette.data(), palette.size());
-    o += palette.size();
-    out.resize(o);
+    // Room for the longest file, but only the bytes written are touched:
+    // the lines are encoded one at a time and appended.
+    out.reserve(kPcxHeaderSize + MaxPcxLineEncoded(w) * size_t(height) + kPcxTrailerSize);
+    const auto header = MakePcxHeader(uint16_t(width), uint16_t(height));
+    out.insert(out.end(), header.begin(), header.end());
+    std::vector<uint8_t> line(MaxPcxLineEncoded(w));
+    for (size_t y = 0; y < size_t(height); ++y) {
+        const size_t n = EncodePcxLine(encoder, pixels.subspan(y * w, w), line.data());
+        out.insert(out.end(), line.begin(), line.begin() + std::ptrdiff_t(n));
+    }
+    out.push_back(kPcxPaletteMarker);
+    out.insert(out.end(), palette.begin(), palette.end());
     return out;
 }
 
