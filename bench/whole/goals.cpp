@@ -3,13 +3,16 @@
 // run (their runs alternate), as medians, printed as a table with the
 // ratios. Peak memory is each process's own, read as it ends. "Waiting" is a
 // program's wall time beyond its own CPU time: chiefly the flushes that make
-// its outputs durable.
+// its outputs durable. Beside each program, in the same turns, what bounds
+// it: its start alone, and the flushed replacement of files of its outputs'
+// sizes done by a helper that does nothing else.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,26 +118,37 @@ ProcessResult run(const Command& c, bool measureMemory = false) {
     return r;
 }
 
-// Times of a program and of its peer, run in turn; waiting is the program's
-// wall time beyond its own CPU time. The program started only to end at
-// once (its usage text), where given, is timed in the same turns: what the
-// start alone costs.
-struct Pair {
-    std::vector<double> program, peer, ratio, waiting, start;
+// What bounds a program's time from below, timed in the same turns as it:
+// the program started only to end at once (its usage text), and its outputs'
+// flushed replacement done alone (bench_durable_replace with the outputs'
+// sizes, less the same helper started with nothing to do).
+struct Floor {
+    const Command* start = nullptr;
+    std::optional<Command> replace, replaceStart;
 };
 
-Pair alternate(const Command& program, const Command& peer, int runs,
-               const Command* startOnly = nullptr) {
+// Times of a program and of its peer, run in turn; waiting is the program's
+// wall time beyond its own CPU time.
+struct Pair {
+    std::vector<double> program, peer, ratio, waiting, start, replace, replaceStart;
+};
+
+Pair alternate(const Command& program, const Command& peer, int runs, const Floor& floor = {}) {
     Pair p;
-    run(program);  // caches warm for both
+    run(program);  // caches warm for all
     run(peer);
+    if (floor.replace) run(*floor.replace);
     for (int i = 0; i < runs; ++i) {
         const ProcessResult r = run(program);
         p.program.push_back(r.seconds);
         p.waiting.push_back(std::max(0.0, r.seconds - r.cpuSeconds));
         p.peer.push_back(run(peer).seconds);
         p.ratio.push_back(p.program.back() / p.peer.back());
-        if (startOnly) p.start.push_back(run(*startOnly).seconds);
+        if (floor.start) p.start.push_back(run(*floor.start).seconds);
+        if (floor.replace) {
+            p.replace.push_back(run(*floor.replace).seconds);
+            p.replaceStart.push_back(run(*floor.replaceStart).seconds);
+        }
     }
     return p;
 }
@@ -151,6 +165,21 @@ std::string format(const char* f, double a, double b = 0, double c = 0) {
     return text;
 }
 
+// The start alone and the outputs' replacement alone, and what the two
+// together come to beside the peer: the least the program could take.
+std::string floorText(const Pair& p) {
+    if (p.start.empty()) return ")";
+    const double start = median(p.start);
+    std::string text = format("; the start alone %.2f ms", start * 1000);
+    double least = start;
+    if (!p.replace.empty()) {
+        const double replace = std::max(0.0, median(p.replace) - median(p.replaceStart));
+        text += format("; its outputs' flushed replacement alone %.2f ms", replace * 1000);
+        least += replace;
+    }
+    return text + format(", the least it can take: %.2fx)", least / median(p.peer));
+}
+
 // Program time over peer time: at most limit.
 void addSlower(const std::string& work, const std::string& peer, double limit, const Pair& p) {
     const double r = median(p.ratio);
@@ -158,8 +187,7 @@ void addSlower(const std::string& work, const std::string& peer, double limit, c
         format("%.2fx (%.2f ms / %.2f ms", r, median(p.program) * 1000, median(p.peer) * 1000);
     rows.push_back(
         {work, peer, format("<= %.1fx", limit),
-         times + format("; %.2f ms of it waiting", median(p.waiting) * 1000) +
-             (p.start.empty() ? ")" : format("; the start alone %.2f ms)", median(p.start) * 1000)),
+         times + format("; %.2f ms of it waiting", median(p.waiting) * 1000) + floorText(p),
          r <= limit});
 }
 
@@ -222,6 +250,26 @@ Command in(const Fixtures& f, const char* name, std::vector<std::string> args,
 
 Command trueCommand() { return Command{"/bin/true", {}, {}, {}}; }
 
+// The helper replaces as many files as the program writes, of the sizes its
+// outputs have after a run, beside them in the same folder.
+Floor floorOf(const Fixtures& f, const Command& startOnly,
+              const std::vector<std::string>& outputs) {
+    Floor floor{&startOnly, {}, {}};
+    if (outputs.empty()) return floor;
+    Command replace{DURABLE_REPLACE, {}, {}, {}};
+    replace.options.workingDirectory = f.dir().string();
+    floor.replaceStart = replace;
+    floor.replaceStart->args = {"0"};
+    uintmax_t size = 0;
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        size = fs::file_size(f.dir() / outputs[i]);
+        replace.args.push_back("floor" + std::to_string(i) + ".out");
+    }
+    replace.args.insert(replace.args.begin(), std::to_string(size));
+    floor.replace = replace;
+    return floor;
+}
+
 // The frames go to a fresh folder each time, untimed.
 Command frameSet(const Fixtures& f) {
     Command c = in(f, "orvantis", {"set.shp", "frames/unit"});
@@ -238,12 +286,13 @@ void measureConverters(const Fixtures& f, int runs) {
     const Command vimbrel = in(f, "vimbrel", {"pic.pcx", "out.cps"});
     const Command orvantis = in(f, "orvantis", {"one.shp", "one"});
     const Command usage = in(f, "northak", {"--help"});
+    for (const Command* c : {&northak, &vimbrel, &orvantis}) run(*c);  // outputs to size
     addSlower("northak on one 320x200 picture", "true", 1.5,
-              alternate(northak, trueCommand(), runs, &usage));
+              alternate(northak, trueCommand(), runs, floorOf(f, usage, {"out.pcx"})));
     addSlower("vimbrel on one 320x200 picture", "true", 1.5,
-              alternate(vimbrel, trueCommand(), runs, &usage));
+              alternate(vimbrel, trueCommand(), runs, floorOf(f, usage, {"out.cps"})));
     addSlower("orvantis (1 frame) on one 320x200 picture", "true", 1.5,
-              alternate(orvantis, trueCommand(), runs, &usage));
+              alternate(orvantis, trueCommand(), runs, floorOf(f, usage, {"one000.PCX"})));
 
     std::vector<double> wall, toCpu;
     const Command frames = frameSet(f);
@@ -272,11 +321,14 @@ void measureScreens(const Fixtures& f, int runs) {
     const Command braxelUsage = in(f, "braxel", {"-h"});
     addSlower("braxel headless to its first screen and Esc, sample archive", "true", 2.0,
               alternate(in(f, "braxel", {"sample.mix"}, "escape.txt"), trueCommand(), runs,
-                        &braxelUsage));
+                        floorOf(f, braxelUsage, {})));
+    // The backup at the start and the save: two replaced files.
     const Command talvenorUsage = in(f, "talvenor", {"-h"});
-    addSlower(
-        "talvenor headless, a full scenario, save and quit", "true", 3.0,
-        alternate(in(f, "talvenor", {"full"}, "save.txt"), trueCommand(), runs, &talvenorUsage));
+    const Command talvenor = in(f, "talvenor", {"full"}, "save.txt");
+    run(talvenor);
+    addSlower("talvenor headless, a full scenario, save and quit", "true", 3.0,
+              alternate(talvenor, trueCommand(), runs,
+                        floorOf(f, talvenorUsage, {"original.ini", "full.ini"})));
     Command listing = in(f, "braxel", {}, "escape.txt");
     listing.options.workingDirectory = (f.dir() / "listing").string();
     std::vector<std::string> names{"-b", "--"};
