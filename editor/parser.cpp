@@ -1,5 +1,6 @@
 #include "parser.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -151,8 +152,8 @@ unsigned char MatchAction(const std::string& field) {
 }
 
 namespace {
-bool StartsWithNone(const std::string& field) {
-    return field.size() >= 4 && LeadingPart(std::string_view(field).substr(0, 4), "None");
+bool StartsWithNone(std::string_view field) {
+    return field.size() >= 4 && LeadingPart(field.substr(0, 4), "None");
 }
 }  // namespace
 
@@ -161,15 +162,22 @@ unsigned char MatchTrigger(const std::string& field, const TrigStruct* trigs, in
     return MatchEntry(field, trigs, 0, ntrigs, MAXTRIGGERS);
 }
 
-TriggerNames::TriggerNames(const TrigStruct* triggers, int num_triggers)
-    : triggers_(triggers), count_(num_triggers) {
-    for (int k = 0; k < num_triggers && k < MAXTRIGGERS; ++k)
-        exact_.emplace(pc::ascii::lowerCase(triggers[k].name), static_cast<unsigned char>(k));
+size_t TriggerNames::Hash::operator()(std::string_view name) const {
+    uint64_t h = 14695981039346656037u;  // FNV-1a over the lower-case bytes
+    for (char c : name) h = (h ^ uint8_t(pc::ascii::lower(c))) * 1099511628211u;
+    return size_t(h);
 }
 
-unsigned char TriggerNames::Match(const std::string& field) const {
+TriggerNames::TriggerNames(const TrigStruct* triggers, int num_triggers)
+    : triggers_(triggers), count_(num_triggers) {
+    exact_.reserve(size_t(std::clamp(num_triggers, 0, MAXTRIGGERS)));
+    for (int k = 0; k < num_triggers && k < MAXTRIGGERS; ++k)
+        exact_.emplace(triggers[k].name, static_cast<unsigned char>(k));
+}
+
+unsigned char TriggerNames::Match(std::string_view field) const {
     if (StartsWithNone(field)) return 0;
-    if (auto it = exact_.find(pc::ascii::lowerCase(field)); it != exact_.end()) return it->second;
+    if (auto it = exact_.find(field); it != exact_.end()) return it->second;
     return MatchEntry(field, triggers_, 0, count_, MAXTRIGGERS);
 }
 
@@ -323,7 +331,11 @@ unsigned char ReadTrigger(Fields& f, std::string& raw, const char* message, long
 
 void ParseVehicles(const IniText& in, VehStruct* table, int& count, long offset,
                    const TrigStruct* trigs, int ntrigs) {
-    const ini::TriggerNames names(trigs, ntrigs);
+    ParseVehicles(in, table, count, offset, ini::TriggerNames(trigs, ntrigs));
+}
+
+void ParseVehicles(const IniText& in, VehStruct* table, int& count, long offset,
+                   const ini::TriggerNames& names) {
     for (const ini::Line& line : ini::SectionLines(in, offset)) {
         Fields f(in, line);
         long key = ini::ToLong(f.Next('='));
@@ -348,7 +360,11 @@ void ParseVehicles(const IniText& in, VehStruct* table, int& count, long offset,
 
 void ParseBuildings(const IniText& in, BldStruct* table, int& count, long offset,
                     const TrigStruct* trigs, int ntrigs) {
-    const ini::TriggerNames names(trigs, ntrigs);
+    ParseBuildings(in, table, count, offset, ini::TriggerNames(trigs, ntrigs));
+}
+
+void ParseBuildings(const IniText& in, BldStruct* table, int& count, long offset,
+                    const ini::TriggerNames& names) {
     for (const ini::Line& line : ini::SectionLines(in, offset)) {
         Fields f(in, line);
         long key = ini::ToLong(f.Next('='));
@@ -374,7 +390,11 @@ void ParseBuildings(const IniText& in, BldStruct* table, int& count, long offset
 
 void ParseInfantry(const IniText& in, InfStruct* table, int& count, long offset,
                    const TrigStruct* trigs, int ntrigs) {
-    const ini::TriggerNames names(trigs, ntrigs);
+    ParseInfantry(in, table, count, offset, ini::TriggerNames(trigs, ntrigs));
+}
+
+void ParseInfantry(const IniText& in, InfStruct* table, int& count, long offset,
+                   const ini::TriggerNames& names) {
     for (const ini::Line& line : ini::SectionLines(in, offset)) {
         Fields f(in, line);
         long key = ini::ToLong(f.Next('='));

@@ -120,21 +120,39 @@ unsigned char MatchEntry(std::string_view field, const Entry* table, int from, i
 // A trigger field: "None" gives 0, else MatchEntry over the triggers.
 unsigned char MatchTrigger(const std::string& field, const TrigStruct* triggers, int num_triggers);
 
-// MatchTrigger for the many trigger fields of a section: an exact name is
+// MatchTrigger for the many trigger fields of a scenario: an exact name is
 // found by its hash (names often share long beginnings, so a walk through
 // the table costs most for the most common field); only a field that names
-// no trigger exactly walks the table for a leading part.
+// no trigger exactly walks the table for a leading part. The table must
+// stay as it is while this is in use.
 class TriggerNames {
 public:
     TriggerNames(const TrigStruct* triggers, int num_triggers);
-    unsigned char Match(const std::string& field) const;
+    unsigned char Match(std::string_view field) const;
 
 private:
+    struct Hash {
+        size_t operator()(std::string_view name) const;  // ignoring case
+    };
+    struct Same {
+        bool operator()(std::string_view a, std::string_view b) const {
+            return pc::ascii::sameIgnoringCase(a, b);
+        }
+    };
     const TrigStruct* triggers_;
     int count_;
-    std::unordered_map<std::string, unsigned char> exact_;  // lower case: first entry
+    std::unordered_map<std::string_view, unsigned char, Hash, Same> exact_;  // the first entry
 };
 
 }  // namespace ini
+
+// The object sections with the trigger names of the scenario looked up once
+// for all of them.
+void ParseVehicles(const IniText& in, VehStruct* vehdata, int& num_vehicles, long offset,
+                   const ini::TriggerNames& triggers);
+void ParseBuildings(const IniText& in, BldStruct* blddata, int& num_buildings, long offset,
+                    const ini::TriggerNames& triggers);
+void ParseInfantry(const IniText& in, InfStruct* infData, int& num_infantry, long offset,
+                   const ini::TriggerNames& triggers);
 
 }  // namespace editor

@@ -212,8 +212,12 @@ void ParseOverlays(const IniText& in, unsigned char* layer, long offset) {
 
 void ParseCellTriggers(const IniText& in, unsigned char (*layer)[MAPSIZE], long offset,
                        const TrigStruct* trigs, int ntrigs) {
+    ParseCellTriggers(in, layer, offset, ini::TriggerNames(trigs, ntrigs));
+}
+
+void ParseCellTriggers(const IniText& in, unsigned char (*layer)[MAPSIZE], long offset,
+                       const ini::TriggerNames& names) {
     int n = 0;
-    const ini::TriggerNames names(trigs, ntrigs);
     for (const ini::Line& line : ini::SectionLines(in, offset)) {
         Fields f(in, line);
         long cell = ini::ToLong(f.Next('='));

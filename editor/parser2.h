@@ -15,6 +15,8 @@ void ParseMap(const IniText& in, int& theatre, int& mapX, int& mapY, int& width,
 void ParseOverlays(const IniText& in, unsigned char* overlays, long offset);
 void ParseCellTriggers(const IniText& in, unsigned char (*celltriggers)[MAPSIZE], long offset,
                        const TrigStruct* triggers, int num_triggers);
+void ParseCellTriggers(const IniText& in, unsigned char (*celltriggers)[MAPSIZE], long offset,
+                       const ini::TriggerNames& triggers);
 void ParseSmudge(const IniText& in, unsigned char (*smudge)[MAPSIZE], long offset);
 
 }  // namespace editor

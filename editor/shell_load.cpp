@@ -23,11 +23,12 @@ void ParseSections(const IniText& in) {
     ParseMap(in, theatre, mapX, mapY, width, height, offsets[SEC_MAP]);
     ParseTeamtypes(in, teamtypes, num_teamtypes, offsets[SEC_TEAMTYPES]);
     ParseTriggers(in, triggers, num_triggers, offsets[SEC_TRIGGERS], teamtypes, num_teamtypes);
-    ParseInfantry(in, infdata, num_infantry, offsets[SEC_INFANTRY], triggers, num_triggers);
-    ParseCellTriggers(in, celltriggers, offsets[SEC_CELLTRIGGERS], triggers, num_triggers);
+    const ini::TriggerNames names(triggers, num_triggers);
+    ParseInfantry(in, infdata, num_infantry, offsets[SEC_INFANTRY], names);
+    ParseCellTriggers(in, celltriggers, offsets[SEC_CELLTRIGGERS], names);
     ParseSmudge(in, smudge, offsets[SEC_SMUDGE]);
-    ParseVehicles(in, vehdata, num_vehicles, offsets[SEC_UNITS], triggers, num_triggers);
-    ParseBuildings(in, blddata, num_buildings, offsets[SEC_STRUCTURES], triggers, num_triggers);
+    ParseVehicles(in, vehdata, num_vehicles, offsets[SEC_UNITS], names);
+    ParseBuildings(in, blddata, num_buildings, offsets[SEC_STRUCTURES], names);
     ParseBase(in, Base, offsets[SEC_BASE]);
 }
 
