@@ -227,14 +227,16 @@ void DrawVehicles() {
 void DrawInf() {
     CursorHidden hidden;
     for (int row = 0; row < 64; ++row)
-        for (int column = 0; column < 64; ++column)
+        for (int column = 0; column < 64; ++column) {
+            const unsigned char* places = &infantry[InfIndex(row, column, 0)];
             for (int sub = 0; sub < SUBPOSITIONS; ++sub) {
-                const unsigned char idx = infantry[InfIndex(row, column, sub)];
-                if (idx != NOCODE && idx < MAXOBJECTS && infdata[idx].cell != -1) {
+                const unsigned char idx = places[sub];
+                if (idx < MAXOBJECTS && infdata[idx].cell != -1) {
                     DrawDot(129, column, row);
                     break;
                 }
             }
+        }
 }
 
 }  // namespace editor

@@ -364,10 +364,14 @@ void getBlock(int x1, int y1, int x2, int y2, RasterBlock* block) {
     const Coord left = std::max<Coord>(x1, 0), right = std::min<Coord>(x2, maxX);
     uint8_t* out = block->pixels;
     for (Coord y = y1; y <= y2; ++y, out += w) {
-        std::memset(out, 0, size_t(w));
-        if (y < 0 || y > maxY || left > right) continue;
+        if (y < 0 || y > maxY || left > right) {
+            std::memset(out, 0, size_t(w));
+            continue;
+        }
+        std::memset(out, 0, size_t(left - x1));
         std::memcpy(out + (left - x1), pixels.data() + size_t(y) * screenWidth + size_t(left),
                     size_t(right - left + 1));
+        std::memset(out + (right - x1 + 1), 0, size_t(x2 - right));
     }
 }
 
