@@ -328,6 +328,8 @@ void NextHeader(std::string& out, long offset) {
 std::string BuildIni() {
     std::string out;
     if (!buffer || !vehdata) return out;  // nothing loaded
+    // About the size read, so that the text is not copied as it grows.
+    out.reserve(size_t(memory) + size_t(memory) / 4 + 4096);
     int first = 0;
     while (first < NUMSECTIONS && ordered_ofs[first] == -1) ++first;
     if (first == NUMSECTIONS) {
