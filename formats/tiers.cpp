@@ -3,22 +3,45 @@
 #include <cstdint>
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#include <cpuid.h>
 #define TIERS_X86 1
+#if __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#define TIERS_FROM_LIBC 1
+#else
+#include <cpuid.h>
+#endif
 #endif
 
 namespace formats {
 namespace {
 
 #if defined(TIERS_X86)
-// What the processor has and the system saves on a switch, read once with
-// three CPUID instructions: each costs a trip to the hypervisor on a virtual
-// machine, so a short-lived converter asks no more than the tiers need.
+// What the processor has and the system saves on a switch. Each CPUID
+// instruction costs a trip to the hypervisor on a virtual machine (about
+// 5 us here): where the C library has read them already for its own
+// choices, its answers are taken, which asks the processor nothing more.
 struct Features {
     bool ssse3 = false, popcnt = false, avx2 = false, bmi1 = false, bmi2 = false;
     bool avx512f = false, avx512bw = false, avx512vbmi = false, avx512vbmi2 = false;
 };
 
+#if defined(TIERS_FROM_LIBC)
+// "Active": the processor has it and the system saves its registers.
+Features readFeatures() {
+    Features f;
+    f.ssse3 = CPU_FEATURE_ACTIVE(SSSE3);
+    f.popcnt = CPU_FEATURE_ACTIVE(POPCNT);
+    f.avx2 = CPU_FEATURE_ACTIVE(AVX2);
+    f.bmi1 = CPU_FEATURE_ACTIVE(BMI1);
+    f.bmi2 = CPU_FEATURE_ACTIVE(BMI2);
+    f.avx512f = CPU_FEATURE_ACTIVE(AVX512F);
+    f.avx512bw = CPU_FEATURE_ACTIVE(AVX512BW);
+    f.avx512vbmi = CPU_FEATURE_ACTIVE(AVX512_VBMI);
+    f.avx512vbmi2 = CPU_FEATURE_ACTIVE(AVX512_VBMI2);
+    return f;
+}
+#else
+// Read once with three CPUID instructions, no more than the tiers need.
 uint64_t savedStates() {
     uint32_t low, high;
     __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
@@ -47,6 +70,7 @@ Features readFeatures() {
     f.avx512vbmi2 = zmm && (c & bit_AVX512VBMI2);
     return f;
 }
+#endif
 
 const Features& features() {
     static const Features f = readFeatures();
