@@ -1,7 +1,6 @@
 #include "shell_save.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -32,30 +31,39 @@ void AppendKey(std::string& out, int n) {
     out += '=';
 }
 
-// A kept text may hold any byte, NUL included, so lines with names are
-// joined from pieces rather than formatted.
-void Line(std::string& out, std::initializer_list<std::string_view> fields) {
-    bool first = true;
-    for (std::string_view f : fields) {
-        if (!first) out += ',';
-        out += f;
-        first = false;
+// One record line: its key ("%03d=", or a name and "="), then the fields
+// joined by commas, each appended as it comes; the line ends when the
+// statement does. A kept text may hold any byte, NUL included, so lines
+// with names are joined from pieces rather than formatted.
+class RecordLine {
+public:
+    RecordLine(std::string& out, int key) : out_(out) { AppendKey(out_, key); }
+    RecordLine(std::string& out, std::string_view name) : out_(out) {
+        out_.append(name).append("=");
     }
-    out += "\r\n";
-}
+    RecordLine(const RecordLine&) = delete;
+    RecordLine& operator=(const RecordLine&) = delete;
+    ~RecordLine() { out_ += "\r\n"; }
 
-std::string Num(long n) {
-    std::string text;
-    AppendNumber(text, n);
-    return text;
-}
+    RecordLine& operator<<(std::string_view text) {
+        Separate();
+        out_ += text;
+        return *this;
+    }
+    RecordLine& operator<<(long n) {
+        Separate();
+        AppendNumber(out_, n);
+        return *this;
+    }
 
-// "%03d=" of a key or cell, then the first field.
-std::string Key(int n, std::string_view first) {
-    std::string text;
-    AppendKey(text, n);
-    return text.append(first);
-}
+private:
+    void Separate() {
+        if (!first_) out_ += ',';
+        first_ = false;
+    }
+    std::string& out_;
+    bool first_ = true;
+};
 
 const char* const writtenHeaders[NUMSECTIONS] = {
     "[BASIC]",          "[MAP]",          "[GOODGUY]",    "[BADGUY]",
@@ -183,11 +191,11 @@ void WriteUnits(std::string& out) {
         [](int c) { return vehicles[c % MAPSIZE][c / MAPSIZE]; });
     auto write = [&](int i, int row, int column) {
         const VehStruct& v = vehdata[i];
-        Line(out, {Key(n++, CodeName(teamnames, NUMTEAMNAMES, v.owner, v.rawowner)),
-                   CodeName(unitnames, NUMUNITNAMES, v.type, v.rawtype), Num(v.health),
-                   Num(CellOf(row, column)), Num(v.facing),
-                   CodeName(unitaction, NUMUNITACTIONS, v.action, v.rawaction),
-                   TriggerName(v.trigger, v.rawtrigger)});
+        RecordLine(out, n++) << CodeName(teamnames, NUMTEAMNAMES, v.owner, v.rawowner)
+                             << CodeName(unitnames, NUMUNITNAMES, v.type, v.rawtype) << v.health
+                             << CellOf(row, column) << v.facing
+                             << CodeName(unitaction, NUMUNITACTIONS, v.action, v.rawaction)
+                             << TriggerName(v.trigger, v.rawtrigger);
     };
     for (int row = 0; row < MAPSIZE; ++row)
         for (int column = 0; column < MAPSIZE; ++column) {
@@ -209,11 +217,11 @@ void WriteInfantry(std::string& out) {
         [](int p) { return infantry[p]; });
     auto write = [&](int i, int row, int column) {
         const InfStruct& s = infdata[i];
-        Line(out, {Key(n++, CodeName(teamnames, NUMTEAMNAMES, s.owner, s.rawowner)),
-                   CodeName(infnames, NUMINFNAMES, s.type, s.rawtype), Num(s.health),
-                   Num(CellOf(row, column)), Num(s.cell_pos),
-                   CodeName(unitaction, NUMUNITACTIONS, s.action, s.rawaction), Num(s.facing),
-                   TriggerName(s.trigger, s.rawtrigger)});
+        RecordLine(out, n++) << CodeName(teamnames, NUMTEAMNAMES, s.owner, s.rawowner)
+                             << CodeName(infnames, NUMINFNAMES, s.type, s.rawtype) << s.health
+                             << CellOf(row, column) << s.cell_pos
+                             << CodeName(unitaction, NUMUNITACTIONS, s.action, s.rawaction)
+                             << s.facing << TriggerName(s.trigger, s.rawtrigger);
     };
     // Places run in cell order, sub-positions within each cell.
     for (int p = 0; p < NUMCELLS * SUBPOSITIONS; ++p) {
@@ -231,9 +239,10 @@ void WriteStructures(std::string& out) {
         [](int c) { return structures[c]; });
     auto write = [&](int i, int row, int column) {
         const BldStruct& b = blddata[i];
-        Line(out, {Key(n++, CodeName(teamnames, NUMTEAMNAMES, b.owner, b.rawowner)),
-                   CodeName(structurenames, NUMSTRUCTURENAMES, b.type, b.rawtype), Num(b.health),
-                   Num(CellOf(row, column)), Num(b.facing), TriggerName(b.trigger, b.rawtrigger)});
+        RecordLine(out, n++) << CodeName(teamnames, NUMTEAMNAMES, b.owner, b.rawowner)
+                             << CodeName(structurenames, NUMSTRUCTURENAMES, b.type, b.rawtype)
+                             << b.health << CellOf(row, column) << b.facing
+                             << TriggerName(b.trigger, b.rawtrigger);
     };
     for (int row = 0; row < MAPSIZE; ++row)
         for (int column = 0; column < MAPSIZE; ++column) {
@@ -278,11 +287,10 @@ void WriteCelltriggers(std::string& out) {
 void WriteTriggers(std::string& out) {
     for (int i = 1; i < num_triggers && i < MAXTRIGGERS; ++i) {
         const TrigStruct& t = triggers[i];
-        Line(out, {std::string(t.name) + "=" +
-                       std::string(CodeName(trigevents, NUMTRIGEVENTS, t.event, t.rawevent)),
-                   CodeName(trigactions, NUMTRIGACTIONS, t.action, t.rawaction), Num(t.time),
-                   CodeName(teamnames, NUMTEAMNAMES, t.side, t.rawside),
-                   TeamTypeName(t.team, t.rawteam), Num(t.repeat)});
+        RecordLine(out, t.name) << CodeName(trigevents, NUMTRIGEVENTS, t.event, t.rawevent)
+                                << CodeName(trigactions, NUMTRIGACTIONS, t.action, t.rawaction)
+                                << t.time << CodeName(teamnames, NUMTEAMNAMES, t.side, t.rawside)
+                                << TeamTypeName(t.team, t.rawteam) << t.repeat;
     }
 }
 
