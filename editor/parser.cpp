@@ -81,16 +81,16 @@ std::vector<Line> SectionLines(const IniText& in, long offset, bool stopAtCount)
     return lines;
 }
 
-std::string Fields::Next(char separator) {
+std::string_view Fields::Next(char separator) {
     long p = pos_;
     while (p < end_ && in_.data[p] != separator) ++p;
-    std::string field(in_.data + pos_, in_.data + p);
+    const std::string_view field(in_.data + pos_, size_t(p - pos_));
     pos_ = p < end_ ? p + 1 : end_;
     return field;
 }
 
-std::string Fields::Rest() {
-    std::string field(in_.data + pos_, in_.data + end_);
+std::string_view Fields::Rest() {
+    const std::string_view field(in_.data + pos_, size_t(end_ - pos_));
     pos_ = end_;
     return field;
 }
@@ -99,7 +99,7 @@ std::string Fields::RestWithEnd() const {
     return std::string(in_.data + pos_, in_.data + NextLine(in_, end_));
 }
 
-long ToLong(const std::string& text) {
+long ToLong(std::string_view text) {
     size_t k = 0;
     while (k < text.size() && (text[k] == ' ' || text[k] == '\t')) ++k;
     bool negative = false;
@@ -111,7 +111,7 @@ long ToLong(const std::string& text) {
     return static_cast<int32_t>(value);
 }
 
-int ToInt16(const std::string& text) {
+int ToInt16(std::string_view text) {
     return static_cast<int16_t>(static_cast<uint16_t>(ToLong(text) & 0xFFFF));
 }
 
@@ -119,13 +119,13 @@ bool SameName(std::string_view field, const char* name) {
     return pc::ascii::sameIgnoringCase(field, name);
 }
 
-unsigned char MatchFirst(const std::string& field, const Candidate* list, int count) {
+unsigned char MatchFirst(std::string_view field, const Candidate* list, int count) {
     for (int k = 0; k < count; ++k)
         if (LeadingPart(field, list[k].name)) return list[k].code;
     return NOCODE;
 }
 
-unsigned char MatchStructure(const std::string& field) {
+unsigned char MatchStructure(std::string_view field) {
     for (int k = NUMSTRUCTURENAMES - 1; k >= 1; --k)
         if (LeadingPart(field, structurenames[k])) return static_cast<unsigned char>(k);
     return NOCODE;
@@ -143,11 +143,11 @@ const Candidate actions[] = {
     {"Missile", 20}};
 }  // namespace
 
-unsigned char MatchOwner(const std::string& field) {
+unsigned char MatchOwner(std::string_view field) {
     return MatchFirst(field, owners, int(std::size(owners)));
 }
 
-unsigned char MatchAction(const std::string& field) {
+unsigned char MatchAction(std::string_view field) {
     return MatchFirst(field, actions, int(std::size(actions)));
 }
 
@@ -157,7 +157,7 @@ bool StartsWithNone(std::string_view field) {
 }
 }  // namespace
 
-unsigned char MatchTrigger(const std::string& field, const TrigStruct* trigs, int ntrigs) {
+unsigned char MatchTrigger(std::string_view field, const TrigStruct* trigs, int ntrigs) {
     if (StartsWithNone(field)) return 0;
     return MatchEntry(field, trigs, 0, ntrigs, MAXTRIGGERS);
 }
@@ -301,10 +301,10 @@ bool CellFits(int cell, long key, const char* section, const char* what) {
 template <typename Match>
 unsigned char ReadCoded(Fields& f, std::string& raw, Match match, const char* message = nullptr,
                         long key = 0) {
-    std::string field = f.Next(',');
+    const std::string_view field = f.Next(',');
     unsigned char code = match(field);
     if (code == NOCODE) {
-        raw = field;
+        raw = std::string(field);
         if (message) Warn(message, int(key));
     }
     return code;
@@ -312,16 +312,16 @@ unsigned char ReadCoded(Fields& f, std::string& raw, Match match, const char* me
 
 template <size_t N>
 auto FirstOf(const ini::Candidate (&list)[N]) {
-    return [&list](const std::string& field) { return ini::MatchFirst(field, list, int(N)); };
+    return [&list](std::string_view field) { return ini::MatchFirst(field, list, int(N)); };
 }
 
 unsigned char ReadTrigger(Fields& f, std::string& raw, const char* message, long key,
                           const ini::TriggerNames& triggers) {
     const Fields atField = f;
-    std::string field = f.Rest();
+    const std::string_view field = f.Rest();
     unsigned char code = triggers.Match(field);
     if (code == NOCODE) {
-        raw = field;
+        raw = std::string(field);
         Warn(message, int(key), atField.RestWithEnd().c_str());
     }
     return code;
@@ -428,7 +428,7 @@ void ParseBase(const IniText& in, unsigned char* plan, long offset) {
     for (const ini::Line& line : ini::SectionLines(in, offset, true)) {
         Fields f(in, line);
         long key = ini::ToLong(f.Next('='));
-        std::string type = f.Next(',');
+        const std::string_view type = f.Next(',');
         int32_t coordinate = static_cast<int32_t>(ini::ToLong(f.Rest()));
         int32_t v = coordinate / 256;
         long row = std::labs(long(v / 65536));

@@ -60,9 +60,9 @@ public:
     Fields(const IniText& in, Line line) : in_(in), pos_(line.start), end_(line.end) {}
     // Text up to the separator (not included); the next field starts after
     // it. Without the separator the field runs to the end of the line.
-    std::string Next(char separator);
+    std::string_view Next(char separator);
     // The rest of the line.
-    std::string Rest();
+    std::string_view Rest();
     // The rest of the line as it stands in the file, with its line end.
     std::string RestWithEnd() const;
 
@@ -73,9 +73,9 @@ private:
 };
 
 // Decimal conversion: leading blanks, optional sign, digits.
-long ToLong(const std::string& text);
+long ToLong(std::string_view text);
 // The same keeping the low 16 bits, as a signed number.
-int ToInt16(const std::string& text);
+int ToInt16(std::string_view text);
 // field is a leading part of name, ignoring case. (Walked without taking
 // the name's length first: the name lists are long and most names differ
 // in their first letter.)
@@ -95,12 +95,12 @@ struct Candidate {
     unsigned char code;
 };
 // The first candidate of which field is a leading part, or NOCODE.
-unsigned char MatchFirst(const std::string& field, const Candidate* list, int count);
+unsigned char MatchFirst(std::string_view field, const Candidate* list, int count);
 // The code of the last structure name from code 1 of which field is a leading part.
-unsigned char MatchStructure(const std::string& field);
+unsigned char MatchStructure(std::string_view field);
 // Owner of an object (codes 0..9).
-unsigned char MatchOwner(const std::string& field);
-unsigned char MatchAction(const std::string& field);
+unsigned char MatchOwner(std::string_view field);
+unsigned char MatchAction(std::string_view field);
 // The entry of table (from entry `from` to count - 1) that a name field
 // names: the first whose name equals the field, ignoring case; else the last
 // whose name begins with it; else NOCODE. Exact names first, so that a field
@@ -118,7 +118,7 @@ unsigned char MatchEntry(std::string_view field, const Entry* table, int from, i
     return leading;
 }
 // A trigger field: "None" gives 0, else MatchEntry over the triggers.
-unsigned char MatchTrigger(const std::string& field, const TrigStruct* triggers, int num_triggers);
+unsigned char MatchTrigger(std::string_view field, const TrigStruct* triggers, int num_triggers);
 
 // MatchTrigger for the many trigger fields of a scenario: an exact name is
 // found by its hash (names often share long beginnings, so a walk through

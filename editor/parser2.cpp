@@ -1,7 +1,9 @@
 #include "parser2.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 namespace editor {
 
@@ -51,17 +53,19 @@ const ini::Candidate smudgeCodes[] = {{"SC1", 1}, {"SC2", 2},  {"SC3", 3},  {"SC
                                       {"CR3", 9}, {"CR4", 10}, {"CR5", 11}, {"CR6", 12}};
 
 // Copies a name into a 20-character field; a longer one is cut, with a warning.
-void StoreName(char* name, const std::string& text, const char* section, const char* what,
+// As strncpy would, the copy stops at a NUL and the rest of the field is zero.
+void StoreName(char* name, std::string_view text, const char* section, const char* what,
                int index) {
-    std::strncpy(name, text.c_str(), NAMELEN - 1);
-    name[NAMELEN - 1] = '\0';
+    const std::string_view kept = text.substr(0, std::min(text.find('\0'), size_t(NAMELEN - 1)));
+    std::memcpy(name, kept.data(), kept.size());
+    std::memset(name + kept.size(), 0, size_t(NAMELEN) - kept.size());
     if (text.size() > size_t(NAMELEN - 1))
         Warn("%s section: %s %d has a name of more than %d characters (%s)\n", section, what, index,
-             NAMELEN - 1, text.c_str());
+             NAMELEN - 1, std::string(text).c_str());
 }
 
 template <size_t N>
-unsigned char Match(const std::string& field, const ini::Candidate (&list)[N]) {
+unsigned char Match(std::string_view field, const ini::Candidate (&list)[N]) {
     return ini::MatchFirst(field, list, int(N));
 }
 
@@ -70,11 +74,11 @@ unsigned char Match(const std::string& field, const ini::Candidate (&list)[N]) {
 template <size_t N>
 unsigned char ReadCoded(Fields& f, const ini::Candidate (&list)[N], std::string& raw,
                         const char* message, int index) {
-    std::string field = f.Next(',');
+    const std::string_view field = f.Next(',');
     unsigned char code = Match(field, list);
     if (code == NOCODE) {
-        raw = field;
-        Warn(message, index, field.c_str());
+        raw = std::string(field);
+        Warn(message, index, raw.c_str());
     }
     return code;
 }
@@ -102,13 +106,13 @@ void ReadNumbered(const IniText& in, long offset, int capacity, const char* tooM
 // A team-type field: "None" gives 0, else the team type it names (exact
 // name first); an unknown one keeps its text, with a warning.
 unsigned char ReadTeam(Fields& f, std::string& raw, int index, const TTStruct* teams, int nteams) {
-    const std::string field = f.Next(',');
+    const std::string_view field = f.Next(',');
     if (ini::LeadingPart(field, "None")) return 0;
     const unsigned char team = ini::MatchEntry(field, teams, 1, nteams, MAXTEAMTYPES);
     if (team == NOCODE) {
-        raw = field;
+        raw = std::string(field);
         Warn("[Triggers] section: trigger number %d has invalid teamtype (%s)\n", index,
-             field.c_str());
+             raw.c_str());
     }
     return team;
 }
@@ -197,7 +201,7 @@ void ParseOverlays(const IniText& in, unsigned char* layer, long offset) {
         Fields f(in, line);
         long cell = ini::ToLong(f.Next('='));
         const Fields atName = f;
-        std::string name = f.Rest();
+        const std::string_view name = f.Rest();
         if (!OnMap(cell)) {
             Warn("[Overlays] section: overlay at cell %ld lies off the map\n", cell);
             continue;
@@ -222,7 +226,7 @@ void ParseCellTriggers(const IniText& in, unsigned char (*layer)[MAPSIZE], long 
         Fields f(in, line);
         long cell = ini::ToLong(f.Next('='));
         const Fields atName = f;
-        std::string name = f.Rest();
+        const std::string_view name = f.Rest();
         if (!OnMap(cell)) {
             Warn("[CellTriggers] Celltrigger %d lies off the map (cell %ld)\n", n++, cell);
             continue;
@@ -241,14 +245,15 @@ void ParseSmudge(const IniText& in, unsigned char (*layer)[MAPSIZE], long offset
     for (const ini::Line& line : ini::SectionLines(in, offset)) {
         Fields f(in, line);
         long cell = ini::ToLong(f.Next('='));
-        std::string name = f.Next(',');
+        const std::string_view name = f.Next(',');
         if (!OnMap(cell)) {
             Warn("[Smudge]: smudge %d lies off the map (cell %ld)\n", n++, cell);
             continue;
         }
         unsigned char code = Match(name, smudgeCodes);
         if (code == NOCODE)
-            Warn("[Smudge]: smudge %d contains an illegal identifier (%s)\n", n, name.c_str());
+            Warn("[Smudge]: smudge %d contains an illegal identifier (%s)\n", n,
+                 std::string(name).c_str());
         else layer[cell % MAPSIZE][cell / MAPSIZE] = code;
         ++n;
     }

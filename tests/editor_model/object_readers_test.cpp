@@ -48,7 +48,7 @@ TEST_F(ObjectReaders, InfantryLineTakesActionBeforeFacing) {
 TEST_F(ObjectReaders, NameMatchingOrders) {
     struct Case {
         const char* field;
-        unsigned char (*match)(const std::string&);
+        unsigned char (*match)(std::string_view);
         unsigned char code;
     };
     const Case cases[] = {

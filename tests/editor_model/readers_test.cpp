@@ -135,6 +135,16 @@ TEST_F(Readers, LongNamesAreCutWithAWarning) {
               "(abcdefghijklmnopqrstuvwxyz)\n");
 }
 
+// A NUL in a name ends it, and nothing after it is kept in the field.
+TEST_F(Readers, NamesEndAtANul) {
+    const char lines[] = "ab\0cd=1\r\nlong\0namenamenamenamename=1\r\n";
+    TeamTypes(std::string(lines, sizeof lines - 1));
+    EXPECT_EQ(std::string(teamtypes[1].name, NAMELEN), std::string("ab") + std::string(18, '\0'));
+    EXPECT_EQ(std::string(teamtypes[2].name, NAMELEN), std::string("long") + std::string(16, '\0'));
+    EXPECT_EQ(warnings, std::vector<std::string>{"[TeamTypes] section: teamtype 2 has a name of "
+                                                 "more than 19 characters (long)\n"});
+}
+
 TEST_F(Readers, LongTriggerNamesAreCutWithAWarning) {
     TeamTypes("");
     Triggers("a_very_long_trigger_name=None,None,0,None,None,0\r\n");
