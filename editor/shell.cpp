@@ -13,8 +13,10 @@
 #include <pc/kit.h>
 #include <pc/machine.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <sstream>
 
@@ -224,8 +226,13 @@ void GoToCell(int cell) {
     SelectCell(cell - row * 64, row);
 }
 
+// One pixel a cell, put as one block rather than point by point.
 void DrawSmallMap() {
     CursorHidden hidden;
+    alignas(RasterBlock) std::array<uint8_t, kit::blockBytes(63, 63)> block{};
+    const uint16_t size[2] = {63, 63};
+    std::memcpy(block.data(), size, sizeof size);
+    uint8_t* pixel = block.data() + sizeof size;
     for (int row = 0; row < 64; ++row)
         for (int column = 0; column < 64; ++column) {
             const int cell = CellOf(row, column);
@@ -234,8 +241,9 @@ void DrawSmallMap() {
             for (int sub = 0; sub < SUBPOSITIONS; ++sub)
                 if (infantry[InfIndex(row, column, sub)] != NOCODE) colour = 129;
             if (structures[cell] != NOCODE) colour = 140;
-            kit::drawPoint(kit::set, colour, 5 + column, 455 + row);
+            *pixel++ = uint8_t(colour);
         }
+    kit::putBlock(kit::set, 5, 455, reinterpret_cast<const RasterBlock*>(block.data()));
 }
 
 namespace {
