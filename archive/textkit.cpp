@@ -126,9 +126,15 @@ int whereY() {
 }
 
 void clearScreen() {
-    for (int row = window.y1; row <= window.y2; ++row)
-        for (int column = window.x1; column <= window.x2; ++column)
-            writeCell(column, row, ' ', attribute);
+    // The window's part of the screen, a row of cells at a time.
+    const int left = std::max(window.x1, 1), right = std::min(window.x2, columns);
+    for (int row = std::max(window.y1, 1); row <= std::min(window.y2, rows); ++row) {
+        uint8_t* p = left <= right ? cell(left, row) : nullptr;
+        for (int column = left; column <= right; ++column, p += 2) {
+            p[0] = ' ';
+            p[1] = attribute;
+        }
+    }
     gotoXY(1, 1);
 }
 
