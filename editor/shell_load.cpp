@@ -65,19 +65,35 @@ int ReadIniFile(pc::dos::Handle h) {
 
 // The backup is replaced like every output, so a failure keeps the earlier
 // one whole; the scenario opened may be the backup itself, which is kept.
-void WriteBackup() {
-    const char* const backup = "original.ini";
-    if (pc::dos::sameFile(ininame, backup)) return;
-    pc::dos::ReplaceFile file;
-    int rc = file.begin(backup);
-    if (rc == pc::dos::ok) rc = file.write(buffer, size_t(memory));
-    if (rc == pc::dos::ok) rc = file.commit();
-    if (rc == pc::dos::ok) return;
-    file.abort();
-    pc::console::print(
-        "Couldn't create file 'original.ini'. There will be no backup of your ini file.\n");
-    pc::console::waitKey();
-}
+// It is written and sent on its way to the disk before the sections are
+// read, and put in place after them (its failure reported after their
+// warnings): the disk works while they are read, and the wait for it at
+// the commit is shorter.
+class Backup {
+public:
+    Backup() {
+        if (pc::dos::sameFile(ininame, name)) return;
+        wanted_ = true;
+        rc_ = file_.begin(name);
+        if (rc_ == pc::dos::ok) rc_ = file_.write(buffer, size_t(memory));
+        if (rc_ == pc::dos::ok) file_.startWriteback();
+    }
+    void Finish() {
+        if (!wanted_) return;
+        if (rc_ == pc::dos::ok) rc_ = file_.commit();
+        if (rc_ == pc::dos::ok) return;
+        file_.abort();
+        pc::console::print(
+            "Couldn't create file 'original.ini'. There will be no backup of your ini file.\n");
+        pc::console::waitKey();
+    }
+
+private:
+    static constexpr const char* name = "original.ini";
+    pc::dos::ReplaceFile file_;
+    bool wanted_ = false;
+    int rc_ = pc::dos::ok;
+};
 
 }  // namespace
 
@@ -106,8 +122,9 @@ int LoadScenario(const std::string& ini, const std::string& bin) {
     if (result == 3) pc::console::printf("Couldn't open specified .ini file (%s)\n", ini.c_str());
     if (result != 0) return result;
 
+    Backup backup;
     ParseSections(IniText{buffer, memory});
-    WriteBackup();
+    backup.Finish();
     UpdateArrays();
     return 0;
 }

@@ -183,6 +183,9 @@ public:
     int begin(std::string_view destination, std::string_view prefix = {});
     Handle handle() const { return handle_; }
     int write(const void* data, size_t count);
+    // Starts the data written so far on its way to the disk without waiting
+    // for it, so that a commit made after other work finds less to wait for.
+    void startWriteback();
     int commit();
     void abort();
     // The temporary file's full name while one is open.
@@ -193,8 +196,6 @@ public:
 
 private:
     friend class ReplacementSet;
-    // Starts the data on its way to the disk without waiting for it.
-    void startWriteback();
     int closeFile();
     // Renames the (closed, flushed) temporary file over the target.
     int rename();
