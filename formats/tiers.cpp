@@ -4,7 +4,8 @@
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define TIERS_X86 1
-#if __has_include(<sys/platform/x86.h>)
+// (The C library's header is C: clang's C++ has no _Bool for it.)
+#if __has_include(<sys/platform/x86.h>) && !defined(__clang__)
 #include <sys/platform/x86.h>
 #define TIERS_FROM_LIBC 1
 #else
