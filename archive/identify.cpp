@@ -99,10 +99,11 @@ bool isTextSample(std::span<const uint8_t> sample, uint32_t size) {
     if (size < 2) return false;
     const size_t n = std::min<size_t>({size, 1000, sample.size()});
     if (n < std::min<size_t>(size, 1000)) return false;  // the sample is short of the size
+    const size_t badAllowed = n / 50 + 1;
     size_t bad = 0, run = 0;
     for (size_t i = 0; i < n; ++i) {
         const uint8_t b = sample[i];
-        if (isBadTextByte(b)) ++bad;
+        if (isBadTextByte(b) && ++bad > badAllowed) return false;  // binary: known early
         if (b == 13 || b == 10) {
             if (run > 128) return false;
             run = 0;
@@ -110,7 +111,7 @@ bool isTextSample(std::span<const uint8_t> sample, uint32_t size) {
             ++run;
         }
     }
-    return bad <= n / 50 + 1;
+    return true;
 }
 
 bool isIniSample(std::span<const uint8_t> sample, uint32_t size) {
@@ -172,8 +173,11 @@ std::string identifyEntry(const MixArchive& archive, int index) {
     if (e.size == 0) return "???";
     // Entries that reach beyond the file are listed but never read.
     if (checkEntryInFile(archive, index) != 0) return "???";
-    if (seekEntry(archive, index) != 0) return "???";
-    return identifyAtPosition(archive.file, e.size);
+    std::vector<uint8_t> sample(std::min<size_t>(e.size, identifySampleSize));
+    if (pc::dos::readExactAt(archive.file, entryFileOffset(archive, index), sample.data(),
+                             sample.size()) != 0)
+        return "???";
+    return identifyBuffer(sample, e.size);
 }
 
 namespace {

@@ -71,13 +71,16 @@ void orderByPosition(MixArchive& archive) {
         table[size_t(i)] = i;
         archive.entries[size_t(i)].position = i;
     }
-    for (int p = 1; p < archive.count; ++p) {
-        int smallest = p;
-        for (int q = p + 1; q <= archive.count; ++q)
-            if (archive.entries[size_t(table[size_t(q)])].offset <
-                archive.entries[size_t(table[size_t(smallest)])].offset)
-                smallest = q;
-        std::swap(table[size_t(p)], table[size_t(smallest)]);
+    // The offsets in table order, side by side, so that the search for the
+    // smallest runs over one array instead of through the entries.
+    std::vector<int32_t> offsets(table.size());
+    for (int i = 1; i <= archive.count; ++i) offsets[size_t(i)] = archive.entries[size_t(i)].offset;
+    for (size_t p = 1; p < size_t(archive.count); ++p) {
+        const size_t smallest =
+            size_t(std::min_element(offsets.begin() + ptrdiff_t(p), offsets.end()) -
+                   offsets.begin());  // the first of equal ones
+        std::swap(table[p], table[smallest]);
+        std::swap(offsets[p], offsets[smallest]);
     }
     for (int p = 1; p <= archive.count; ++p) archive.entries[size_t(table[size_t(p)])].position = p;
 }

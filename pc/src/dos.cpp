@@ -278,6 +278,24 @@ int readExact(Handle h, void* buffer, size_t count) {
     return got == count ? ok : readPastEnd;
 }
 
+int readExactAt(Handle h, int64_t offset, void* buffer, size_t count) {
+    int fd = descriptorOf(h);
+    if (fd < 0) return invalidHandle;
+    if (offset < 0) return seekError;
+    auto* p = static_cast<uint8_t*>(buffer);
+    size_t got = 0;
+    while (got < count) {
+        ssize_t n = ::pread(fd, p + got, count - got, off_t(offset) + off_t(got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return codeFor(errno, {});
+        }
+        if (n == 0) return readPastEnd;
+        got += size_t(n);
+    }
+    return ok;
+}
+
 int write(Handle h, const void* buffer, size_t count) {
     int fd = descriptorOf(h);
     if (fd < 0) return invalidHandle;

@@ -98,6 +98,15 @@ TEST_F(Dos, FailuresComeBackAsDosCodes) {
     ASSERT_EQ(dos::open(tmp / "dir/file.bin", dos::Access::read, h), dos::ok);
     EXPECT_EQ(dos::readExact(h, buf, 4), dos::readPastEnd);
     EXPECT_EQ(dos::seek(h, -10, dos::Origin::start), dos::seekError);
+
+    // A read at an offset leaves the position where it was.
+    ASSERT_EQ(dos::seek(h, 1, dos::Origin::start), dos::ok);
+    ASSERT_EQ(dos::readExactAt(h, 2, buf, 1), dos::ok);
+    EXPECT_EQ(buf[0], 'c');
+    ASSERT_EQ(dos::readExact(h, buf, 1), dos::ok);
+    EXPECT_EQ(buf[0], 'b');
+    EXPECT_EQ(dos::readExactAt(h, 2, buf, 2), dos::readPastEnd);
+    EXPECT_EQ(dos::readExactAt(h, -1, buf, 1), dos::seekError);
     EXPECT_EQ(dos::close(h), dos::ok);
     EXPECT_EQ(dos::close(h), dos::invalidHandle);
 }

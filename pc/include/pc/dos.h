@@ -75,6 +75,10 @@ int create(std::string_view name, Handle& out);
 int read(Handle h, void* buffer, size_t count, size_t& got);
 // Reads exactly count bytes or fails with readPastEnd.
 int readExact(Handle h, void* buffer, size_t count);
+// Reads exactly count bytes at offset, leaving the file position where it
+// was (one system call where a seek and a read take two); readPastEnd when
+// the file ends first.
+int readExactAt(Handle h, int64_t offset, void* buffer, size_t count);
 // Writes all bytes; a short write (disk full) is diskWriteError.
 int write(Handle h, const void* buffer, size_t count);
 // Copies count bytes from the current position of from to the current
