@@ -7,6 +7,7 @@
 #include "parser2.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "setpal.h"
 #include "writer.h"
 
 namespace editor {
@@ -74,7 +75,7 @@ public:
     Backup() {
         if (pc::dos::sameFile(ininame, name)) return;
         wanted_ = true;
-        rc_ = file_.begin(name);
+        rc_ = ReplacesOtherInput() ? int(pc::dos::accessDenied) : file_.begin(name);
         if (rc_ == pc::dos::ok) rc_ = file_.write(buffer, size_t(memory));
         if (rc_ == pc::dos::ok) file_.startWriteback();
     }
@@ -90,6 +91,12 @@ public:
 
 private:
     static constexpr const char* name = "original.ini";
+    // The map, palette and font are read after the backup is written.
+    static bool ReplacesOtherInput() {
+        return pc::dos::sameFile(binname, name) ||
+               pc::dos::sameFile(DataFilePath(paletteFileName), name) ||
+               pc::dos::sameFile(DataFilePath(fontFileName), name);
+    }
     pc::dos::ReplaceFile file_;
     bool wanted_ = false;
     int rc_ = pc::dos::ok;

@@ -170,6 +170,38 @@ TEST_F(Files, TheBackupItselfIsNotCopiedOverItself) {
     }
 }
 
+// A backup name that leads to another file the editor reads (the map, its
+// palette or font, by a link or a hard link) is not written: that file stays.
+TEST_F(Files, TheBackupNeverReplacesAnotherInput) {
+    Put("b.ini", "[Basic]\r\n");
+    Put("b.bin", "the map");
+    Put("talvenor.pal", "the palette");
+    Put("talvenor.fon", "the font");
+    const auto link = [&](const char* to, bool hard) {
+        fs::remove(dir_ / "original.ini");
+        if (hard) fs::create_hard_link(dir_ / to, dir_ / "original.ini");
+        else fs::create_symlink(to, dir_ / "original.ini");
+    };
+    const struct {
+        const char* file;
+        bool hard;
+        const char* bytes;
+    } cases[] = {{"b.bin", false, "the map"},
+                 {"b.bin", true, "the map"},
+                 {"talvenor.pal", false, "the palette"},
+                 {"talvenor.fon", true, "the font"}};
+    for (const auto& c : cases) {
+        link(c.file, c.hard);
+        std::string printed;
+        ASSERT_EQ(LoadPrinting("b.ini", "b.bin", printed), 0) << c.file;
+        EXPECT_EQ(printed,
+                  "Couldn't create file 'original.ini'. There will be no backup of your ini "
+                  "file.\n")
+            << c.file;
+        EXPECT_EQ(ReadAll(dir_ / c.file), c.bytes) << c.file;
+    }
+}
+
 // Named pipes for the scenario's files are refused at once, by name.
 TEST_F(Files, PipesForTheScenarioFilesAreRefusedAtOnce) {
     ASSERT_TRUE(pc::testing::makeFifo((dir_ / "p.bin").string()));
