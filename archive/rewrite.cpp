@@ -232,6 +232,11 @@ int openInput(InputFile& input, const std::string& name, int64_t& size) {
     return rc;
 }
 
+// The program's own files are inputs of every run that reads them.
+bool namesProgramFile(const std::string& name) {
+    return pc::dos::sameFile(name, settings.iniPath) || pc::dos::sameFile(name, dataPath);
+}
+
 // The input or output of an operation must be another file than the archive.
 bool refuseArchiveItself(const MixArchive& archive, const std::string& fileName) {
     if (!namesArchiveFile(archive, fileName)) return false;
@@ -306,8 +311,7 @@ bool extractEntry(MixArchive& archive, int index, const std::string& fileName) {
         if (fileName.empty()) reportLine("Invalid File name !");
         return false;
     }
-    // The program's own files are inputs of every run that reads them.
-    if (pc::dos::sameFile(fileName, settings.iniPath) || pc::dos::sameFile(fileName, dataPath)) {
+    if (namesProgramFile(fileName)) {
         reportLine("Invalid File name !");
         return false;
     }
@@ -446,7 +450,7 @@ bool addEntry(MixArchive& archive, int selected, int32_t id, const std::string& 
 
 void writeMixInf(const MixArchive& archive) {
     pc::dos::ReplaceFile out;
-    if (namesArchiveFile(archive, mixInfName)) {
+    if (namesArchiveFile(archive, mixInfName) || namesProgramFile(mixInfName)) {
         archiveUi().messageBox("Could not rewrite 'MIX.INF' !", "Invalid File name !");
         return;
     }

@@ -381,6 +381,18 @@ TEST_F(Rewrite, MixInfListsEntriesByPosition) {
     EXPECT_EQ(table[3].name, "A.SHP");
 }
 
+// MIX.INF leading to a file the program reads (by a link) is not written.
+TEST_F(Rewrite, MixInfNeverReplacesTheProgramsOwnFiles) {
+    openFour();
+    dataPath = put("data.dat", {1, 2, 3});
+    std::filesystem::create_symlink("data.dat", dir / "MIX.INF");
+    writeMixInf(archive);
+    dataPath.clear();
+    EXPECT_EQ(readBytes(path("data.dat")), (Bytes{1, 2, 3}));
+    EXPECT_EQ(seen.shown,
+              std::vector<std::string>{"box: Could not rewrite 'MIX.INF' ! | Invalid File name !"});
+}
+
 // The header too is written into a new file renamed over the old one, which
 // stays as it was; the bytes are the old ones but for the body size.
 TEST_F(Rewrite, HeaderUpdateStoresTheComputedBodySize) {
