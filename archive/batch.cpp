@@ -174,7 +174,12 @@ void runBatch(int argc, char** argv) {
     useStandardError();
     const BatchRequest request = readRequest(argc, argv);
     loadSettings();
-    pc::exitProgram(run(request));
+    int code = run(request);
+    if (!pc::console::outputWritten()) {
+        batchFailure("Error writing file : standard output", pc::dos::diskWriteError, opWrite);
+        code = 1;
+    }
+    pc::exitProgram(code);
 }
 
 int listEntries(const BatchRequest& request, const MixArchive& archive) {

@@ -2,6 +2,7 @@
 // builds an archive back from such a folder.
 #include <algorithm>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,8 @@ struct SourceFile {
 // named with its number. Empty lines are passed over.
 bool parseListing(std::string_view text, const std::string& path,
                   std::vector<SourceFile>& sources) {
-    std::vector<bool> indexSeen;
+    // A set, not a table by index: a hostile line may claim any index.
+    std::set<int> indexSeen;
     int lineNumber = 0;
     for (size_t start = 0; start < text.size();) {
         size_t end = text.find('\n', start);
@@ -88,9 +90,7 @@ bool parseListing(std::string_view text, const std::string& path,
         }
         SourceFile s;
         if (lineNumber > 1 && parseListingLine(line, s.row)) {
-            if (size_t(s.row.index) >= indexSeen.size()) indexSeen.resize(size_t(s.row.index) + 1);
-            if (!indexSeen[size_t(s.row.index)]) {
-                indexSeen[size_t(s.row.index)] = true;
+            if (indexSeen.insert(s.row.index).second) {
                 s.line = lineNumber;
                 sources.push_back(std::move(s));
                 continue;

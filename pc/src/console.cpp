@@ -5,6 +5,7 @@
 
 #include "config.h"
 #include "input.h"
+#include "pc/cp437.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 
@@ -68,6 +69,9 @@ bool readLine(std::string& out) {
         uint8_t ch = keyboard::character(code);
         if (ch >= 0x20 && ch != 0x7F) out.push_back(char(ch));
     }
+    // Typed in code page 437; the line names host files, as a line of
+    // standard input would.
+    out = cp437::toUtf8(out);
     print(out);
     print("\n");
     std::fflush(stdout);

@@ -66,6 +66,8 @@ void print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), std
 
 void printError(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
+bool outputWritten() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
+
 bool errorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
 void printf(const char* format, ...) {

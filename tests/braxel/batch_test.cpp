@@ -388,4 +388,20 @@ TEST_F(Batch, StartUpMessagesGoToStandardErrorWithoutWaiting) {
     EXPECT_EQ(r.err, "INI Warning : Section [Maps] :\n  Bad value for 'Zoom' : '4X' !\n");
 }
 
+TEST_F(Batch, ResultsThatCannotBeWrittenAreAFailure) {
+    // A listing or a summary lost on a full disk is no success for a script.
+    for (const Lines& form : {Lines{"--list", "game"}, Lines{"--export-png", "game", "pictures"}}) {
+        pc::testing::ProcessOptions options;
+        options.workingDirectory = box.workDir();
+        options.environment = {{"PC_VIDEO", "headless"}};
+        Lines args = {"-c", "exec \"$0\" \"$@\" >/dev/full", box.programDir() + "/braxel"};
+        args.insert(args.end(), form.begin(), form.end());
+        const auto r = pc::testing::runProcess("/bin/sh", args, options);
+        EXPECT_EQ(r.exitCode, 1) << form[0];
+        const std::string failure = "Error writing file : standard output\n  Disk write error\n";
+        ASSERT_GE(r.err.size(), failure.size()) << form[0];
+        EXPECT_EQ(r.err.substr(r.err.size() - failure.size()), failure) << form[0] << r.err;
+    }
+}
+
 }  // namespace

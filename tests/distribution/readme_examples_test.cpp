@@ -1,9 +1,10 @@
 // The README's examples, taken from its code blocks: every block that starts
-// with "cd build/bin/samples" is run line by line, as written, in a copy of
-// the build's programs and sample folder. The interactive programs get the
-// keys that leave them.
+// with "cd build/bin/samples" (alone, or followed by "&& COMMAND") is run
+// line by line, as written, in a copy of the build's programs and sample
+// folder. The interactive programs get the keys that leave them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "support.h"
@@ -46,8 +47,14 @@ std::vector<Example> ExamplesIn(const std::string& readme) {
         const std::string command = CommandOf(line);
         if (command.empty()) continue;
         if (first) {
-            runnable = command == "cd build/bin/samples";
             first = false;
+            const std::string cd = "cd build/bin/samples";
+            runnable = command.rfind(cd, 0) == 0;
+            const std::string rest = Trimmed(command.substr(std::min(command.size(), cd.size())));
+            if (!runnable || rest.empty()) continue;
+            // "cd build/bin/samples && COMMAND" on one line
+            runnable = rest.rfind("&&", 0) == 0;
+            if (runnable) examples.push_back({Trimmed(rest.substr(2)), number});
             continue;
         }
         if (runnable) examples.push_back({command, number});

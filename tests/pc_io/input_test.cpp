@@ -346,7 +346,8 @@ TEST_F(Script, PollingForeverAfterTheEndExitsWith124) {
 
 TEST_F(Script, TypedLinesInTheTextPhase) {
     start(
-        "type C:\\GAME\\scen01\nkey Enter\ntype xy\nkey Esc\ntype ab\nkey Backspace\nkey Enter\n");
+        "type C:\\GAME\\scen01\nkey Enter\ntype xy\nkey Esc\ntype ab\nkey Backspace\nkey Enter\n"
+        "type caf\xC3\xA9\nkey Enter\n");
     auto saved = pc::config().inputScript;
     pc::mutableConfig().inputScript = "script";
     std::string line;
@@ -354,6 +355,8 @@ TEST_F(Script, TypedLinesInTheTextPhase) {
     EXPECT_EQ(line, "C:\\GAME\\scen01");
     ASSERT_TRUE(pc::console::readLine(line));
     EXPECT_EQ(line, "a");
+    ASSERT_TRUE(pc::console::readLine(line));
+    EXPECT_EQ(line, "caf\xC3\xA9") << "the host's name of what was typed";
     pc::mutableConfig().inputScript = saved;
 }
 

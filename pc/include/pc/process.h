@@ -23,6 +23,9 @@ void print(std::string_view text);
 void printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Standard error, for the forms that keep standard output for results.
 void printError(std::string_view text);
+// Flushes standard output; false when any of it could not be written
+// (a full disk), so that a result a script never got is not a success.
+bool outputWritten();
 // True when standard error is a terminal (progress is shown only there).
 bool errorIsTerminal();
 }  // namespace console
