@@ -146,9 +146,18 @@ void HandleWaypoints(const EventMsg& e) {
 
 namespace {
 
+// "None" and a cell that never had a value are the same scenario (neither
+// is drawn nor written): turning one into the other is no change.
+void SetCellValue(const PaintedLayer& layer, int column, int row, int value) {
+    unsigned char& place = layer.value(column, row);
+    const auto set = static_cast<unsigned char>(value);
+    if (!LayerSet(place) && !LayerSet(set)) return;
+    Edit(place, set);
+}
+
 void PaintCell(const PaintedLayer& layer, int column, int row) {
     SelectCell(column, row);
-    Edit(layer.value(column, row), static_cast<unsigned char>(*layer.active));
+    SetCellValue(layer, column, row, *layer.active);
     layer.drawMarks();
     PaintedLayerInfo(layer);
 }
@@ -180,7 +189,7 @@ void PaintStroke(const PaintedLayer& layer, int column, int row) {
 void ChooseCellValue(const PaintedLayer& layer) {
     const int picked = layer.choose();
     if (picked == -1) return;
-    Edit(layer.value(currX, currY), static_cast<unsigned char>(picked));
+    SetCellValue(layer, currX, currY, picked);
     FinishEdit();
     PaintedLayerInfo(layer);
     if (layer.marksOnPick) layer.drawMarks();

@@ -59,6 +59,24 @@ TEST(Undo, TheTitleMarksChangesNotSaved) {
     EXPECT_EQ(editor.Read("s.ini").find("None,256,1300"), std::string::npos);
 }
 
+// "None" and a cell without a value are the same scenario: painting one
+// over the other is no step.
+TEST(Undo, NoneOverNothingIsNoStep) {
+    RunningEditor editor(ini, std::string(8192, '\xff'));
+    const std::string clean = "talvenor \u2014 s";
+    DispatchEvent(Key(keys::i));
+    DispatchEvent(ClickCell(20, 20));
+    DispatchEvent(Key(keys::f1));
+    DispatchEvent(Key(keys::esc));
+    for (unsigned int panel : {keys::c, keys::m, keys::o, keys::e}) {
+        DispatchEvent(Key(panel));
+        DispatchEvent(ClickCell(40, 40, 2));  // every active value starts as "None"
+        DispatchEvent(Key(keys::esc));
+    }
+    DispatchEvent(Key(keys::ctrlZ));
+    EXPECT_EQ(pc::windowTitle(), clean) << "the one undo took back the soldier";
+}
+
 TEST(Undo, SelectionsItTakesAwayFallBackToNone) {
     RunningEditor editor(ini, std::string(8192, '\xff'));
     DispatchEvent(Key(keys::i));
