@@ -26,13 +26,13 @@ void ShowUsage() {
         "for one.\n");
 }
 
-// A name typed at the prompt stands for its first 8 characters, as a
-// DOS-length stem, unless the whole word names a scenario's map.
+// A stem typed at the prompt is cut to its first 8 characters, a DOS-length
+// stem, unless the whole of it names a scenario's map.
 std::string PromptedStem(const std::string& word) {
     constexpr size_t dosStemLength = 8;
-    const std::string whole = ScenarioStem(word);
-    if (word.size() <= dosStemLength || pc::dos::fileExists(whole + ".bin")) return whole;
-    return ScenarioStem(word.substr(0, dosStemLength));
+    const std::string stem = ScenarioStem(word);
+    if (stem.size() <= dosStemLength || pc::dos::fileExists(stem + ".bin")) return stem;
+    return stem.substr(0, dosStemLength);
 }
 
 }  // namespace

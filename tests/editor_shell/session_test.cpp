@@ -355,11 +355,15 @@ TEST(EditorStartup, PromptTakesTheFirstEightCharactersWhenTheWholeWordNamesNoSce
     ASSERT_EQ(s.Run("", "type scen12345678\nkey Enter\nsnap shown\nkey q\n"), 0) << s.Stdout();
     EXPECT_EQ(s.Snapshot("shown").at(Px(waterCell.column), Px(waterCell.row)), 158);
 
-    Session none;
-    EXPECT_EQ(none.Run("", "type abcdefghij\nkey Enter\n"), 3);
-    EXPECT_NE(none.Stdout().find("Couldn't open specified .bin file (abcdefgh.bin)\n"),
-              std::string::npos)
-        << none.Stdout();
+    for (auto [typed, map] :
+         {std::pair{"abcdefghij", "abcdefgh.bin"}, {"scen1.ini", "scen1.bin"}}) {
+        Session none;
+        EXPECT_EQ(none.Run("", std::string("type ") + typed + "\nkey Enter\n"), 3) << typed;
+        EXPECT_NE(
+            none.Stdout().find(std::string("Couldn't open specified .bin file (") + map + ")\n"),
+            std::string::npos)
+            << none.Stdout();
+    }
 }
 
 TEST(EditorStartup, TheIniFileItselfNamesTheScenario) {
