@@ -4,6 +4,7 @@
 #include "shell.h"
 
 #include <pc/ascii.h>
+#include <pc/dos.h>
 #include <pc/machine.h>
 
 #include <string>
@@ -25,6 +26,15 @@ void ShowUsage() {
         "for one.\n");
 }
 
+// A name typed at the prompt stands for its first 8 characters, as a
+// DOS-length stem, unless the whole word names a scenario's map.
+std::string PromptedStem(const std::string& word) {
+    constexpr size_t dosStemLength = 8;
+    const std::string whole = ScenarioStem(word);
+    if (word.size() <= dosStemLength || pc::dos::fileExists(whole + ".bin")) return whole;
+    return ScenarioStem(word.substr(0, dosStemLength));
+}
+
 }  // namespace
 
 std::string ScenarioStem(const std::string& name) {
@@ -40,7 +50,7 @@ int TalvenorMain(int argc, char** argv) {
         return 0;
     }
     InitEditState();
-    const std::string stem = ScenarioStem(argc > 1 ? std::string(argv[1]) : GetName());
+    const std::string stem = argc > 1 ? ScenarioStem(argv[1]) : PromptedStem(GetName());
     if (const int failure = OpenScenario(stem)) pc::exitProgram(failure);
     ShowFirstScreen();
     RunEditor();

@@ -349,6 +349,19 @@ TEST(EditorStartup, PromptsForTheStemWithoutAnArgument) {
     EXPECT_EQ(s.ReadFile("original.ini"), FullScenario().ini);
 }
 
+TEST(EditorStartup, PromptTakesTheFirstEightCharactersWhenTheWholeWordNamesNoScenario) {
+    Session s;
+    s.Write("scen1234", FullScenario());
+    ASSERT_EQ(s.Run("", "type scen12345678\nkey Enter\nsnap shown\nkey q\n"), 0) << s.Stdout();
+    EXPECT_EQ(s.Snapshot("shown").at(Px(waterCell.column), Px(waterCell.row)), 158);
+
+    Session none;
+    EXPECT_EQ(none.Run("", "type abcdefghij\nkey Enter\n"), 3);
+    EXPECT_NE(none.Stdout().find("Couldn't open specified .bin file (abcdefgh.bin)\n"),
+              std::string::npos)
+        << none.Stdout();
+}
+
 TEST(EditorStartup, TheIniFileItselfNamesTheScenario) {
     for (const char* arg : {"scen1.ini", "scen1.INI", "Scen1.Ini", "scen1"}) {
         Session s;
