@@ -60,9 +60,11 @@ PcxRules PcxRules::forPicture() {
 }
 
 PictureError CheckPictureSize(int width, int height, const PcxRules& rules) {
-    if (width < 1 || height < 1) return PictureError::wrongFormat;
+    // A reader that wants one size names it for any other, x min past x max
+    // included.
     if (rules.exactWidth && (width != rules.exactWidth || height != rules.exactHeight))
         return PictureError::wrongSize;
+    if (width < 1 || height < 1) return PictureError::wrongFormat;
     if (width > rules.maxWidth || size_t(width) * size_t(height) > rules.maxPixels)
         return PictureError::tooLarge;
     return PictureError::none;

@@ -343,7 +343,7 @@ TEST(PcxFile, ReaderTestsInOrder) {
         {"more pixels than a frame can hold", 256, 257, none, PictureError::tooLarge,
          PictureError::wrongSize},
         {"x min past x max", 320, 200, [](Bytes& b) { formats::SetU16(b, 4, 400); },
-         PictureError::wrongFormat, PictureError::wrongFormat},
+         PictureError::wrongFormat, PictureError::wrongSize},
         {"bytes per line 322", 320, 200, [](Bytes& b) { formats::SetU16(b, 66, 322); },
          PictureError::bytesPerLine, PictureError::bytesPerLine},
         {"data end before the last line", 320, 200,
