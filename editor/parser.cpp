@@ -270,12 +270,10 @@ const ini::Candidate unitTypes[] = {
     {"TRIC", 19},
     {"TREX", 20},
     {"RAPT", 21},
-    {"STEG", 22},
-    // The aircraft the editor itself can place, so that its files read back.
-    {"A10", 23},
-    {"TRAN", 24},
-    {"ORCA", 25},
-    {"HELI", 26}};
+    // The aircraft (23 to 26) can be placed in the editor and are written by
+    // name, but the reader knows the ground units only: their lines warn and
+    // keep their text, which is written back as it was.
+    {"STEG", 22}};
 
 const ini::Candidate infTypes[] = {
     {"E1", 1},   {"E2", 2},      {"E3", 3},      {"E4", 4},  {"E5", 5},  {"E6", 6},  {"RMBO", 7},

@@ -30,10 +30,10 @@ namespace detail {
 
 inline const char* const houses[] = {"GoodGuy", "BadGuy", "Special", "Neutral", "Multi1", "Multi2",
                                      "Multi3",  "Multi4", "Multi5",  "Multi6",  "None"};
-inline const char* const units[] = {"None", "VICE", "FTNK", "STNK", "LTNK", "MTNK", "HTNK",
-                                    "MHQ",  "LST",  "MLRS", "ARTY", "HARV", "MCV",  "JEEP",
-                                    "BGGY", "BIKE", "MSAM", "APC",  "BOAT", "TRIC", "TREX",
-                                    "RAPT", "STEG", "A10",  "TRAN", "ORCA", "HELI"};
+// The ground units: the reader takes the aircraft for illegal types.
+inline const char* const units[] = {"None", "VICE", "FTNK", "STNK", "LTNK", "MTNK", "HTNK", "MHQ",
+                                    "LST",  "MLRS", "ARTY", "HARV", "MCV",  "JEEP", "BGGY", "BIKE",
+                                    "MSAM", "APC",  "BOAT", "TRIC", "TREX", "RAPT", "STEG"};
 inline const char* const soldiers[] = {"None", "E1",   "E2",      "E3",     "E4", "E5", "E6",
                                        "RMBO", "CHAN", "MOEBIUS", "DELPHI", "C1", "C2", "C3",
                                        "C4",   "C5",   "C6",      "C7",     "C8", "C9", "C10"};
@@ -152,7 +152,7 @@ inline std::string ScenarioIni(const ScenarioOptions& o = {}) {
 
     header("[UNITS]");
     for (int i = 0; i < o.units; ++i)
-        line(Format("%03d=%s,%s,%d,%d,%d,%s,%s", i, houses[i % 10], units[1 + i % 26], 256 - i,
+        line(Format("%03d=%s,%s,%d,%d,%d,%s,%s", i, houses[i % 10], units[1 + i % 22], 256 - i,
                     UnitCell(i), (i * 8) % 256, actionNames[i % 21],
                     ObjectTrigger(i, o.triggers).c_str()));
 

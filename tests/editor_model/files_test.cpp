@@ -248,10 +248,12 @@ TEST_F(Files, SavedFileReadsBackTheSame) {
     EXPECT_EQ(saved,
               "[Units]\r\n000=BadGuy,HELI,256,99,0,Hunt,None\r\n001=GoodGuy,ORCA,256,100,0,Guard,"
               "None\r\n");
+    // Aircraft read back as illegal types that keep their text.
+    warnings.clear();
     ASSERT_EQ(LoadScenario("r.ini", "r.bin"), 0);
-    EXPECT_TRUE(warnings.empty());
-    EXPECT_EQ(vehdata[0].type, 26);
-    EXPECT_EQ(vehdata[1].type, 25);
+    EXPECT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(vehdata[0].type, NOCODE);
+    EXPECT_EQ(vehdata[1].type, NOCODE);
     EXPECT_EQ(WriteIni(), 0);
     EXPECT_EQ(ReadAll(dir_ / "r.ini"), saved);
 }

@@ -78,18 +78,23 @@ TEST_F(ObjectReaders, NameMatchingOrders) {
     for (const Case& c : cases) EXPECT_EQ(c.match(c.field), c.code) << '"' << c.field << '"';
 }
 
-TEST_F(ObjectReaders, UnitTypesIncludingAircraft) {
+// The reader knows the ground units only: an aircraft's line is of an
+// illegal type.
+TEST_F(ObjectReaders, UnitTypes) {
     SetTriggers({"None"});
     struct Case {
         const char* type;
         int code;
     };
-    const Case cases[] = {{"MHQ", 7},   {"M", 5},     {"STEG", 22}, {"A10", 23},   {"TRAN", 24},
-                          {"ORCA", 25}, {"HELI", 26}, {"a", 10},    {"E1", NOCODE}};
+    const Case cases[] = {{"MHQ", 7},       {"M", 5},         {"STEG", 22},
+                          {"A10", NOCODE},  {"TRAN", NOCODE}, {"ORCA", NOCODE},
+                          {"HELI", NOCODE}, {"a", 10},        {"E1", NOCODE}};
     for (const Case& c : cases) {
         InitArrays();
+        warnings.clear();
         Units(std::string("000=GoodGuy,") + c.type + ",256,100,0,Guard,None\r\n");
         EXPECT_EQ(vehdata[0].type, c.code) << c.type;
+        EXPECT_EQ(warnings.size(), c.code == NOCODE ? 1u : 0u) << c.type;
     }
 }
 
