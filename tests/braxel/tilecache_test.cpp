@@ -59,6 +59,17 @@ TEST_F(TileCacheTest, TheatersAndBadCells) {
     EXPECT_EQ(badCells(map, 1), 1);
 }
 
+// A map opens in the first theater that can draw the most of its cells.
+TEST_F(TileCacheTest, MapsOpenInTheTheaterThatDrawsThem) {
+    std::vector<uint8_t> map(8192, 255);
+    EXPECT_EQ(BestTheater(map), 0) << "no template cells: the desert";
+    map[0] = 30;
+    EXPECT_EQ(BestTheater(map), 1) << "the desert lacks the bridge";
+    elData[5].desertEntry = elData[5].temperateEntry = -1;
+    map[2] = 5;
+    EXPECT_EQ(BestTheater(map), 2) << "template 5 only in the winter";
+}
+
 TEST_F(TileCacheTest, WhatEachCellShows) {
     TileCache cache(archive, 1);
     ASSERT_TRUE(cache.start().empty());
