@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/whole_runs.h"
 #include "formats/bytes.h"
 #include "pc/testing.h"
 
@@ -39,43 +40,14 @@ struct Options {
     std::string braxel = BRAXEL_PROGRAM;
 };
 
-bool positive(const char* text, int& out) {
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || v <= 0 || v > 100000) return false;
-    out = int(v);
-    return true;
-}
-
 // Exits with 0 after --help, with 2 after anything it does not know.
 Options parse(int argc, char** argv) {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            usage(stdout);
-            std::exit(0);
-        }
-        const bool valued = arg == "--mb" || arg == "--runs" || arg == "--dir" || arg == "--braxel";
-        if (!valued || i + 1 >= argc) {
-            std::fprintf(stderr, "bench_archive_replace: %s %.*s\n",
-                         valued ? "missing value for" : "unknown argument", int(arg.size()),
-                         arg.data());
-            usage(stderr);
-            std::exit(2);
-        }
-        const char* value = argv[++i];
-        bool good = true;
-        if (arg == "--mb") good = positive(value, o.megabytes);
-        else if (arg == "--runs") good = positive(value, o.runs);
-        else if (arg == "--dir") o.dir = value;
-        else o.braxel = value;
-        if (!good) {
-            std::fprintf(stderr, "bench_archive_replace: bad value for %.*s: %s\n", int(arg.size()),
-                         arg.data(), value);
-            std::exit(2);
-        }
-    }
+    bench::ParseArguments(argc, argv, "bench_archive_replace", usage,
+                          {{.name = "--mb", .number = &o.megabytes},
+                           {.name = "--runs", .number = &o.runs},
+                           {.name = "--dir", .text = &o.dir},
+                           {.name = "--braxel", .text = &o.braxel}});
     return o;
 }
 
@@ -119,12 +91,6 @@ void makeArchive(const std::string& path, int entries, uint32_t entrySize) {
 void makeInput(const std::string& path, uint64_t size, uint8_t seed) {
     std::ofstream out(path, std::ios::binary);
     writePattern(out, size, seed);
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 }  // namespace
@@ -171,7 +137,7 @@ int main(int argc, char** argv) {
                     replace.seconds, replace.peakKb, toCp.back(), toFlushed.back());
     }
     std::printf("median of %d runs: braxel -r / cp = %.2f, braxel -r / (cp + flush) = %.2f\n",
-                o.runs, median(toCp), median(toFlushed));
+                o.runs, bench::Median(toCp), bench::Median(toFlushed));
     std::printf("peak memory of braxel: %ld KB (archive %d MB)\n", peakKb, o.megabytes);
     if (failed) std::fprintf(stderr, "a run failed\n");
     return failed ? 1 : 0;

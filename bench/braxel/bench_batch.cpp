@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/pictures.h"
+#include "bench/whole_runs.h"
 #include "formats/cps.h"
 #include "formats/palette.h"
 #include "formats/pcx.h"
@@ -48,45 +49,15 @@ struct Options {
     std::string convert = "/usr/bin/convert";
 };
 
-bool positive(const char* text, int& out) {
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || v <= 0 || v > 100000) return false;
-    out = int(v);
-    return true;
-}
-
 // Exits with 0 after --help, with 2 after anything it does not know.
 Options parse(int argc, char** argv) {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            usage(stdout);
-            std::exit(0);
-        }
-        const bool valued = arg == "--mb" || arg == "--runs" || arg == "--dir" ||
-                            arg == "--braxel" || arg == "--convert";
-        if (!valued || i + 1 >= argc) {
-            std::fprintf(stderr, "bench_braxel_batch: %s %.*s\n",
-                         valued ? "missing value for" : "unknown argument", int(arg.size()),
-                         arg.data());
-            usage(stderr);
-            std::exit(2);
-        }
-        const char* value = argv[++i];
-        bool good = true;
-        if (arg == "--mb") good = positive(value, o.megabytes);
-        else if (arg == "--runs") good = positive(value, o.runs);
-        else if (arg == "--dir") o.dir = value;
-        else if (arg == "--braxel") o.braxel = value;
-        else o.convert = value;
-        if (!good) {
-            std::fprintf(stderr, "bench_braxel_batch: bad value for %.*s: %s\n", int(arg.size()),
-                         arg.data(), value);
-            std::exit(2);
-        }
-    }
+    bench::ParseArguments(argc, argv, "bench_braxel_batch", usage,
+                          {{.name = "--mb", .number = &o.megabytes},
+                           {.name = "--runs", .number = &o.runs},
+                           {.name = "--dir", .text = &o.dir},
+                           {.name = "--braxel", .text = &o.braxel},
+                           {.name = "--convert", .text = &o.convert}});
     return o;
 }
 
@@ -104,17 +75,6 @@ Timed run(const std::string& program, const std::vector<std::string>& args,
         std::fprintf(stderr, "%s failed (%d): %s\n", program.c_str(), child.exitCode,
                      child.err.c_str());
     return {child.seconds, child.exitCode == 0};
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-void writeFile(const fs::path& path, const std::vector<uint8_t>& data) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
 }
 
 // 500 entries of unknown data, the body in index order.
@@ -154,11 +114,11 @@ void makePictures(const fs::path& archive, const fs::path& pcxFolder) {
         list.push_back({0x1000 + i, cps});
         char name[32];
         std::snprintf(name, sizeof name, "%08X.pcx", unsigned(0x1000 + i));
-        writeFile(pcxFolder / name,
-                  formats::EncodePcx(320, 200, pixels, formats::PaletteToPcx(palette),
-                                     formats::PcxLineEncoder::variantA));
+        bench::SaveFile(pcxFolder / name,
+                        formats::EncodePcx(320, 200, pixels, formats::PaletteToPcx(palette),
+                                           formats::PcxLineEncoder::variantA));
     }
-    writeFile(archive, mixwrite::buildMix(list));
+    bench::SaveFile(archive, mixwrite::buildMix(list));
 }
 
 void removeAll(const fs::path& p) {
@@ -173,9 +133,9 @@ struct Row {
 };
 
 void report(const Row& row, const char* peer) {
-    std::printf("%-14s median / %s = %.2f", row.name, peer, median(row.ratios));
+    std::printf("%-14s median / %s = %.2f", row.name, peer, bench::Median(row.ratios));
     if (!row.flushedRatios.empty())
-        std::printf(", / (%s + flush) = %.2f", peer, median(row.flushedRatios));
+        std::printf(", / (%s + flush) = %.2f", peer, bench::Median(row.flushedRatios));
     std::printf("\n");
 }
 
@@ -275,7 +235,7 @@ int main(int argc, char** argv) {
     report(create, "cat");
     if (haveConvert) report(exportRow, "convert");
     std::printf("%-14s median %.2f ms a run (true: %.2f ms), 500 entries\n", "--list",
-                median(list) * 1000, median(nothing) * 1000);
+                bench::Median(list) * 1000, bench::Median(nothing) * 1000);
     if (!ok) std::fprintf(stderr, "a run failed\n");
     return ok ? 0 : 1;
 }

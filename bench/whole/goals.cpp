@@ -20,6 +20,7 @@
 #include "bench/braxel/mixed_files.h"
 #include "bench/pictures.h"
 #include "bench/shapes.h"
+#include "bench/whole_runs.h"
 #include "formats/cps.h"
 #include "formats/palette.h"
 #include "formats/pcx.h"
@@ -47,50 +48,14 @@ struct Options {
     bool replace = true;
 };
 
-bool positive(const char* text, int& out) {
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || v <= 0 || v > 100000) return false;
-    out = int(v);
-    return true;
-}
-
 // Exits with 0 after --help, with 2 after anything it does not know.
 Options parse(int argc, char** argv) {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            usage(stdout);
-            std::exit(0);
-        }
-        if (arg == "--no-replace") {
-            o.replace = false;
-            continue;
-        }
-        int* value = arg == "--runs" ? &o.runs : arg == "--replace-runs" ? &o.replaceRuns : nullptr;
-        if (!value || i + 1 >= argc || !positive(argv[i + 1], *value)) {
-            std::fprintf(stderr, "bench_whole_goals: %s %.*s\n",
-                         value ? "bad or missing value for" : "unknown argument", int(arg.size()),
-                         arg.data());
-            usage(stderr);
-            std::exit(2);
-        }
-        ++i;
-    }
+    bench::ParseArguments(argc, argv, "bench_whole_goals", usage,
+                          {{.name = "--runs", .number = &o.runs},
+                           {.name = "--replace-runs", .number = &o.replaceRuns},
+                           {.name = "--no-replace", .cleared = &o.replace}});
     return o;
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-void save(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 void saveText(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
@@ -169,34 +134,35 @@ std::string format(const char* f, double a, double b = 0, double c = 0) {
 // together come to beside the peer: the least the program could take.
 std::string floorText(const Pair& p) {
     if (p.start.empty()) return ")";
-    const double start = median(p.start);
+    const double start = bench::Median(p.start);
     std::string text = format("; the start alone %.2f ms", start * 1000);
     double least = start;
     if (!p.replace.empty()) {
-        const double replace = std::max(0.0, median(p.replace) - median(p.replaceStart));
+        const double replace =
+            std::max(0.0, bench::Median(p.replace) - bench::Median(p.replaceStart));
         text += format("; its outputs' flushed replacement alone %.2f ms", replace * 1000);
         least += replace;
     }
-    return text + format(", the least it can take: %.2fx)", least / median(p.peer));
+    return text + format(", the least it can take: %.2fx)", least / bench::Median(p.peer));
 }
 
 // Program time over peer time: at most limit.
 void addSlower(const std::string& work, const std::string& peer, double limit, const Pair& p) {
-    const double r = median(p.ratio);
-    const std::string times =
-        format("%.2fx (%.2f ms / %.2f ms", r, median(p.program) * 1000, median(p.peer) * 1000);
+    const double r = bench::Median(p.ratio);
+    const std::string times = format("%.2fx (%.2f ms / %.2f ms", r, bench::Median(p.program) * 1000,
+                                     bench::Median(p.peer) * 1000);
     rows.push_back(
         {work, peer, format("<= %.1fx", limit),
-         times + format("; %.2f ms of it waiting", median(p.waiting) * 1000) + floorText(p),
+         times + format("; %.2f ms of it waiting", bench::Median(p.waiting) * 1000) + floorText(p),
          r <= limit});
 }
 
 // Peer time over program time: at least limit.
 void addFaster(const std::string& work, const std::string& peer, double limit, const Pair& p) {
-    const double r = 1 / median(p.ratio);
+    const double r = 1 / bench::Median(p.ratio);
     rows.push_back({work, peer, format(">= %.0fx faster", limit),
-                    format("%.1fx faster (%.1f ms / %.1f ms)", r, median(p.program) * 1000,
-                           median(p.peer) * 1000),
+                    format("%.1fx faster (%.1f ms / %.1f ms)", r, bench::Median(p.program) * 1000,
+                           bench::Median(p.peer) * 1000),
                     r >= limit});
 }
 
@@ -207,21 +173,21 @@ public:
         formats::Palette palette;
         for (size_t i = 0; i < palette.rgb.size(); ++i)
             palette.rgb[i] = uint8_t((i * 7 + i / 3) % 64);
-        save(dir_ / "TEMPERAT.PAL", formats::WritePalette(palette));
+        bench::SaveFile(dir_ / "TEMPERAT.PAL", formats::WritePalette(palette));
         const auto colours = formats::PaletteToPcx(palette);
         const auto picture = bench::Picture(bench::Kind::mixed);
         std::vector<uint8_t> cps;
         formats::WriteCps(picture, palette, cps);
-        save(dir_ / "pic.cps", cps);
-        save(dir_ / "pic.pcx",
-             formats::EncodePcx(320, 200, picture, colours, formats::PcxLineEncoder::variantA));
+        bench::SaveFile(dir_ / "pic.cps", cps);
+        bench::SaveFile(dir_ / "pic.pcx", formats::EncodePcx(320, 200, picture, colours,
+                                                             formats::PcxLineEncoder::variantA));
         formats::ShpHeader header;
         header.width = 320;
         header.height = 200;
         formats::ShpWriter one(header);
         one.addKeyFrame(picture);
-        save(dir_ / "one.shp", one.finish());
-        save(dir_ / "set.shp", bench::MakeShapeSet(699).file);
+        bench::SaveFile(dir_ / "one.shp", one.finish());
+        bench::SaveFile(dir_ / "set.shp", bench::MakeShapeSet(699).file);
         fixtures::WriteScenario(dir_.string(), "full");
         fs::copy_file(fs::path(TOOLSET_BIN_DIR) / "samples" / "sample.mix", dir_ / "sample.mix");
         fs::create_directory(dir_ / "listing");
@@ -301,7 +267,7 @@ void measureConverters(const Fixtures& f, int runs) {
         wall.push_back(r.seconds);
         toCpu.push_back(r.seconds / std::max(r.cpuSeconds, 1e-6));
     }
-    const double w = median(wall), ratio = median(toCpu);
+    const double w = bench::Median(wall), ratio = bench::Median(toCpu);
     rows.push_back({"orvantis on a 699-frame set to PCX", "its own CPU time",
                     "wall <= 1.5x CPU, < 0.5 s", format("%.2fx CPU, %.3f s", ratio, w),
                     ratio <= 1.5 && w < 0.5});
