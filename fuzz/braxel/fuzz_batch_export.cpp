@@ -14,10 +14,6 @@
 #include <vector>
 
 #include "batch_run.h"
-#include "datafile.h"
-#include "formats/palette.h"
-#include "formats/tmp.h"
-#include "inifile.h"
 #include "mix.h"
 #include "mixwrite.h"
 #include "pc/dos.h"
@@ -25,47 +21,11 @@
 #include "pc/testing.h"
 #include "report.h"
 #include "settings.h"
+#include "viewer_data.h"
 
 namespace {
 
 std::optional<pc::testing::TempDir> folder;
-
-void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    pc::dos::Handle h = pc::dos::noHandle;
-    if (pc::dos::create(path, h) != 0) return;
-    pc::dos::write(h, bytes.data(), bytes.size());
-    pc::dos::close(h);
-}
-
-std::vector<uint8_t> tile(int cells) {
-    std::vector<uint8_t> table, images;
-    for (int c = 0; c < cells; ++c) {
-        table.push_back(uint8_t(c));
-        images.insert(images.end(), 576, uint8_t(20 + c));
-    }
-    return formats::WriteTmp(table, images);
-}
-
-void makeData() {
-    formats::Palette palette;
-    for (size_t i = 0; i < palette.rgb.size(); ++i) palette.rgb[i] = uint8_t(i % 64);
-    const std::string table = " 00      1     1     1    4 4\r\n 01      2     2   x      2 1\r\n";
-    writeFile(*folder / "BRAXEL.DAT", mixwrite::buildMix({{1, formats::WritePalette(palette)},
-                                                          {2, mixwrite::bytesOf(table)}}));
-    for (const char* name : {"desert.mix", "temperat.mix", "winter.mix"}) {
-        std::vector<mixwrite::Entry> entries = {{1, tile(16)}, {2, tile(2)}};
-        for (int i = 3; i <= 62; ++i) entries.push_back({i, formats::WritePalette(palette)});
-        writeFile(*folder / name, mixwrite::buildMix(entries));
-    }
-    IniFile ini;
-    parseIni("[Data]\nDataFile=" + folder->path() +
-                 "/BRAXEL.DAT\nTmpDataEntry=2\nPaletteNum=1\n"
-                 "PaletteNames=ONE\nPaletteEntries=1\n",
-             ini);
-    loadDataFile(ini);
-    settings.theaterDir = folder->path() + "/";
-    settings.theaterFound = true;
-}
 
 }  // namespace
 
@@ -76,7 +36,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     archiveUi().messageBox = [](const std::string&, const std::string&) {};
     setBatchMessageSink([](const std::string&) {});
     std::freopen("/dev/null", "w", stdout);  // the summary line
-    makeData();
+    fuzzdata::MakeViewerData(folder->path());
     return 0;
 }
 
@@ -88,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     std::vector<mixwrite::Entry> entries;
     for (int32_t i = 0; i < int32_t(std::size(types)); ++i) entries.push_back({i + 1, data});
     const std::string path = *folder / "entries.mix";
-    writeFile(path, mixwrite::buildMix(entries));
+    fuzzdata::WriteFile(path, mixwrite::buildMix(entries));
     MixArchive archive;
     if (!openArchive(archive, path, true)) return 0;
     for (int i = 1; i <= archive.count; ++i) archive.entries[size_t(i)].type = types[i - 1];

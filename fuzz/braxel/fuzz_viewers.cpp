@@ -11,12 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "datafile.h"
-#include "formats/palette.h"
-#include "formats/tmp.h"
 #include "graphics.h"
-#include "inifile.h"
-#include "mixwrite.h"
 #include "pc/dos.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
@@ -24,6 +19,7 @@
 #include "report.h"
 #include "settings.h"
 #include "vesainfo.h"
+#include "viewer_data.h"
 #include "viewers/images.h"
 
 namespace {
@@ -38,45 +34,6 @@ std::optional<pc::testing::TempDir> folder;
 std::string entryFile;
 std::string exportName;
 
-void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    pc::dos::Handle h = pc::dos::noHandle;
-    if (pc::dos::create(path, h) != 0) return;
-    pc::dos::write(h, bytes.data(), bytes.size());
-    pc::dos::close(h);
-}
-
-std::vector<uint8_t> tile(int cells) {
-    std::vector<uint8_t> table, images;
-    for (int c = 0; c < cells; ++c) {
-        table.push_back(uint8_t(c));
-        images.insert(images.end(), 576, uint8_t(20 + c));
-    }
-    return formats::WriteTmp(table, images);
-}
-
-// A data file with one palette and a template table of two templates, and
-// the three theater archives, all in the fuzz folder.
-void makeData() {
-    formats::Palette palette;
-    for (size_t i = 0; i < palette.rgb.size(); ++i) palette.rgb[i] = uint8_t(i % 64);
-    const std::string table = " 00      1     1     1    4 4\r\n 01      2     2   x      2 1\r\n";
-    writeFile(*folder / "BRAXEL.DAT", mixwrite::buildMix({{1, formats::WritePalette(palette)},
-                                                          {2, mixwrite::bytesOf(table)}}));
-    for (const char* name : {"desert.mix", "temperat.mix", "winter.mix"}) {
-        std::vector<mixwrite::Entry> entries = {{1, tile(16)}, {2, tile(2)}};
-        for (int i = 3; i <= 62; ++i) entries.push_back({i, formats::WritePalette(palette)});
-        writeFile(*folder / name, mixwrite::buildMix(entries));
-    }
-    IniFile ini;
-    parseIni("[Data]\nDataFile=" + folder->path() +
-                 "/BRAXEL.DAT\nTmpDataEntry=2\nPaletteNum=1\n"
-                 "PaletteNames=ONE\nPaletteEntries=1\n",
-             ini);
-    loadDataFile(ini);
-    settings.theaterDir = folder->path() + "/";
-    settings.theaterFound = true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -87,7 +44,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     archiveUi().printLine = [](const std::string&) {};
     RegisterBuiltInFont();
     settings.hiResAvailable = DetectVesa() && CheckMode101();
-    makeData();
+    fuzzdata::MakeViewerData(folder->path());
     exportName = *folder / "fuzz";  // F2 writes there
     return 0;
 }
@@ -102,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     const size_t keyCount = std::min<size_t>(input[1] % 9, size - 2);
     const std::vector<uint8_t> data(input + 2 + keyCount, input + size);
     if (data.empty()) return 0;
-    writeFile(entryFile, data);
+    fuzzdata::WriteFile(entryFile, data);
     pc::dos::Handle h = pc::dos::noHandle;
     if (pc::dos::open(entryFile, pc::dos::Access::read, h) != 0) return 0;
     pc::keyboard::flush();
